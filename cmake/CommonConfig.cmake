@@ -1,0 +1,31 @@
+# One place for the language standard, warnings and Qt strictness that every target shares.
+add_library(CommonConfig INTERFACE)
+target_compile_features(CommonConfig INTERFACE cxx_std_20)
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+target_compile_options(CommonConfig INTERFACE -Wall -Wextra -Wpedantic)
+if(VIDORRA_WERROR)
+  target_compile_options(CommonConfig INTERFACE -Werror)
+endif()
+target_compile_definitions(CommonConfig INTERFACE
+  QT_NO_CAST_FROM_ASCII
+  QT_NO_CAST_TO_ASCII
+  QT_NO_CAST_FROM_BYTEARRAY
+  QT_NO_URL_CAST_FROM_STRING
+  QT_USE_QSTRINGBUILDER
+  QT_NO_FOREACH
+  QT_NO_KEYWORDS
+  QT_STRICT_ITERATORS
+  QT_DISABLE_DEPRECATED_UP_TO=0x060400
+)
+
+if(VIDORRA_SANITIZE)
+  set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_compile_options(CommonConfig INTERFACE ${_san})
+  target_link_options(CommonConfig INTERFACE ${_san})
+  # Plug-in modules are linked with --no-undefined; the sanitizer runtime is provided by the host.
+  set(VIDORRA_SANITIZE_FLAGS ${_san} CACHE INTERNAL "")
+endif()

@@ -1,0 +1,10 @@
+# Copies every file below SRC to the same place below DST unless it exists there already.
+file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*)
+foreach(f ${files})
+  if(NOT EXISTS ${DST}/${f})
+    get_filename_component(dir ${DST}/${f} DIRECTORY)
+    file(MAKE_DIRECTORY ${dir})
+    file(COPY_FILE ${SRC}/${f} ${DST}/${f})
+  endif()
+endforeach()
+file(MAKE_DIRECTORY ${DST}/Plugins ${DST}/Data/Default)

@@ -1,0 +1,101 @@
+#pragma once
+// The settings record of the program, its defaults and its storage in the per-user
+// settings store (key Software\Orlanvesk\Vidorra and its sub-keys).
+#include <array>
+#include <cstdint>
+#include <string>
+
+// A colour: low byte red, then green, then blue; two system values are kept symbolic.
+using TColor = std::int32_t;
+inline constexpr TColor clNone = 0x1FFFFFFF;
+inline constexpr TColor clWindow = static_cast<TColor>(0x80000005u);
+
+// Font style bits, as the list and the settings dialog apply them.
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = unsigned;
+
+// Look of one favourite level.
+struct TFavoritInfo {
+  TColor Color = clWindow;
+  std::string FontName;
+  TColor FontColor = clNone;
+  bool Bold = false;
+  bool Italic = false;
+  bool Underline = false;
+  bool Remind = true;
+};
+
+// Look of the notes panel and of the titles of programmes with notes.
+struct TNoteInfo {
+  std::int32_t Show = 1;  // 0 always shown, 1 automatically, 2 never
+  bool BreakTitle = false;  // lives for one run, never stored
+  std::int32_t LengthTitle = 70;
+  std::string FontName;
+  TColor FontColor = clNone;
+  bool Bold = false;
+  bool Italic = false;
+  bool Underline = true;
+  bool StrikeOut = false;
+};
+
+// Texts are Windows-1251.
+struct TIni {
+  std::string DirOfData;
+  std::int32_t Channel = 0;
+  bool InThisTime = false;
+  bool FromThisTime = false;
+  std::int32_t Sort = 1;
+  std::int32_t Converter = 0;
+  bool MoreRemind = false;
+  std::string LastWriteDataDir;
+  std::string LastConvertDir;
+  bool AutoRun = false;
+  bool AutoHide = false;
+  bool OneCopy = true;
+  bool GridLines = true;
+  std::int32_t NewDay = 360;
+  bool Types = true;
+  bool Favorites = true;
+  bool ShowText = true;
+  std::int32_t Refresh = 5;
+  bool DateInDays = true;
+  std::int32_t RemindFor = 5;
+  std::int32_t RemindRefresh = 5;
+  std::string Format;
+  bool IsSound = true;
+  std::string Sound;
+  std::int32_t Loop = 2;
+  bool OnlySound = true;
+  bool DelPoints = true;
+  bool CoolMarks = true;
+  bool ShowHints = true;
+  bool ShowWarnings = true;
+  bool AutoLoad = false;
+  std::int32_t AutoLoadDay = 0;
+  std::int32_t AutoLoadTime = 660;
+  bool AutoLoadNextWeek = false;
+  std::int32_t CheckDataAction = 0;
+  std::string UpdateHost;
+  std::string UpdateHostUserName;
+  std::string UpdateHostPassword;  // plain in memory only; stored protected
+  std::int32_t ArchiveWeeks = 2;
+  std::array<std::string, 3> TimeFormat;  // [1] one channel, [2] all channels; [0] unused
+  std::array<TFavoritInfo, 3> FavoritInfo;
+  TNoteInfo NoteInfo;
+  std::array<std::int32_t, 5> ColWidth{20, 80, 75, 380, 300};
+};
+
+extern TIni Ini;
+// The folder of the running executable, with a trailing separator; set once at start.
+extern std::string ProgramDir;
+extern bool FirstRun;
+
+void InitFavoritInfo(TFavoritInfo& info);
+void DefaultIni();
+void ReadIni();
+void WriteIni();
+TFontStyles FavoritFontStyle(const TFavoritInfo& info);
+bool ReadOneCopy();
+bool ReadTypeState(const std::string& name);
+void WriteTypeState(const std::string& name, bool down);
+void SetRunOnce(const std::string& commandLine);

@@ -1,0 +1,38 @@
+#pragma once
+// Text inside the core, the plug-ins and the host API is Windows-1251 bytes in std::string;
+// these routines are the only places where it meets UTF-8 (files on disk that are UTF-8,
+// file-system names, source literals) or KOI8-R.
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// Windows-1251 bytes to UTF-8.
+std::string Cp1251ToUtf8(std::string_view text);
+// UTF-8 to Windows-1251; a character the code page lacks becomes '?', malformed bytes too.
+std::string Utf8ToCp1251(std::string_view text);
+// Unicode code point of one 1251 byte.
+char16_t Cp1251ToUnicode(unsigned char c);
+// 1251 byte of a code point, or 0 when the code page lacks it (code point 0 maps to 0 too).
+unsigned char UnicodeToCp1251(char32_t cp);
+
+// Windows upper/lower-casing of the 1251 code page (Cyrillic letters, ё/Ё included).
+unsigned char UpCase1251(unsigned char c);
+unsigned char LoCase1251(unsigned char c);
+std::string AnsiUpperCase(std::string_view text);
+std::string AnsiLowerCase(std::string_view text);
+// Case-insensitive comparison by the 1251 upper-casing; <0, 0, >0 like strcmp.
+int AnsiCompareText(std::string_view a, std::string_view b);
+bool AnsiSameText(std::string_view a, std::string_view b);
+
+// KOI8-R letter bytes (192..255, 163, 179) to Windows-1251; other bytes unchanged.
+unsigned char KoiToWinByte(unsigned char c);
+
+}  // namespace plat
+
+// A Windows-1251 copy of a UTF-8 source literal, converted once per call site.
+#define W1251(utf8literal)                                                  \
+  ([]() -> const std::string& {                                             \
+    static const std::string converted = ::plat::Utf8ToCp1251(utf8literal); \
+    return converted;                                                       \
+  }())

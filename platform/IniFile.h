@@ -1,0 +1,63 @@
+#pragma once
+// An INI file with the semantics of the Windows private-profile routines, the format of
+// listing files, desktop.cfg, dir.crc, converter options and hosts.lst: sections and keys
+// matched ignoring letter case, file order kept, the first match read, blanks around keys
+// and values trimmed and one pair of enclosing quotes stripped from a value read, CR LF
+// written, Windows-1251 bytes throughout. Lines the file held that are not entries
+// (comments, blank lines) are kept when the file is written back.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+class TIniFile {
+ public:
+  // Loads the file at once (see TextFile.h: regular files only, size-capped); a missing or
+  // unreadable file is an empty one.
+  explicit TIniFile(std::string fileName);
+  // Writes pending changes (UpdateFile), ignoring a failure; call UpdateFile to see it.
+  ~TIniFile();
+  TIniFile(const TIniFile&) = delete;
+  TIniFile& operator=(const TIniFile&) = delete;
+
+  const std::string& FileName() const { return fileName_; }
+
+  std::string ReadString(std::string_view section, std::string_view ident, std::string_view def) const;
+  // A decimal number, or hexadecimal after "$" or "0x"; the default when the text is not one.
+  int ReadInteger(std::string_view section, std::string_view ident, int def) const;
+  // Any non-zero number is true.
+  bool ReadBool(std::string_view section, std::string_view ident, bool def) const;
+
+  void WriteString(std::string_view section, std::string_view ident, std::string_view value);
+  void WriteInteger(std::string_view section, std::string_view ident, int value);
+  void WriteBool(std::string_view section, std::string_view ident, bool value);  // "1" / "0"
+
+  bool SectionExists(std::string_view section) const;
+  bool ValueExists(std::string_view section, std::string_view ident) const;
+  // The keys of a section in file order.
+  std::vector<std::string> ReadSection(std::string_view section) const;
+  std::vector<std::string> ReadSections() const;
+  // "key=value" lines of a section in file order (values as stored, trimmed).
+  std::vector<std::string> ReadSectionValues(std::string_view section) const;
+
+  void EraseSection(std::string_view section);
+  void DeleteKey(std::string_view section, std::string_view ident);
+
+  // Writes the file atomically when something changed. False when the write failed; the
+  // changes stay pending and the file on disk is the previous one.
+  bool UpdateFile();
+  bool Modified() const { return modified_; }
+
+ private:
+  struct Line;  // defined in the .cpp
+  std::string fileName_;
+  std::vector<std::string> lines_;  // raw lines of the file, without line ends
+  bool modified_ = false;
+
+  int FindSection(std::string_view section) const;                 // index of the "[...]" line or -1
+  int FindKey(int sectionLine, std::string_view ident) const;      // index of the key line or -1
+  int SectionEnd(int sectionLine) const;                           // index after its last entry
+};
+
+}  // namespace plat

@@ -1,0 +1,38 @@
+#pragma once
+// The path layer. Paths inside the program are Windows-1251 texts that may use "\" (data
+// packages, settings and list files were written on Windows) and are relative to the
+// current folder unless they start with "/". They become real file-system paths only here.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+// "\" → "/", 1251 → UTF-8, and every component that does not exist as written but exists
+// in another letter case (Channel.chl vs channel.chl) resolved to the existing name.
+// Components that do not exist at all are kept as written, so a path to be created works.
+std::filesystem::path ToFsPath(std::string_view path);
+// A file-system path back into program text (UTF-8 → 1251); separators stay "/".
+std::string FromFsPath(const std::filesystem::path& path);
+
+bool FileExists(std::string_view path);       // a regular file, or a link to one
+bool DirectoryExists(std::string_view path);  // a folder, or a link to one
+bool ForceDirectories(std::string_view path);  // creates missing parents; true when it exists after
+bool DeleteFileAt(std::string_view path);      // a file or link (never a folder); false when it fails
+
+struct DirEntry {
+  std::string name;  // 1251, no path
+  bool isDir = false;      // a real folder (a link to a folder is not followed and counts as a file)
+  bool isSymlink = false;
+};
+// A folder's entries (without "." and ".."), sorted ignoring letter case as an NTFS listing
+// is; an unreadable or missing folder gives an empty list.
+std::vector<DirEntry> ListDir(std::string_view folder);
+
+std::string GetCurrentDir();                 // with a trailing "/"
+bool SetCurrentDir(std::string_view folder);
+// The running executable's full path.
+std::string ExecutablePath();
+
+}  // namespace plat

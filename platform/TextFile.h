@@ -1,0 +1,34 @@
+#pragma once
+// Reading and writing whole data files safely: only regular files are opened (a FIFO or a
+// device can never hang the program), a size cap keeps a huge file from exhausting it, and
+// every write goes to a temporary file in the same folder that is renamed into place, so a
+// failed write never loses the previous file.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+inline constexpr std::uintmax_t kMaxDataFileSize = 64u * 1024u * 1024u;
+
+enum class ReadError { None, NotFound, NotRegular, TooLarge, IoError };
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, ReadError* error = nullptr,
+                                         std::uintmax_t cap = kMaxDataFileSize);
+// The same for a program path (1251, "\" allowed; see Paths.h).
+std::optional<std::string> ReadWholeFile(std::string_view path, ReadError* error = nullptr,
+                                         std::uintmax_t cap = kMaxDataFileSize);
+
+// Writes bytes atomically (temporary file, fsync, rename). An existing file keeps its
+// permission bits; a new one gets `newMode`. False when anything fails; the old file is
+// then untouched.
+bool WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes, unsigned newMode = 0644);
+bool WriteFileAtomic(std::string_view path, std::string_view bytes, unsigned newMode = 0644);
+
+// Splits text at CR LF, LF or a lone CR. A final line break adds no empty last line.
+std::vector<std::string> SplitLines(std::string_view text);
+
+}  // namespace plat

@@ -1,0 +1,27 @@
+#include "QtText.h"
+
+#include "Encoding.h"
+
+QString ToQ(std::string_view text1251) {
+  QString out;
+  out.resize(static_cast<qsizetype>(text1251.size()));
+  QChar* dst = out.data();
+  for (char ch : text1251) *dst++ = QChar(plat::Cp1251ToUnicode(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+std::string FromQ(const QString& text) {
+  std::string out;
+  out.reserve(static_cast<size_t>(text.size()));
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    char32_t cp = c.unicode();
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+      cp = QChar::surrogateToUcs4(c, text.at(i + 1));
+      ++i;
+    }
+    const unsigned char b = plat::UnicodeToCp1251(cp);
+    out.push_back(b != 0 || cp == 0 ? static_cast<char>(b) : '?');
+  }
+  return out;
+}

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program folder build/Vidorra/ and starts the program.
+# Arguments pass through to the program (NOSPLASH, MINIMIZED).
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+scripts/configure.sh build
+cmake --build build --target program
+cd build/Vidorra
+exec ./vidorra "$@"

@@ -1,0 +1,24 @@
+#include "Encoding.h"
+
+#include <gtest/gtest.h>
+
+TEST(Encoding, RoundTripsEveryAssignedByte) {
+  for (int b = 1; b < 256; ++b) {
+    if (b == 0x98) continue;  // unassigned in the code page
+    const std::string one(1, static_cast<char>(b));
+    EXPECT_EQ(plat::Utf8ToCp1251(plat::Cp1251ToUtf8(one)), one) << b;
+  }
+}
+
+TEST(Encoding, KnownLettersAndCasing) {
+  EXPECT_EQ(plat::Cp1251ToUtf8("\xC0\xFF\xA8\xB8\x96"), "АяЁё–");
+  EXPECT_EQ(plat::Utf8ToCp1251("Ёжик €"), "\xA8\xE6\xE8\xEA \x88");
+  EXPECT_EQ(plat::Utf8ToCp1251("日本"), "??");
+  EXPECT_EQ(plat::Utf8ToCp1251("\xD0"), "?");  // cut in the middle of a character
+  EXPECT_EQ(plat::AnsiUpperCase(W1251("ёжик abc")), W1251("ЁЖИК ABC"));
+  EXPECT_TRUE(plat::AnsiSameText(W1251("Первый"), W1251("ПЕРВЫЙ")));
+  EXPECT_EQ(plat::KoiToWinByte(193), 224);
+  EXPECT_EQ(plat::KoiToWinByte(192), 254);
+  EXPECT_EQ(plat::KoiToWinByte(163), 184);
+  EXPECT_EQ(plat::KoiToWinByte('A'), 'A');
+}

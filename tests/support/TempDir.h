@@ -1,0 +1,41 @@
+#pragma once
+// A fresh folder per test, removed afterwards, and a private settings store and config
+// home, so no test reads or writes the user's own files.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // The folder as a program path (1251) with a trailing "/".
+  std::string str() const;
+  std::filesystem::path operator/(std::string_view rel) const { return path_ / std::filesystem::path(std::string(rel)); }
+  // Writes a file (bytes as given), creating folders.
+  void Write(std::string_view rel, std::string_view bytes) const;
+  std::string Read(std::string_view rel) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Points VIDORRA_REGISTRY, XDG_CONFIG_HOME and XDG_RUNTIME_DIR into a temporary folder for
+// the whole test, and the current folder too; restores everything afterwards.
+class IsolatedTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  TempDir dir_;
+
+ private:
+  std::filesystem::path oldCwd_;
+  std::string oldEnv_[3];
+  bool hadEnv_[3] = {};
+};
