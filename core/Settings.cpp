@@ -1,0 +1,5 @@
+#include "Settings.h"
+
+TIni Ini;
+std::string ProgramDir;
+bool FirstRun = false;
