@@ -33,6 +33,7 @@ class TIniFile {
   void WriteInteger(std::string_view section, std::string_view ident, int value);
   void WriteBool(std::string_view section, std::string_view ident, bool value);  // "1" / "0"
 
+  // True when the section holds at least one key; an empty "[...]" reads as missing.
   bool SectionExists(std::string_view section) const;
   bool ValueExists(std::string_view section, std::string_view ident) const;
   // The keys of a section in file order.
@@ -50,14 +51,17 @@ class TIniFile {
   bool Modified() const { return modified_; }
 
  private:
-  struct Line;  // defined in the .cpp
   std::string fileName_;
   std::vector<std::string> lines_;  // raw lines of the file, without line ends
   bool modified_ = false;
+  // False when the file exists but could not be read (too large, unreadable): writing the
+  // few entries known would destroy it, so UpdateFile refuses.
+  bool writable_ = true;
 
   int FindSection(std::string_view section) const;                 // index of the "[...]" line or -1
   int FindKey(int sectionLine, std::string_view ident) const;      // index of the key line or -1
   int SectionEnd(int sectionLine) const;                           // index after its last entry
+  void SetLine(int index, std::string line);
 };
 
 }  // namespace plat

@@ -29,6 +29,9 @@ struct DirEntry {
 // A folder's entries (without "." and ".."), sorted ignoring letter case as an NTFS listing
 // is; an unreadable or missing folder gives an empty list.
 std::vector<DirEntry> ListDir(std::string_view folder);
+// The order of that listing: names (1251) compared by their upper-cased UTF-16 code units,
+// as NTFS keeps them; names that differ only in case follow in byte order.
+bool NameLessNtfs(std::string_view a, std::string_view b);
 
 std::string GetCurrentDir();                 // with a trailing "/"
 bool SetCurrentDir(std::string_view folder);

@@ -5,6 +5,7 @@
 // failed write never loses the previous file.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,11 +23,28 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, Read
 std::optional<std::string> ReadWholeFile(std::string_view path, ReadError* error = nullptr,
                                          std::uintmax_t cap = kMaxDataFileSize);
 
+// At most the first `maxBytes` bytes of a regular file (the same checks as ReadWholeFile,
+// without its cap: only what is asked for is read).
+std::optional<std::string> ReadFileHead(const std::filesystem::path& file, std::size_t maxBytes,
+                                        ReadError* error = nullptr);
+
 // Writes bytes atomically (temporary file, fsync, rename). An existing file keeps its
 // permission bits; a new one gets `newMode`. False when anything fails; the old file is
 // then untouched.
 bool WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes, unsigned newMode = 0644);
 bool WriteFileAtomic(std::string_view path, std::string_view bytes, unsigned newMode = 0644);
+
+// Copies a regular file (a link to one is copied as the file it names) over `to`, atomically
+// as above; the copy keeps the source's permission bits and last-write time, as copies made
+// on Windows do. False when the source is not a readable regular file, `to` is a folder or
+// anything fails; `to` is then untouched.
+bool CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Called with the finished, synced temporary file just before it is renamed over the target;
+// returning false abandons the write as a failed one. Lets tests stand in for a crash or a
+// failing rename; nullptr (the default) removes it.
+using BeforeRenameHook = std::function<bool(const std::filesystem::path& temp, const std::filesystem::path& target)>;
+void SetBeforeRenameHook(BeforeRenameHook hook);
 
 // Splits text at CR LF, LF or a lone CR. A final line break adds no empty last line.
 std::vector<std::string> SplitLines(std::string_view text);

@@ -1,0 +1,271 @@
+#include "IniFile.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+#include "Encoding.h"
+#include "TextFile.h"
+
+namespace plat {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+enum class Kind { Other, Section, Entry };
+
+struct Parsed {
+  Kind kind = Kind::Other;
+  std::string_view name;   // section name or key, trimmed
+  std::string_view value;  // value as stored, trimmed (entries only)
+};
+
+Parsed Parse(std::string_view raw) {
+  Parsed p;
+  const std::string_view line = Trim(raw);
+  if (line.empty() || line.front() == ';') return p;
+  if (line.front() == '[') {
+    const std::size_t close = line.find(']');
+    p.kind = Kind::Section;
+    p.name = Trim(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+    return p;
+  }
+  const std::size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return p;
+  p.kind = Kind::Entry;
+  p.name = Trim(line.substr(0, eq));
+  p.value = Trim(line.substr(eq + 1));
+  return p;
+}
+
+std::string StripQuotes(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    value = value.substr(1, value.size() - 2);
+  return std::string(value);
+}
+
+// A line break inside a written name or value would cut the entry in two and let the rest
+// pose as further entries or sections.
+std::string OneLine(std::string_view text) {
+  std::string s(text);
+  std::replace(s.begin(), s.end(), '\r', ' ');
+  std::replace(s.begin(), s.end(), '\n', ' ');
+  return s;
+}
+
+std::optional<int> ParseInteger(std::string_view text) {
+  std::string_view s = text;
+  bool negative = false;
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  unsigned base = 10;
+  if (!s.empty() && s.front() == '$') {
+    base = 16;
+    s.remove_prefix(1);
+  } else if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    base = 16;
+    s.remove_prefix(2);
+  }
+  if (s.empty()) return std::nullopt;
+  std::uint64_t v = 0;
+  for (const char c : s) {
+    unsigned d;
+    if (c >= '0' && c <= '9')
+      d = static_cast<unsigned>(c - '0');
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      d = static_cast<unsigned>(c - 'a' + 10);
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      d = static_cast<unsigned>(c - 'A' + 10);
+    else
+      return std::nullopt;
+    v = v * base + d;
+    if (v > 0xFFFFFFFFull) return std::nullopt;
+  }
+  std::int64_t signedValue;
+  if (base == 16) {
+    // Hexadecimal texts cover the 32 bits, "$FFFFFFFF" being -1, as the Windows routines take them.
+    signedValue = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+  } else {
+    signedValue = static_cast<std::int64_t>(v);
+    if (signedValue > (negative ? 2147483648LL : 2147483647LL)) return std::nullopt;
+  }
+  if (negative) signedValue = -signedValue;
+  return static_cast<int>(static_cast<std::int32_t>(signedValue));
+}
+
+}  // namespace
+
+TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
+  ReadError error = ReadError::None;
+  const std::optional<std::string> text = ReadWholeFile(std::string_view(fileName_), &error);
+  if (text)
+    lines_ = SplitLines(*text);
+  else if (error != ReadError::NotFound)
+    writable_ = false;
+}
+
+TIniFile::~TIniFile() { UpdateFile(); }
+
+int TIniFile::FindSection(std::string_view section) const {
+  const std::string_view wanted = Trim(section);
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const Parsed p = Parse(lines_[i]);
+    if (p.kind == Kind::Section && AnsiSameText(p.name, wanted)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int TIniFile::FindKey(int sectionLine, std::string_view ident) const {
+  if (sectionLine < 0) return -1;
+  const std::string_view wanted = Trim(ident);
+  for (std::size_t i = static_cast<std::size_t>(sectionLine) + 1; i < lines_.size(); ++i) {
+    const Parsed p = Parse(lines_[i]);
+    if (p.kind == Kind::Section) break;
+    if (p.kind == Kind::Entry && AnsiSameText(p.name, wanted)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int TIniFile::SectionEnd(int sectionLine) const {
+  int end = sectionLine + 1;
+  for (std::size_t i = static_cast<std::size_t>(sectionLine) + 1; i < lines_.size(); ++i) {
+    const Parsed p = Parse(lines_[i]);
+    if (p.kind == Kind::Section) break;
+    if (p.kind == Kind::Entry) end = static_cast<int>(i) + 1;
+  }
+  return end;
+}
+
+void TIniFile::SetLine(int index, std::string line) {
+  std::string& slot = lines_[static_cast<std::size_t>(index)];
+  if (slot == line) return;
+  slot = std::move(line);
+  modified_ = true;
+}
+
+std::string TIniFile::ReadString(std::string_view section, std::string_view ident, std::string_view def) const {
+  const int key = FindKey(FindSection(section), ident);
+  if (key < 0) return std::string(def);
+  return StripQuotes(Parse(lines_[static_cast<std::size_t>(key)]).value);
+}
+
+int TIniFile::ReadInteger(std::string_view section, std::string_view ident, int def) const {
+  const int key = FindKey(FindSection(section), ident);
+  if (key < 0) return def;
+  return ParseInteger(StripQuotes(Parse(lines_[static_cast<std::size_t>(key)]).value)).value_or(def);
+}
+
+bool TIniFile::ReadBool(std::string_view section, std::string_view ident, bool def) const {
+  return ReadInteger(section, ident, def ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(std::string_view section, std::string_view ident, std::string_view value) {
+  const std::string name = OneLine(Trim(ident));
+  const std::string text = OneLine(value);
+  int sec = FindSection(section);
+  if (sec < 0) {
+    lines_.push_back("[" + OneLine(Trim(section)) + "]");
+    lines_.push_back(name + "=" + text);
+    modified_ = true;
+    return;
+  }
+  const int key = FindKey(sec, ident);
+  if (key >= 0) {
+    // The key keeps its spelling; only what follows "=" changes.
+    const std::string& old = lines_[static_cast<std::size_t>(key)];
+    const std::string_view keyText = Trim(std::string_view(old).substr(0, old.find('=')));
+    SetLine(key, std::string(keyText) + "=" + text);
+    return;
+  }
+  lines_.insert(lines_.begin() + SectionEnd(sec), name + "=" + text);
+  modified_ = true;
+}
+
+void TIniFile::WriteInteger(std::string_view section, std::string_view ident, int value) {
+  WriteString(section, ident, std::to_string(value));
+}
+
+void TIniFile::WriteBool(std::string_view section, std::string_view ident, bool value) {
+  WriteString(section, ident, value ? "1" : "0");
+}
+
+bool TIniFile::SectionExists(std::string_view section) const { return !ReadSection(section).empty(); }
+
+bool TIniFile::ValueExists(std::string_view section, std::string_view ident) const {
+  return FindKey(FindSection(section), ident) >= 0;
+}
+
+std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
+  std::vector<std::string> keys;
+  const int sec = FindSection(section);
+  if (sec < 0) return keys;
+  for (std::size_t i = static_cast<std::size_t>(sec) + 1; i < lines_.size(); ++i) {
+    const Parsed p = Parse(lines_[i]);
+    if (p.kind == Kind::Section) break;
+    if (p.kind == Kind::Entry) keys.emplace_back(p.name);
+  }
+  return keys;
+}
+
+std::vector<std::string> TIniFile::ReadSections() const {
+  std::vector<std::string> names;
+  for (const std::string& line : lines_) {
+    const Parsed p = Parse(line);
+    if (p.kind != Kind::Section) continue;
+    const bool seen = std::any_of(names.begin(), names.end(), [&](const std::string& n) { return AnsiSameText(n, p.name); });
+    if (!seen) names.emplace_back(p.name);
+  }
+  return names;
+}
+
+std::vector<std::string> TIniFile::ReadSectionValues(std::string_view section) const {
+  std::vector<std::string> values;
+  const int sec = FindSection(section);
+  if (sec < 0) return values;
+  for (std::size_t i = static_cast<std::size_t>(sec) + 1; i < lines_.size(); ++i) {
+    const Parsed p = Parse(lines_[i]);
+    if (p.kind == Kind::Section) break;
+    if (p.kind == Kind::Entry) values.push_back(std::string(p.name) + "=" + std::string(p.value));
+  }
+  return values;
+}
+
+void TIniFile::EraseSection(std::string_view section) {
+  // Every section of that name goes, so none of its duplicates surfaces afterwards.
+  for (int sec = FindSection(section); sec >= 0; sec = FindSection(section)) {
+    std::size_t end = static_cast<std::size_t>(sec) + 1;
+    while (end < lines_.size() && Parse(lines_[end]).kind != Kind::Section) ++end;
+    lines_.erase(lines_.begin() + sec, lines_.begin() + static_cast<std::ptrdiff_t>(end));
+    modified_ = true;
+  }
+}
+
+void TIniFile::DeleteKey(std::string_view section, std::string_view ident) {
+  const int key = FindKey(FindSection(section), ident);
+  if (key < 0) return;
+  lines_.erase(lines_.begin() + key);
+  modified_ = true;
+}
+
+bool TIniFile::UpdateFile() {
+  if (!modified_) return true;
+  if (!writable_) return false;
+  std::string text;
+  for (const std::string& line : lines_) {
+    text += line;
+    text += "\r\n";
+  }
+  if (!WriteFileAtomic(std::string_view(fileName_), text)) return false;
+  modified_ = false;
+  return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,168 @@
+#include "Paths.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include "Encoding.h"
+
+namespace fs = std::filesystem;
+
+namespace plat {
+namespace {
+
+bool EntryExists(const std::string& fsPath) {
+  struct stat st {};
+  return ::lstat(fsPath.empty() ? "." : fsPath.c_str(), &st) == 0;
+}
+
+// The name of an entry of `folder` (UTF-8 file-system text) that equals `wanted` (1251)
+// ignoring letter case; the first one in listing order when several do.
+std::string FindNameIgnoringCase(const std::string& folder, std::string_view wanted) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return {};
+  std::vector<std::string> matches;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (AnsiSameText(Utf8ToCp1251(name), wanted)) matches.emplace_back(name);
+  }
+  ::closedir(dir);
+  if (matches.empty()) return {};
+  return *std::min_element(matches.begin(), matches.end(), [](const std::string& a, const std::string& b) {
+    return NameLessNtfs(Utf8ToCp1251(a), Utf8ToCp1251(b));
+  });
+}
+
+// NTFS keeps names in the order of their upper-cased UTF-16 code units.
+char16_t NtfsKey(unsigned char c) { return Cp1251ToUnicode(UpCase1251(c)); }
+
+}  // namespace
+
+bool NameLessNtfs(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const char16_t ka = NtfsKey(static_cast<unsigned char>(a[i]));
+    const char16_t kb = NtfsKey(static_cast<unsigned char>(b[i]));
+    if (ka != kb) return ka < kb;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;  // names equal but for case: a fixed order all the same
+}
+
+fs::path ToFsPath(std::string_view path) {
+  std::string text(path);
+  std::replace(text.begin(), text.end(), '\\', '/');
+  const bool absolute = !text.empty() && text.front() == '/';
+  const bool trailing = text.size() > 1 && text.back() == '/';
+
+  std::string result = absolute ? "/" : "";
+  bool resolving = true;  // once a component is missing, nothing below it can exist
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find('/', pos);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view part(text.data() + pos, end - pos);
+    pos = end + 1;
+    if (part.empty()) continue;
+
+    const std::string folder = result.empty() || result.back() == '/' ? result : result + '/';
+    std::string name = Cp1251ToUtf8(part);
+    if (resolving && part != "." && part != "..") {
+      if (!EntryExists(folder + name)) {
+        std::string found = FindNameIgnoringCase(folder, part);
+        if (found.empty())
+          resolving = false;
+        else
+          name = std::move(found);
+      }
+    }
+    result = folder + name;
+  }
+  if (trailing && !result.empty() && result.back() != '/') result += '/';
+  return fs::path(result);
+}
+
+std::string FromFsPath(const fs::path& path) { return Utf8ToCp1251(path.native()); }
+
+bool FileExists(std::string_view path) {
+  if (path.empty()) return false;
+  struct stat st {};
+  return ::stat(ToFsPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(std::string_view path) {
+  if (path.empty()) return false;
+  struct stat st {};
+  return ::stat(ToFsPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool ForceDirectories(std::string_view path) {
+  if (path.empty()) return false;
+  const fs::path p = ToFsPath(path);
+  std::error_code ec;
+  fs::create_directories(p, ec);
+  return fs::is_directory(p, ec);
+}
+
+bool DeleteFileAt(std::string_view path) {
+  if (path.empty()) return false;
+  const fs::path p = ToFsPath(path);
+  struct stat st {};
+  if (::lstat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  return ::unlink(p.c_str()) == 0;
+}
+
+std::vector<DirEntry> ListDir(std::string_view folder) {
+  std::vector<DirEntry> entries;
+  const fs::path p = ToFsPath(folder.empty() ? std::string_view(".") : folder);
+  DIR* dir = ::opendir(p.c_str());
+  if (!dir) return entries;
+  const int fd = ::dirfd(dir);
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view raw = e->d_name;
+    if (raw == "." || raw == "..") continue;
+    DirEntry entry;
+    entry.name = Utf8ToCp1251(raw);
+    unsigned char type = e->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat st {};
+      if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+      type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
+    }
+    entry.isDir = type == DT_DIR;
+    entry.isSymlink = type == DT_LNK;
+    entries.push_back(std::move(entry));
+  }
+  ::closedir(dir);
+  std::sort(entries.begin(), entries.end(),
+            [](const DirEntry& a, const DirEntry& b) { return NameLessNtfs(a.name, b.name); });
+  return entries;
+}
+
+std::string GetCurrentDir() {
+  std::error_code ec;
+  const fs::path cwd = fs::current_path(ec);
+  if (ec) return {};
+  std::string text = FromFsPath(cwd);
+  if (text.empty() || text.back() != '/') text += '/';
+  return text;
+}
+
+bool SetCurrentDir(std::string_view folder) {
+  if (folder.empty()) return false;
+  return ::chdir(ToFsPath(folder).c_str()) == 0;
+}
+
+std::string ExecutablePath() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : FromFsPath(exe);
+}
+
+}  // namespace plat
