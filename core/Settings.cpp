@@ -1,5 +1,301 @@
 #include "Settings.h"
 
-TIni Ini;
+#include <optional>
+#include <vector>
+
+#include "Autostart.h"
+#include "Encoding.h"
+#include "Paths.h"
+#include "Registry.h"
+#include "SecretBox.h"
+
+namespace {
+
+const std::string& Key(std::string_view sub = {}) {
+  static const std::string main(kRegistryKey);
+  static const std::string reminder = main + "\\Reminder";
+  static const std::string announce = main + "\\Announce";
+  static const std::string types = main + "\\Types";
+  static const std::string normal = main + "\\Favorites\\Normal";
+  static const std::string good = main + "\\Favorites\\Good";
+  static const std::string cool = main + "\\Favorites\\Cool";
+  if (sub == "Reminder") return reminder;
+  if (sub == "Announce") return announce;
+  if (sub == "Types") return types;
+  if (sub == "Normal") return normal;
+  if (sub == "Good") return good;
+  if (sub == "Cool") return cool;
+  return main;
+}
+
+constexpr std::string_view kFavorKeys[3] = {"Normal", "Good", "Cool"};
+constexpr std::string_view kPassword = "UpdateHostPassword";
+
+TIni DefaultRecord() {
+  TIni ini;
+  ini.DirOfData = std::string(kDefaultDirOfData);
+  ini.Format = W1251("Через %beforebegin% мин на канале \"%channel%\" начнется телепередача \"%title%\"");
+  ini.Sound = "Sounds\\Reminder.wav";
+  ini.UpdateHost = std::string(kDefaultUpdateHost);
+  ini.TimeFormat = {"", "", "%begin%-%end%"};
+  constexpr TColor colors[3] = {0xCCFFFF, 0xCCFFCC, 0xFFCCFF};
+  for (int i = 0; i < 3; ++i) {
+    InitFavoritInfo(ini.FavoritInfo[i]);
+    ini.FavoritInfo[i].Color = colors[i];
+  }
+  return ini;
+}
+
+// The values of each key, in the order they are written. One list serves reading and
+// writing, so the two can never disagree on a name.
+template <class F>
+void MainFields(TIni& ini, F&& f) {
+  f("DirOfData", ini.DirOfData);
+  f("Channel", ini.Channel);
+  f("InThisTime", ini.InThisTime);
+  f("FromThisTime", ini.FromThisTime);
+  f("AutoRun", ini.AutoRun);
+  f("AutoHide", ini.AutoHide);
+  f("OneCopy", ini.OneCopy);
+  f("GridLines", ini.GridLines);
+  f("Types", ini.Types);
+  f("Favorites", ini.Favorites);
+  f("ShowText", ini.ShowText);
+  f("Refresh", ini.Refresh);
+  f("Sort", ini.Sort);
+  f("NewDay", ini.NewDay);
+  f("Converter", ini.Converter);
+  f("DateInDays", ini.DateInDays);
+  f("ArchiveWeeks", ini.ArchiveWeeks);
+  f("DelPoints", ini.DelPoints);
+  f("CoolMarks", ini.CoolMarks);
+  f("ShowHints", ini.ShowHints);
+  f("ShowWarnings", ini.ShowWarnings);
+  f("TimeFormat", ini.TimeFormat[1]);
+  f("TimeFormat2", ini.TimeFormat[2]);
+  f("LastWriteDataDir", ini.LastWriteDataDir);
+  f("LastConvertDir", ini.LastConvertDir);
+  f("AutoLoad", ini.AutoLoad);
+  f("AutoLoadDay", ini.AutoLoadDay);
+  f("AutoLoadTime", ini.AutoLoadTime);
+  f("AutoLoadNextWeek", ini.AutoLoadNextWeek);
+  f("CheckDataAction", ini.CheckDataAction);
+  f("UpdateHost", ini.UpdateHost);
+  f("UpdateHostUserName", ini.UpdateHostUserName);
+}
+
+template <class F>
+void ReminderFields(TIni& ini, F&& f) {
+  f("RemindFor", ini.RemindFor);
+  f("Refresh", ini.RemindRefresh);
+  f("Format", ini.Format);
+  f("IsSound", ini.IsSound);
+  f("Sound", ini.Sound);
+  f("Loop", ini.Loop);
+  f("MoreRemind", ini.MoreRemind);
+  f("OnlySound", ini.OnlySound);
+}
+
+template <class F>
+void FavoritFields(TFavoritInfo& info, F&& f) {
+  f("Color", info.Color);
+  f("FontName", info.FontName);
+  f("FontColor", info.FontColor);
+  f("Bold", info.Bold);
+  f("Italic", info.Italic);
+  f("Underline", info.Underline);
+  f("Remind", info.Remind);
+}
+
+template <class F>
+void AnnounceFields(TNoteInfo& info, F&& f) {
+  f("Show", info.Show);
+  f("LengthTitle", info.LengthTitle);
+  f("FontName", info.FontName);
+  f("FontColor", info.FontColor);
+  f("Bold", info.Bold);
+  f("Italic", info.Italic);
+  f("Underline", info.Underline);
+  f("StrikeOut", info.StrikeOut);
+}
+
+// Takes each value that exists with the field's type; anything else leaves the field alone.
+struct Reader {
+  const plat::TRegistry& reg;
+  void operator()(std::string_view name, std::string& field) const {
+    if (auto v = reg.ReadString(name)) field = *v;
+  }
+  void operator()(std::string_view name, std::int32_t& field) const {
+    if (auto v = reg.ReadInteger(name)) field = *v;
+  }
+  void operator()(std::string_view name, bool& field) const {
+    if (auto v = reg.ReadBool(name)) field = *v;
+  }
+};
+
+struct Writer {
+  plat::TRegistry& reg;
+  void operator()(std::string_view name, const std::string& field) const { reg.WriteString(name, field); }
+  void operator()(std::string_view name, std::int32_t field) const { reg.WriteInteger(name, field); }
+  void operator()(std::string_view name, bool field) const { reg.WriteBool(name, field); }
+};
+
+// A stored number that would stall a timer, empty the archive or break the day arithmetic
+// is dropped for the default.
+void KeepInRange(std::int32_t& field, std::int32_t low, std::int32_t high, std::int32_t def) {
+  if (field < low || field > high) field = def;
+}
+
+std::string ReadPassword(const plat::TRegistry& reg) {
+  if (auto bytes = reg.ReadBinary(kPassword)) {
+    if (bytes->empty()) return {};
+    return plat::UnprotectSecret(*bytes).value_or(std::string());
+  }
+  // Written by an older version in the clear; the next WriteIni stores it protected.
+  return reg.ReadString(kPassword).value_or(std::string());
+}
+
+void WritePassword(plat::TRegistry& reg, const std::string& password) {
+  if (password.empty()) {
+    reg.WriteBinary(kPassword, {});
+    return;
+  }
+  // Without a usable key the stored value is left as it was rather than written in the clear.
+  if (auto sealed = plat::ProtectSecret(password)) reg.WriteBinary(kPassword, *sealed);
+}
+
+bool IsPackagePart(std::string_view part) { return !part.empty() && part != "." && part != ".."; }
+
+}  // namespace
+
+TIni Ini = DefaultRecord();
 std::string ProgramDir;
 bool FirstRun = false;
+
+void InitFavoritInfo(TFavoritInfo& info) { info = TFavoritInfo{}; }
+
+void DefaultIni() {
+  const bool moreRemind = Ini.MoreRemind;
+  Ini = DefaultRecord();
+  Ini.MoreRemind = moreRemind;
+}
+
+std::string CheckedDirOfData(std::string stored) {
+  if (stored.empty()) return std::string(kDefaultDirOfData);
+  if (stored.back() != '\\') stored += '\\';
+  if (stored.front() == '\\' || stored.front() == '/' || stored.find(':') != std::string::npos)
+    return std::string(kDefaultDirOfData);
+  std::vector<std::string_view> parts;
+  std::string_view rest = stored;
+  while (!rest.empty()) {
+    const std::size_t sep = rest.find_first_of("\\/");
+    const std::string_view part = rest.substr(0, sep);
+    if (!part.empty()) parts.push_back(part);
+    rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep + 1);
+  }
+  bool ok = parts.size() >= 2 && plat::AnsiSameText(parts[0], "Data");
+  for (auto part : parts) ok = ok && IsPackagePart(part);
+  return ok ? stored : std::string(kDefaultDirOfData);
+}
+
+void ReadIni() {
+  DefaultIni();
+  const TIni defaults = DefaultRecord();
+  plat::TRegistry reg;
+
+  if (reg.OpenKey(Key(), false)) {
+    MainFields(Ini, Reader{reg});
+    Ini.UpdateHostPassword = ReadPassword(reg);
+    FirstRun = !reg.ValueExists("Author");
+    reg.CloseKey();
+  }
+  KeepInRange(Ini.ArchiveWeeks, 1, INT32_MAX, defaults.ArchiveWeeks);
+  KeepInRange(Ini.Refresh, 1, INT32_MAX, defaults.Refresh);
+  KeepInRange(Ini.NewDay, 0, 1439, defaults.NewDay);
+
+  if (reg.OpenKey(Key("Reminder"), false)) {
+    ReminderFields(Ini, Reader{reg});
+    reg.CloseKey();
+  }
+  KeepInRange(Ini.RemindRefresh, 1, INT32_MAX, defaults.RemindRefresh);
+
+  for (int level = 0; level < 3; ++level) {
+    if (reg.OpenKey(Key(kFavorKeys[level]), false)) {
+      FavoritFields(Ini.FavoritInfo[level], Reader{reg});
+      reg.CloseKey();
+    }
+  }
+
+  if (reg.OpenKey(Key("Announce"), false)) {
+    AnnounceFields(Ini.NoteInfo, Reader{reg});
+    reg.CloseKey();
+  }
+
+  Ini.DirOfData = CheckedDirOfData(Ini.DirOfData);
+  if (!Ini.UpdateHost.empty() && Ini.UpdateHost.back() != '/') Ini.UpdateHost += '/';
+  // The program entry makes the program folder the current one for every start, so there
+  // is nothing left to do here for an autostarted copy.
+}
+
+void WriteIni() {
+  plat::TRegistry reg;
+
+  if (reg.OpenKey(Key(), true)) {
+    reg.WriteString("Version", "2.1");
+    reg.WriteString("Author", "Orlanvesk");
+    MainFields(Ini, Writer{reg});
+    WritePassword(reg, Ini.UpdateHostPassword);
+    reg.CloseKey();
+  }
+
+  if (reg.OpenKey(Key("Reminder"), true)) {
+    ReminderFields(Ini, Writer{reg});
+    reg.CloseKey();
+  }
+
+  for (int level = 0; level < 3; ++level) {
+    if (reg.OpenKey(Key(kFavorKeys[level]), true)) {
+      FavoritFields(Ini.FavoritInfo[level], Writer{reg});
+      reg.CloseKey();
+    }
+  }
+
+  if (reg.OpenKey(Key("Announce"), true)) {
+    AnnounceFields(Ini.NoteInfo, Writer{reg});
+    reg.CloseKey();
+  }
+
+  if (Ini.AutoRun)
+    plat::WriteAutostart(plat::AutostartKind::Run, plat::ExecutablePath());
+  else
+    plat::DeleteAutostart(plat::AutostartKind::Run);
+}
+
+TFontStyles FavoritFontStyle(const TFavoritInfo& info) {
+  TFontStyles style = 0;
+  if (info.Bold) style |= fsBold;
+  if (info.Italic) style |= fsItalic;
+  if (info.Underline) style |= fsUnderline;
+  return style;
+}
+
+bool ReadOneCopy() {
+  plat::TRegistry reg;
+  if (!reg.OpenKey(Key(), false)) return true;
+  return reg.ReadBool("OneCopy").value_or(true);
+}
+
+bool ReadTypeState(const std::string& name) {
+  plat::TRegistry reg;
+  if (!reg.OpenKey(Key("Types"), false)) return false;
+  return reg.ReadBool(name).value_or(false);
+}
+
+void WriteTypeState(const std::string& name, bool down) {
+  plat::TRegistry reg;
+  if (reg.OpenKey(Key("Types"), true)) reg.WriteBool(name, down);
+}
+
+void SetRunOnce(const std::string& commandLine) {
+  plat::WriteAutostart(plat::AutostartKind::RunOnce, commandLine);
+}

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // A colour: low byte red, then green, then blue; two system values are kept symbolic.
 using TColor = std::int32_t;
@@ -23,6 +24,7 @@ struct TFavoritInfo {
   bool Italic = false;
   bool Underline = false;
   bool Remind = true;
+  friend bool operator==(const TFavoritInfo&, const TFavoritInfo&) = default;
 };
 
 // Look of the notes panel and of the titles of programmes with notes.
@@ -36,6 +38,7 @@ struct TNoteInfo {
   bool Italic = false;
   bool Underline = true;
   bool StrikeOut = false;
+  friend bool operator==(const TNoteInfo&, const TNoteInfo&) = default;
 };
 
 // Texts are Windows-1251.
@@ -83,7 +86,13 @@ struct TIni {
   std::array<TFavoritInfo, 3> FavoritInfo;
   TNoteInfo NoteInfo;
   std::array<std::int32_t, 5> ColWidth{20, 80, 75, 380, 300};
+  friend bool operator==(const TIni&, const TIni&) = default;
 };
+
+// The settings key below the per-user store's root, and the default update server folder.
+inline constexpr std::string_view kRegistryKey = "Software\\Orlanvesk\\Vidorra";
+inline constexpr std::string_view kDefaultUpdateHost = "http://update.example.org/vidorra/";
+inline constexpr std::string_view kDefaultDirOfData = "Data\\Default\\";
 
 extern TIni Ini;
 // The folder of the running executable, with a trailing separator; set once at start.
@@ -99,3 +108,9 @@ bool ReadOneCopy();
 bool ReadTypeState(const std::string& name);
 void WriteTypeState(const std::string& name, bool down);
 void SetRunOnce(const std::string& commandLine);
+
+// A stored data folder as the program may use it: "\" appended when missing, and
+// "Data\Default\" in place of anything that is not a folder inside "Data\" of the current
+// folder (empty, absolute, with a drive colon, with "." or ".." parts, or elsewhere), so no
+// setting can make the week clean-up or folder creation act outside the data packages.
+std::string CheckedDirOfData(std::string stored);

@@ -13,7 +13,11 @@
 // Key and value names are matched ignoring letter case and may hold "/", "\" (value names
 // only) and Cyrillic. A value of another type than the one asked for counts as absent.
 // The file is written atomically (temporary file + rename) with mode 0600. A file that
-// cannot be parsed is moved aside to "<file>.bad" and the store starts empty.
+// cannot be parsed is moved aside to "<file>.bad" and the store starts empty. A store path
+// that is not a regular file (a FIFO, a device, a folder) or is larger than
+// kMaxRegistryFileSize is never read nor replaced: keys cannot be opened while it is there.
+// Strings holding control characters are kept as hex(1) values (UTF-8 bytes and a zero),
+// so that every text survives the line-based form; other hex(n) values are kept unchanged.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -28,6 +32,16 @@ enum class RegDataType { None, String, DWord, Binary };
 // The store file: env VIDORRA_REGISTRY when set, else $XDG_CONFIG_HOME/Orlanvesk/registry.reg
 // (XDG_CONFIG_HOME defaulting to ~/.config).
 std::filesystem::path DefaultRegistryPath();
+
+// $XDG_CONFIG_HOME when it is set to an absolute path, else ~/.config.
+std::filesystem::path ConfigHome();
+
+// Creates a folder with its missing parents; folders made here get mode 0700, as they may
+// hold the settings store and the key file. True when the folder exists afterwards.
+bool MakePrivateFolder(const std::filesystem::path& folder);
+
+// A store file larger than this is not read (and so never overwritten).
+inline constexpr std::uintmax_t kMaxRegistryFileSize = 4u * 1024u * 1024u;
 
 // Access to one key at a time, in the manner of the platform's registry class. Names are
 // Windows-1251 texts; key paths are relative to HKEY_CURRENT_USER, "\"-separated, e.g.
