@@ -1,0 +1,68 @@
+#pragma once
+// Folder routines of the main program (module search, listing, copying and deleting
+// folders, path endings, paths relative to the program folder, file age) and the week
+// checksum file dir.crc, by which a received week already stored is recognised.
+//
+// Paths are Windows-1251 texts that may use "\" or "/" (both count as a delimiter) and are
+// relative to the current folder unless they start with "/". No routine shows a message.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "DateTime.h"
+
+// Adds Folder + name for every file below Folder (which ends with a delimiter) whose name,
+// ASCII-upper-cased, contains Ext upper-cased; a folder's own files come before those of its
+// sub-folders. Names starting with "." are skipped; links to folders are not followed.
+void FindFiles(const std::string& Folder, const std::string& Ext, std::vector<std::string>& List);
+
+// Deletes the folder's contents recursively (names starting with "." are left alone) and,
+// when RemoveSelf, the folder itself. A symbolic link is removed as a link, its target is
+// never touched; a Folder that is itself a link is treated as an empty folder (RemoveSelf
+// removes the link). False when anything could not be deleted.
+bool DeleteFolder(const std::string& Folder, bool RemoveSelf);
+
+// Called with "Копирование <source file> в <target file>" before each file is copied.
+using TCopyProgress = std::function<void(const std::string& message)>;
+// Copies Source into Target recursively, creating Target with its missing parents; files are
+// overwritten. False when any file or folder failed; the other files are still tried.
+bool CopyFolder(const std::string& Source, const std::string& Target, const TCopyProgress& Progress);
+
+// Flag bits of ListFolder.
+inline constexpr int lfFiles = 1;
+inline constexpr int lfFolders = 2;
+// Adds the names (no path) of the folder's files (bit 0) and of its sub-folders with "\"
+// appended (bit 1), in listing order; names starting with "." are skipped.
+void ListFolder(const std::string& Folder, int Flags, std::vector<std::string>& List);
+
+// The file name of Path with the first occurrence of its extension removed.
+std::string FileNameNoExt(const std::string& Path);
+// Kind 0 appends "/", kind 1 "\", unless the text already ends with it; "" stays "".
+void AddPathDelimiter(std::string& Text, int Kind);
+// Removes one trailing delimiter.
+void DelPathDelimiter(std::string& Text);
+// Path without double quotes, with a leading ProgramDir + Sub cut off (compared ignoring
+// letter case and the kind of delimiter).
+std::string MakeRelativePath(const std::string& Path, const std::string& Sub);
+// The file's last-write time (local); 0 when there is no such file.
+TDateTime FileDateTime(const std::string& FileName);
+
+// CRC-32 table update (reflected, polynomial $EDB88320) over a buffer; no inversion.
+std::uint32_t UpdateCRC32(std::uint32_t Start, const void* Buffer, std::size_t Length);
+inline constexpr std::uint32_t kFileCRCSeed = 0x19514724u;
+inline constexpr std::size_t kFileCRCBytes = 2048;
+// The checksum of the file's first 2048 bytes from the seed above; 0 when the file cannot be
+// opened (missing, no regular file).
+std::uint32_t FileCRC(const std::string& FileName);
+// The checksum as dir.crc stores it: upper-case hexadecimal, at least four digits.
+std::string CRCText(std::uint32_t Crc);
+
+// Rewrites (Enabled) or removes dir.crc of the folder: section FILES, one "name=checksum"
+// line per file in listing order; none when the folder holds no file.
+void WriteDirCRC(const std::string& Folder, bool Enabled);
+// True when CrcFolder's dir.crc names at least one file that exists in FilesFolder and every
+// such file has the stored checksum.
+bool CheckDirCRC(const std::string& CrcFolder, const std::string& FilesFolder);

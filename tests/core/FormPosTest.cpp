@@ -1,0 +1,151 @@
+#include "FormPos.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "IniFile.h"
+#include "Settings.h"
+#include "TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FormPosTest : public IsolatedTest {
+ protected:
+  void SetUp() override {
+    IsolatedTest::SetUp();
+    savedDirOfData_ = Ini.DirOfData;
+    Ini.DirOfData = "Data\\Pkg\\";
+    fs::create_directories("Data/Pkg");
+    fs::create_directories("Data/Default");
+  }
+  void TearDown() override {
+    Ini.DirOfData = savedDirOfData_;
+    IsolatedTest::TearDown();
+  }
+
+  // The keys a section holds, in file order, as "key=value".
+  std::vector<std::string> Section(const std::string& section) const {
+    return plat::TIniFile("Data\\Pkg\\desktop.cfg").ReadSectionValues(section);
+  }
+
+ private:
+  std::string savedDirOfData_;
+};
+
+}  // namespace
+
+// Found by gtest through the record's namespace.
+static void PrintTo(const TFormPos& p, std::ostream* os) {
+  *os << "{L" << p.Left << " T" << p.Top << " H" << p.Height << " W" << p.Width << (p.Maximized ? " max}" : "}");
+}
+
+TEST_F(FormPosTest, ReadTakesTheDefaultPackageUntilThePackageHasItsOwnFile) {
+  dir_.Write("work/Data/Default/desktop.cfg", "[Channels]\r\nLeft=5\r\nTop=6\r\nHeight=300\r\nWidth=400\r\n");
+  TFormPos pos{1, 2, 3, 4, true};
+  ReadFormPos("Channels", pos);
+  EXPECT_EQ(pos, (TFormPos{5, 6, 300, 400, false}));
+
+  WriteFormPos("Channels", TFormPos{50, 60, 310, 410, false}, true, false);
+  EXPECT_EQ(dir_.Read("work/Data/Default/desktop.cfg"), "[Channels]\r\nLeft=5\r\nTop=6\r\nHeight=300\r\nWidth=400\r\n");
+  pos = TFormPos{};
+  ReadFormPos("Channels", pos);
+  EXPECT_EQ(pos, (TFormPos{50, 60, 310, 410, false}));
+
+  // With its own file, the package's file alone counts, even where it lacks a section.
+  pos = TFormPos{1, 2, 3, 4, false};
+  dir_.Write("work/Data/Default/desktop.cfg", "[Search]\r\nLeft=7\r\n");
+  ReadFormPos("Search", pos);
+  EXPECT_EQ(pos, (TFormPos{1, 2, 3, 4, false}));
+}
+
+TEST_F(FormPosTest, ReadKeepsTheCallersValuesWhereTheFileHasNone) {
+  dir_.Write("work/Data/Pkg/desktop.cfg",
+             "[ReminderItem]\r\nLeft=abc\r\nTop=70\r\nMaximized=2\r\n"
+             "[Notes]\r\nHeight=120\r\n"
+             "[Odd]\r\nMaximized=yes\r\n");
+  TFormPos pos{10, 20, 30, 40, false};
+  ReadFormPos("Reminder\\Item", pos);
+  EXPECT_EQ(pos, (TFormPos{10, 70, 30, 40, true}));  // "abc" is no number: Left kept
+
+  pos = TFormPos{-1, -1, 99, -1, true};
+  ReadFormPos("Notes", pos);
+  EXPECT_EQ(pos, (TFormPos{-1, -1, 120, -1, false}));  // Maximized always starts false
+
+  pos = TFormPos{1, 1, 1, 1, true};
+  ReadFormPos("Odd", pos);
+  EXPECT_FALSE(pos.Maximized);
+  ReadFormPos("Missing", pos);
+  EXPECT_EQ(pos, (TFormPos{1, 1, 1, 1, false}));
+
+  fs::remove("Data/Pkg/desktop.cfg");
+  pos = TFormPos{1, 2, 3, 4, true};
+  ReadFormPos("Notes", pos);  // no file anywhere
+  EXPECT_EQ(pos, (TFormPos{1, 2, 3, 4, false}));
+}
+
+TEST_F(FormPosTest, WriteStoresWhatTheRecordCarries) {
+  struct Case {
+    const char* name;
+    TFormPos pos;
+    bool withSize, maximized;
+    std::vector<std::string> keys;
+  } const cases[] = {
+      {"Main", {10, 20, 300, 400, true}, true, false, {"Maximized=0", "Left=10", "Top=20", "Height=300", "Width=400"}},
+      {"LogoItem", {10, 20, 300, 400, false}, false, false, {"Maximized=0", "Left=10", "Top=20"}},
+      {"Tools", {10, 20, 300, 400, false}, true, true, {"Maximized=1"}},
+      {"Notes", {-1, -1, 120, -1, false}, true, false, {"Height=120"}},
+      {"Channels\\Section2", {-1, -1, -1, 85, false}, true, false, {"Width=85"}},
+      {"Find", {-1, -1, -1, -1, false}, true, false, {"Maximized=0"}},
+      {"Update", {-1, 5, -1, 85, false}, true, false, {"Maximized=0", "Top=5", "Width=85"}},
+      {"Search/Bar", {-1, -1, 30, 40, false}, true, false, {"Maximized=0", "Height=30", "Width=40"}},
+  };
+  for (const Case& c : cases) {
+    WriteFormPos(c.name, c.pos, c.withSize, c.maximized);
+    EXPECT_EQ(Section(FormPosSection(c.name)), c.keys) << c.name;
+  }
+  EXPECT_EQ(FormPosSection("Reminder\\Columns\\Section3"), "ReminderColumnsSection3");
+  EXPECT_EQ(FormPosSection("Categories/Types\\Section0"), "CategoriesTypesSection0");
+}
+
+TEST_F(FormPosTest, AMaximisedWindowKeepsItsNormalPlace) {
+  WriteFormPos("Main", TFormPos{10, 20, 300, 400, false}, true, false);
+  WriteFormPos("Main", TFormPos{0, 0, 1080, 1920, true}, true, true);
+  EXPECT_EQ(Section("Main"), (std::vector<std::string>{"Maximized=1", "Left=10", "Top=20", "Height=300", "Width=400"}));
+
+  TFormPos pos{0, 0, 100, 100, false};
+  ReadFormPos("Main", pos);
+  EXPECT_EQ(pos, (TFormPos{10, 20, 300, 400, true}));
+
+  Ini.DirOfData = "Data\\Gone\\";  // a package folder that does not exist: nothing is written
+  WriteFormPos("Main", TFormPos{1, 2, 3, 4, false}, true, false);
+  EXPECT_FALSE(fs::exists("Data/Gone"));
+}
+
+TEST(FormPosFit, BringsAPlaceBackOntoTheScreens) {
+  const std::vector<TScreenRect> one{{0, 0, 1920, 1080}};
+  const std::vector<TScreenRect> two{{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+  struct Case {
+    const char* what;
+    std::vector<TScreenRect> screens;
+    TFormPos in, out;
+  } const cases[] = {
+      // Left, Top, Height, Width, Maximized
+      {"on screen", one, {100, 100, 400, 300, false}, {100, 100, 400, 300, false}},
+      {"partly off: left alone", one, {1800, 1000, 400, 300, true}, {1800, 1000, 400, 300, true}},
+      {"right of the only screen", one, {3000, 100, 400, 300, false}, {1620, 100, 400, 300, false}},
+      {"above and left", one, {-900, -700, 400, 300, false}, {0, 0, 400, 300, false}},
+      {"on a second screen", two, {2000, 100, 400, 300, false}, {2000, 100, 400, 300, false}},
+      {"beyond the second screen", two, {3500, 500, 400, 300, false}, {2900, 500, 400, 300, false}},
+      {"below the second screen, nearest to it", two, {2000, 1100, 400, 300, false}, {2000, 624, 400, 300, false}},
+      {"too wide for its screen", two, {2000, 10, 300, 2000, false}, {1920, 10, 300, 1280, false}},
+      {"too high, off screen", one, {100, 5000, 2000, 400, false}, {100, 0, 1080, 400, false}},
+      {"negative size", one, {100, 100, -50, -20, false}, {0, 0, 1080, 1920, false}},
+      {"no value stays", one, {-1, -1, 120, -1, false}, {-1, -1, 120, -1, false}},
+      {"no place, a column too wide", one, {-1, -1, -1, 5000, false}, {-1, -1, -1, 1920, false}},
+      {"no screens known", {}, {9000, 9000, 99999, 99999, false}, {9000, 9000, 99999, 99999, false}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FitFormPosToScreens(c.in, c.screens), c.out) << c.what;
+}
