@@ -1,23 +1,45 @@
-# Writes a C source holding whole files as byte arrays and one exported lookup table.
-# -DOUT=<file.c> -DENTRIES="NAME=path;NAME=path"
-set(body "/* generated */\n#include <stddef.h>\n#include \"vidorra_sdk.h\"\n")
+# Writes the C source of a module's bitmap table: each whole .bmp file as a byte array and one
+# exported lookup table ending with a NULL name (see VdGetBitmapTable in sdk/vidorra_sdk.h).
+#   cmake -DOUT=<file.c> -DLIST=<list file> -P EmbedBitmaps.cmake
+# The list file holds one "NAME|absolute path" line per bitmap (vidorra_embed_bitmaps writes it).
+if(NOT OUT OR NOT LIST)
+  message(FATAL_ERROR "EmbedBitmaps.cmake needs -DOUT=<file.c> and -DLIST=<list file>")
+endif()
+
+file(STRINGS "${LIST}" lines)
+set(body "/* Generated from the module's bitmap files; do not edit. */\n#include <stddef.h>\n\n#include \"vidorra_sdk.h\"\n\n")
 set(table "")
+set(byte "0x[0-9a-f][0-9a-f],")
+string(REPEAT "${byte}" 16 row)
 set(i 0)
-foreach(e ${ENTRIES})
-  string(FIND "${e}" "=" eq)
-  string(SUBSTRING "${e}" 0 ${eq} name)
-  math(EXPR p "${eq} + 1")
-  string(SUBSTRING "${e}" ${p} -1 path)
+foreach(line IN LISTS lines)
+  string(FIND "${line}" "|" bar)
+  if(bar LESS 1)
+    message(FATAL_ERROR "EmbedBitmaps.cmake: malformed line '${line}' in ${LIST}")
+  endif()
+  string(SUBSTRING "${line}" 0 ${bar} name)
+  math(EXPR p "${bar} + 1")
+  string(SUBSTRING "${line}" ${p} -1 path)
+  if(NOT EXISTS "${path}" OR IS_DIRECTORY "${path}")
+    message(FATAL_ERROR "EmbedBitmaps.cmake: bitmap file '${path}' (${name}) does not exist")
+  endif()
   file(READ "${path}" hex HEX)
   string(LENGTH "${hex}" hl)
   math(EXPR size "${hl} / 2")
+  # Catches a wrong file early; the program itself treats an unreadable bitmap as missing.
+  if(size LESS 2 OR NOT hex MATCHES "^424d")
+    message(FATAL_ERROR "EmbedBitmaps.cmake: '${path}' (${name}) is not a .bmp file")
+  endif()
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," hex "${hex}")
-  string(APPEND body "static const unsigned char vb_${i}[] = {${hex}};\n")
-  string(APPEND table "  {\"${name}\", vb_${i}, ${size}},\n")
+  string(REGEX REPLACE "(${row})" "\\1\n  " hex "${hex}")
+  string(APPEND body "/* ${name} */\nstatic const unsigned char vd_bitmap_${i}[${size}] = {\n  ${hex}\n};\n")
+  string(APPEND table "  {\"${name}\", vd_bitmap_${i}, ${size}},\n")
   math(EXPR i "${i} + 1")
 endforeach()
-string(APPEND body "static const VdBitmapEntry vd_table[] = {\n${table}  {NULL, NULL, 0}\n};\n")
-string(APPEND body "VD_EXPORT const VdBitmapEntry* VD_CALL VdGetBitmapTable(void) { return vd_table; }\n")
+string(APPEND body "\nstatic const VdBitmapEntry vd_bitmap_table[] = {\n${table}  {NULL, NULL, 0},\n};\n\n")
+string(APPEND body "VD_EXPORT const VdBitmapEntry* VD_CALL VdGetBitmapTable(void) { return vd_bitmap_table; }\n")
+
+# Written only when the text changes, so an unchanged module is not rebuilt.
 file(WRITE "${OUT}.tmp" "${body}")
 file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUT}.tmp")

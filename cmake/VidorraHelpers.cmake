@@ -1,13 +1,33 @@
-# vidorra_add_module(<target> SUFFIX <.vdc|.vdp|.vdl> OUTPUT_DIR <dir> [OUTPUT_NAME <name>] SOURCES ...)
-# A plug-in module: an ELF shared object with the module suffix, hidden visibility and no
-# undefined symbols, linking neither Qt nor the host.
+# vidorra_add_module(<target> SUFFIX <.vdc|.vdp|.vdl> OUTPUT_DIR <dir> [OUTPUT_NAME <name>]
+#                    [NO_API_VERSION] SOURCES ...)
+# A plug-in module: an ELF shared object named <name><suffix> in <dir>, built with hidden
+# visibility and no undefined symbols, linking neither Qt nor the host. It exports only the
+# module entry points (sdk/vidorra_module.map), and the API version export is compiled in
+# unless NO_API_VERSION is given (only for modules that must declare another version).
 function(vidorra_add_module target)
-  cmake_parse_arguments(M "" "SUFFIX;OUTPUT_DIR;OUTPUT_NAME" "SOURCES" ${ARGN})
-  add_library(${target} MODULE ${M_SOURCES})
-  target_link_libraries(${target} PRIVATE CommonConfig vidsdk)
+  cmake_parse_arguments(M "NO_API_VERSION" "SUFFIX;OUTPUT_DIR;OUTPUT_NAME" "SOURCES" ${ARGN})
+  if(NOT M_SUFFIX MATCHES "^\\.(vdc|vdp|vdl)$")
+    message(FATAL_ERROR "vidorra_add_module(${target}): SUFFIX must be .vdc, .vdp or .vdl, not '${M_SUFFIX}'")
+  endif()
+  if(NOT M_OUTPUT_DIR)
+    message(FATAL_ERROR "vidorra_add_module(${target}): OUTPUT_DIR is required")
+  endif()
+  if(NOT M_SOURCES)
+    message(FATAL_ERROR "vidorra_add_module(${target}): no SOURCES")
+  endif()
+  if(M_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "vidorra_add_module(${target}): unknown arguments ${M_UNPARSED_ARGUMENTS}")
+  endif()
   if(NOT M_OUTPUT_NAME)
     set(M_OUTPUT_NAME ${target})
   endif()
+
+  set(sdk_dir ${PROJECT_SOURCE_DIR}/sdk)
+  add_library(${target} MODULE ${M_SOURCES})
+  if(NOT M_NO_API_VERSION)
+    target_sources(${target} PRIVATE ${sdk_dir}/vidorra_module_version.c)
+  endif()
+  target_link_libraries(${target} PRIVATE CommonConfig vidsdk)
   set_target_properties(${target} PROPERTIES
     PREFIX ""
     SUFFIX ${M_SUFFIX}
@@ -16,27 +36,68 @@ function(vidorra_add_module target)
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
+    LINK_DEPENDS ${sdk_dir}/vidorra_module.map
     AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  target_link_options(${target} PRIVATE "LINKER:--version-script=${sdk_dir}/vidorra_module.map")
+  # Every symbol must be resolved inside the module or by the libraries it names. Clang
+  # leaves the sanitizer runtime to the executable that loads the module, so under
+  # VIDORRA_SANITIZE that one case is linked without the check.
+  if(NOT (VIDORRA_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+    target_link_options(${target} PRIVATE "LINKER:--no-undefined")
+  endif()
 endfunction()
 
 # vidorra_embed_bitmaps(<target> NAMES n1 n2 ... FILES f1 f2 ...)
-# Embeds whole .bmp files into a module as one exported table {NAME, bytes, size}.
+# Embeds whole .bmp files into a module as its one exported bitmap table {NAME, bytes, size}
+# (VdGetBitmapTable). Names are matched ignoring case by the host, so two names that differ
+# only in case are refused; a module has one table, so the function is called once per module.
 function(vidorra_embed_bitmaps target)
   cmake_parse_arguments(E "" "" "NAMES;FILES" ${ARGN})
-  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_bitmaps.c)
-  set(args)
   list(LENGTH E_NAMES n)
+  list(LENGTH E_FILES nf)
+  if(n EQUAL 0 OR NOT n EQUAL nf)
+    message(FATAL_ERROR "vidorra_embed_bitmaps(${target}): give as many NAMES as FILES (${n} names, ${nf} files)")
+  endif()
+  get_target_property(done ${target} VIDORRA_BITMAP_TABLE)
+  if(done)
+    message(FATAL_ERROR "vidorra_embed_bitmaps(${target}): a module has only one bitmap table")
+  endif()
+  set_target_properties(${target} PROPERTIES VIDORRA_BITMAP_TABLE ON)
+
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_bitmaps.c)
+  set(listfile ${CMAKE_CURRENT_BINARY_DIR}/${target}_bitmaps.list)
+  set(entries "")
+  set(files "")
+  set(seen "")
   math(EXPR last "${n} - 1")
   foreach(i RANGE ${last})
     list(GET E_NAMES ${i} nm)
     list(GET E_FILES ${i} f)
-    get_filename_component(f ${f} ABSOLUTE)
-    list(APPEND args "${nm}=${f}")
+    if(NOT nm MATCHES "^[A-Za-z0-9_.-]+$")
+      message(FATAL_ERROR "vidorra_embed_bitmaps(${target}): bitmap name '${nm}' may hold only letters, digits, '_', '.' and '-'")
+    endif()
+    string(TOUPPER "${nm}" key)
+    if(key IN_LIST seen)
+      message(FATAL_ERROR "vidorra_embed_bitmaps(${target}): bitmap name '${nm}' is given twice (names ignore case)")
+    endif()
+    list(APPEND seen "${key}")
+    get_filename_component(f "${f}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(f MATCHES "[|\n]")
+      message(FATAL_ERROR "vidorra_embed_bitmaps(${target}): unusable file path '${f}'")
+    endif()
+    list(APPEND files "${f}")
+    # One "name|path" line per bitmap; the script reads them back line by line.
+    string(APPEND entries "${nm}|${f}\n")
   endforeach()
+  # Rewritten only when it changes, so an unchanged module is not rebuilt.
+  file(WRITE ${listfile}.tmp "${entries}")
+  file(COPY_FILE ${listfile}.tmp ${listfile} ONLY_IF_DIFFERENT)
+  file(REMOVE ${listfile}.tmp)
+
   add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DENTRIES=${args}" -P ${PROJECT_SOURCE_DIR}/cmake/EmbedBitmaps.cmake
-    DEPENDS ${E_FILES} ${PROJECT_SOURCE_DIR}/cmake/EmbedBitmaps.cmake
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DLIST=${listfile} -P ${PROJECT_SOURCE_DIR}/cmake/EmbedBitmaps.cmake
+    DEPENDS ${files} ${listfile} ${PROJECT_SOURCE_DIR}/cmake/EmbedBitmaps.cmake
+    COMMENT "Embedding the bitmaps of ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
 endfunction()

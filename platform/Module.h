@@ -1,0 +1,71 @@
+#pragma once
+// Loading plug-in modules (converters, tool plug-ins, image libraries): ELF shared objects
+// opened with every symbol resolved at once and kept private to the module, looked up by
+// export name, and unloaded again. A module is accepted only when it declares an API version
+// this program understands (see vidorra_sdk.h).
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+enum class ModuleError {
+  None,
+  NotLoaded,     // the file is missing, not a module, or has unresolved symbols
+  NoApiVersion,  // the module does not say which API version it was built for
+  NewerApi,      // built for a newer program
+};
+
+class Module {
+ public:
+  Module() = default;
+  ~Module();
+  Module(Module&& other) noexcept;
+  Module& operator=(Module&& other) noexcept;
+  Module(const Module&) = delete;
+  Module& operator=(const Module&) = delete;
+
+  // Loads the module file (a module loaded before is unloaded first). False on any failure;
+  // Error() and ErrorText() then tell why and nothing stays loaded.
+  bool Load(const std::filesystem::path& file);
+  // Calls nothing in the module; the caller runs its free entry point first.
+  void Unload() noexcept;
+
+  bool IsLoaded() const noexcept { return handle_ != nullptr; }
+  const std::filesystem::path& FileName() const noexcept { return file_; }
+  ModuleError Error() const noexcept { return error_; }
+  // The loader's message for NotLoaded, a short explanation otherwise; empty after success.
+  const std::string& ErrorText() const noexcept { return errorText_; }
+  // The API version the module declared (0 when not loaded).
+  std::uint32_t ApiVersion() const noexcept { return apiVersion_; }
+
+  // The address of an export, nullptr when the module lacks it or nothing is loaded.
+  void* Symbol(const char* name) const noexcept;
+  bool HasExport(const char* name) const noexcept { return Symbol(name) != nullptr; }
+  // An export as a function pointer type: module.Proc<VdFn_OnInit>("OnInit").
+  template <class Fn>
+  Fn Proc(const char* name) const noexcept {
+    return reinterpret_cast<Fn>(Symbol(name));
+  }
+
+  // The bytes of a bitmap of the module's bitmap table, found ignoring ASCII letter case;
+  // empty when the module has no table or no such bitmap. Valid while the module stays
+  // loaded.
+  std::span<const unsigned char> FindBitmap(std::string_view name) const noexcept;
+
+ private:
+  void Fail(ModuleError error, std::string text);
+
+  void* handle_ = nullptr;
+  std::filesystem::path file_;
+  ModuleError error_ = ModuleError::None;
+  std::string errorText_;
+  std::uint32_t apiVersion_ = 0;
+};
+
+// The check the loader applies: a declared version from 1 to this program's own.
+bool IsApiVersionAccepted(std::uint32_t moduleVersion) noexcept;
+
+}  // namespace plat
