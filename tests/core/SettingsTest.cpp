@@ -281,10 +281,10 @@ TEST_F(SettingsTest, UpdateHostGetsItsClosingSlash) {
       {"http://update.example.net/v/", "http://update.example.net/v/"},
       {"", ""},
   };
-  for (const auto& [stored, read] : cases) {
-    Store(kMain, [&](TRegistry& r) { r.WriteString("UpdateHost", stored); });
+  for (const auto& c : cases) {
+    Store(kMain, [&](TRegistry& r) { r.WriteString("UpdateHost", c.first); });
     ReadIni();
-    EXPECT_EQ(Ini.UpdateHost, read) << stored;
+    EXPECT_EQ(Ini.UpdateHost, c.second) << c.first;
   }
 }
 
