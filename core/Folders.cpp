@@ -90,8 +90,9 @@ bool DeleteFolder(const std::string& Folder, bool RemoveSelf) {
 
   bool result = true;
   std::vector<std::string> subFolders;
+  // Unlike the listings, deletion takes dot-files too: a folder that holds one (a temporary
+  // file left by an interrupted write, a file manager's note) could otherwise never be removed.
   for (const plat::DirEntry& e : plat::ListDir(folder)) {
-    if (Hidden(e)) continue;
     if (e.isDir)
       subFolders.push_back(Join(folder, e.name));
     else if (!plat::DeleteFileAt(Join(folder, e.name)))  // a link goes as a link

@@ -119,11 +119,12 @@ TEST_F(FoldersTest, DeleteFolderResults) {
   EXPECT_TRUE(fs::is_directory("week"));
   EXPECT_TRUE(fs::is_empty("week"));
 
-  // Names starting with "." are left alone, so the folder itself cannot go.
-  dir_.Write("work/week/.directory", "");
+  // Dot-files (a stray temporary file of an interrupted write) must not keep a week alive.
+  dir_.Write("work/week/.c.vdg.~1234abcd", "");
+  dir_.Write("work/week/.hidden/d.vdg", "");
   dir_.Write("work/week/c.vdg", "");
-  EXPECT_FALSE(DeleteFolder("week", true));
-  EXPECT_EQ(Tree("week"), std::vector<std::string>{".directory"});
+  EXPECT_TRUE(DeleteFolder("week", true));
+  EXPECT_FALSE(fs::exists("week"));
 }
 
 TEST_F(FoldersTest, CopyFolderCreatesTheTargetAndReportsEachFile) {
