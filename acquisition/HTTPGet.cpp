@@ -1,0 +1,533 @@
+#include "HTTPGet.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <curl/curl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The same chunk size as the reads the window's progress display was designed around.
+constexpr long kReadChunk = 1025;
+constexpr long kMaxRedirects = 10;
+
+std::once_flag gCurlOnce;
+bool gCurlReady = false;
+
+void InitCurl() {
+  std::call_once(gCurlOnce, [] { gCurlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// "name:" or "name://" at the start, with a scheme name made of the characters a scheme may hold.
+bool HasScheme(std::string_view url) {
+  const std::size_t colon = url.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  const auto isAlpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (!isAlpha(url[0])) return false;
+  for (std::size_t i = 1; i < colon; ++i) {
+    const char c = url[i];
+    if (!isAlpha(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+  }
+  // "host:port/..." also has a name before ":"; a scheme is followed by "//" or by no digit.
+  const std::string_view rest = url.substr(colon + 1);
+  if (rest.substr(0, 2) == "//") return true;
+  return rest.empty() || !(rest[0] >= '0' && rest[0] <= '9');
+}
+
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+}  // namespace
+
+TURLParts SplitURL(std::string_view URL) {
+  if (StartsWithNoCase(URL, "http://")) URL.remove_prefix(7);
+  const std::size_t slash = URL.find('/');
+  if (slash == std::string_view::npos) return {std::string(URL), std::string()};
+  return {std::string(URL.substr(0, slash)), std::string(URL.substr(slash))};
+}
+
+std::optional<std::string> RequestURL(std::string_view URL) {
+  std::string scheme = "http://";
+  TURLParts parts;
+  if (StartsWithNoCase(URL, "https://")) {
+    scheme = "https://";
+    parts = SplitURL(URL.substr(8));
+  } else if (StartsWithNoCase(URL, "http://") || !HasScheme(URL)) {
+    parts = SplitURL(URL);
+  } else {
+    return std::nullopt;
+  }
+  if (parts.Host.empty()) return std::nullopt;
+  if (parts.Path.empty()) parts.Path = "/";
+  return scheme + parts.Host + parts.Path;
+}
+
+// One request on a thread of its own. It reads only its own copies of the component's
+// settings; it reaches the component only through the synchronous progress call and the
+// queued completion, and both stop once the component has detached it.
+class THTTPGetThread {
+ public:
+  struct TRequest {
+    std::string AcceptTypes, Agent, URL, FileName, UserName, Password, PostQuery, Referer;
+    bool BinaryData = false;
+    bool UseCache = false;
+    bool FToFile = false;
+    fs::path Target, Part;  // file requests: the file-system target and its ".part"
+    TOnProgressEvent OnProgress;
+    std::int64_t MaxSize = 0;
+    long ConnectTimeout = 0;
+    long LowSpeedTime = 0;
+  };
+
+  THTTPGetThread(THTTPGet* Owner, TRequest Request) : FRequest(std::move(Request)), FOwner(Owner) {}
+  ~THTTPGetThread() { Join(); }
+  THTTPGetThread(const THTTPGetThread&) = delete;
+  THTTPGetThread& operator=(const THTTPGetThread&) = delete;
+
+  void Run();
+  // The stop flag; also cuts the connection so that a stalled read ends at once.
+  void Terminate();
+  bool Terminated() const { return FTerminated.load(); }
+  // The component is going away: nothing more may reach it, and a progress call waiting
+  // for it is released.
+  void Detach();
+  void Join();
+
+  const TRequest FRequest;
+
+  // The outcome, read by the component once the thread has ended.
+  bool FSuccess = false;
+  std::int64_t TotalSize = 0;
+  std::int64_t Readed = 0;
+  std::string FResult;
+  long FStatus = 0;
+  std::string FError;
+
+ private:
+  void Execute();
+  void Transfer(const std::string& url);
+  bool Prepare();
+  std::size_t Write(const char* data, std::size_t size);
+  void DoProgress();
+  void PostDone();
+  void CloseFile();
+
+  static std::size_t WriteCallback(char* data, std::size_t size, std::size_t count, void* self);
+  static int XferInfoCallback(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+  static curl_socket_t OpenSocketCallback(void* self, curlsocktype purpose, curl_sockaddr* address);
+  static int CloseSocketCallback(void* self, curl_socket_t socket);
+
+  std::atomic<bool> FTerminated{false};
+
+  std::mutex FMutex;
+  std::condition_variable FWake;
+  THTTPGet* FOwner;                   // guarded by FMutex; nullptr once detached
+  std::set<curl_socket_t> FSockets;   // guarded by FMutex
+  std::uint64_t FProgressPosted = 0;  // guarded by FMutex
+  std::uint64_t FProgressHandled = 0; // guarded by FMutex
+
+  std::thread FThread;
+
+  // Worker-only state of the transfer.
+  CURL* FCurl = nullptr;
+  bool FPrepared = false;
+  std::FILE* FFile = nullptr;
+};
+
+void THTTPGetThread::Run() {
+  try {
+    FThread = std::thread([this] {
+      try {
+        Execute();
+      } catch (...) {
+        FSuccess = false;
+        FError = "internal error";
+        CloseFile();
+      }
+      PostDone();
+    });
+  } catch (const std::system_error&) {
+    // No thread: the request still ends the usual way, through a queued completion.
+    FError = "cannot start a thread";
+    PostDone();
+  }
+}
+
+void THTTPGetThread::Terminate() {
+  FTerminated = true;
+  std::lock_guard lock(FMutex);
+  // Sockets are closed only under the same lock (CloseSocketCallback), so none of these
+  // numbers can have been reused for another file meanwhile.
+  for (const curl_socket_t s : FSockets) ::shutdown(s, SHUT_RDWR);
+}
+
+void THTTPGetThread::Detach() {
+  std::lock_guard lock(FMutex);
+  FOwner = nullptr;
+  FWake.notify_all();
+}
+
+void THTTPGetThread::Join() {
+  if (FThread.joinable() && FThread.get_id() != std::this_thread::get_id()) FThread.join();
+}
+
+void THTTPGetThread::PostDone() {
+  std::lock_guard lock(FMutex);
+  if (!FOwner) return;
+  // Queued on the component: dropped by Qt if the component is destroyed before it runs.
+  QMetaObject::invokeMethod(
+      FOwner, [owner = FOwner, worker = this] { owner->ThreadDone(worker); }, Qt::QueuedConnection);
+}
+
+void THTTPGetThread::Execute() {
+  const std::optional<std::string> url = RequestURL(FRequest.URL);
+  if (!url) {
+    FError = "not an http or https address";
+  } else if (HasLineBreak(FRequest.AcceptTypes) || HasLineBreak(FRequest.Agent) || HasLineBreak(FRequest.Referer)) {
+    FError = "line break in a header value";
+  } else if (FRequest.FToFile && FRequest.Target.empty()) {
+    FError = "no target file";
+  } else if (!gCurlReady) {
+    FError = "transfer library not initialised";
+  } else if (!Terminated()) {
+    Transfer(*url);
+  }
+  CloseFile();
+  if (Terminated()) {
+    FSuccess = false;
+    FError = "stopped";
+  }
+  if (!FSuccess && FRequest.FToFile && !FRequest.Part.empty()) {
+    std::error_code ec;
+    fs::remove(FRequest.Part, ec);
+  }
+}
+
+void THTTPGetThread::Transfer(const std::string& url) {
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+  if (!curl) {
+    FError = "transfer library failed";
+    return;
+  }
+  FCurl = curl.get();
+  struct TForget {
+    CURL*& handle;
+    ~TForget() { handle = nullptr; }
+  } forget{FCurl};
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, &curl_slist_free_all);
+  bool headersOk = true;
+  auto addHeader = [&](const std::string& line) {
+    curl_slist* next = curl_slist_append(headers.get(), line.c_str());
+    if (!next) {
+      headersOk = false;
+      return;
+    }
+    (void)headers.release();
+    headers.reset(next);
+  };
+  // An empty value removes the library's own default Accept header.
+  addHeader(FRequest.AcceptTypes.empty() ? "Accept:" : "Accept: " + FRequest.AcceptTypes);
+  if (!FRequest.UseCache) {
+    addHeader("Pragma: no-cache");
+    addHeader("Cache-Control: no-cache");
+  }
+  if (!FRequest.PostQuery.empty()) addHeader("Content-Type: application/x-www-form-urlencoded");
+  if (!headersOk) {
+    FError = "out of memory";
+    return;
+  }
+
+  char errorText[CURL_ERROR_SIZE] = {};
+  CURL* h = curl.get();
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (FRequest.ConnectTimeout > 0) curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, FRequest.ConnectTimeout);
+  if (FRequest.LowSpeedTime > 0) {
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, FRequest.LowSpeedTime);
+  }
+  if (!FRequest.Agent.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, FRequest.Agent.c_str());
+  if (!FRequest.Referer.empty()) curl_easy_setopt(h, CURLOPT_REFERER, FRequest.Referer.c_str());
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  if (!FRequest.UserName.empty() || !FRequest.Password.empty()) {
+    // Separate options, so the credentials never become part of an address; the library
+    // does not carry them on to another host after a redirect.
+    curl_easy_setopt(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    curl_easy_setopt(h, CURLOPT_USERNAME, FRequest.UserName.c_str());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, FRequest.Password.c_str());
+  }
+  if (!FRequest.PostQuery.empty()) {
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(FRequest.PostQuery.size()));
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, FRequest.PostQuery.data());
+  }
+  curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReadChunk);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &THTTPGetThread::WriteCallback);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &THTTPGetThread::XferInfoCallback);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+  curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, &THTTPGetThread::OpenSocketCallback);
+  curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, this);
+  curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, &THTTPGetThread::CloseSocketCallback);
+  curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, this);
+
+  const CURLcode rc = curl_easy_perform(h);
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &FStatus);
+  // A body-less answer never reached the write callback; it is judged here.
+  const bool prepared = FPrepared || (rc == CURLE_OK && Prepare());
+  if (!FError.empty()) return;  // our own callbacks ended the transfer and said why
+  if (rc != CURLE_OK) {
+    FError = errorText[0] != '\0' ? std::string(errorText) : std::string(curl_easy_strerror(rc));
+    return;
+  }
+  if (!prepared) return;
+  if (FRequest.FToFile) {
+    // Without a Content-Length only an empty body matches the expected size.
+    FSuccess = Readed == TotalSize;
+    if (!FSuccess) FError = "received size differs from Content-Length";
+  } else {
+    FSuccess = Readed > 0;
+    if (!FSuccess) FError = "empty response";
+  }
+}
+
+bool THTTPGetThread::Prepare() {
+  long status = 0;
+  curl_easy_getinfo(FCurl, CURLINFO_RESPONSE_CODE, &status);
+  FStatus = status;
+  if (status < 200 || status > 299) {
+    FError = "HTTP status " + std::to_string(status);
+    return false;
+  }
+  curl_off_t length = -1;
+  curl_easy_getinfo(FCurl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  if (length < 0 && FRequest.BinaryData) {
+    FError = "no Content-Length";
+    return false;
+  }
+  if (length > FRequest.MaxSize) {
+    FError = "response larger than the limit";
+    return false;
+  }
+  TotalSize = std::max<std::int64_t>(length, 0);
+  Readed = 0;
+  if (FRequest.FToFile) {
+    FFile = std::fopen(FRequest.Part.c_str(), "wbe");
+    if (!FFile) {
+      FError = "cannot create the file";
+      return false;
+    }
+  } else {
+    FResult.clear();
+  }
+  FPrepared = true;
+  return true;
+}
+
+std::size_t THTTPGetThread::Write(const char* data, std::size_t size) {
+  if (Terminated()) return 0;
+  if (!FPrepared && !Prepare()) return 0;
+  if (static_cast<std::int64_t>(size) > FRequest.MaxSize - Readed) {
+    FError = "response larger than the limit";
+    return 0;
+  }
+  if (FFile) {
+    if (std::fwrite(data, 1, size, FFile) != size) {
+      FError = "cannot write the file";
+      return 0;
+    }
+  } else {
+    FResult.append(data, size);
+  }
+  Readed += static_cast<std::int64_t>(size);
+  if (FRequest.OnProgress) DoProgress();
+  return size;
+}
+
+void THTTPGetThread::CloseFile() {
+  if (!FFile) return;
+  if (std::fclose(FFile) != 0 && FSuccess) {
+    FSuccess = false;
+    FError = "cannot write the file";
+  }
+  FFile = nullptr;
+}
+
+void THTTPGetThread::DoProgress() {
+  std::unique_lock lock(FMutex);
+  if (!FOwner) return;
+  const std::uint64_t seq = ++FProgressPosted;
+  const std::int64_t total = TotalSize;
+  const std::int64_t readed = Readed;
+  QMetaObject::invokeMethod(
+      FOwner,
+      [this, owner = FOwner, seq, total, readed] {
+        // A copy: the handler may destroy the component, and this worker with it.
+        const TOnProgressEvent handler = FRequest.OnProgress;
+        const QPointer<THTTPGet> alive(owner);
+        handler(this, total, readed);
+        if (!alive) return;
+        std::lock_guard done(FMutex);
+        FProgressHandled = seq;
+        FWake.notify_all();
+      },
+      Qt::QueuedConnection);
+  // Released by the handler having run, or by the component going away (whose destructor
+  // waits for this thread, so it must never wait on the UI thread itself).
+  FWake.wait(lock, [&] { return FProgressHandled >= seq || !FOwner; });
+}
+
+std::size_t THTTPGetThread::WriteCallback(char* data, std::size_t size, std::size_t count, void* self) {
+  return static_cast<THTTPGetThread*>(self)->Write(data, size * count);
+}
+
+int THTTPGetThread::XferInfoCallback(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<THTTPGetThread*>(self)->Terminated() ? 1 : 0;
+}
+
+curl_socket_t THTTPGetThread::OpenSocketCallback(void* self, curlsocktype, curl_sockaddr* address) {
+  auto* worker = static_cast<THTTPGetThread*>(self);
+  std::lock_guard lock(worker->FMutex);
+  if (worker->Terminated()) return CURL_SOCKET_BAD;
+  const curl_socket_t s = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+  if (s != CURL_SOCKET_BAD) worker->FSockets.insert(s);
+  return s;
+}
+
+int THTTPGetThread::CloseSocketCallback(void* self, curl_socket_t socket) {
+  auto* worker = static_cast<THTTPGetThread*>(self);
+  std::lock_guard lock(worker->FMutex);
+  worker->FSockets.erase(socket);
+  return ::close(socket);
+}
+
+THTTPGet::THTTPGet(QObject* Owner) : QObject(Owner) {}
+
+THTTPGet::~THTTPGet() {
+  if (!FThread) return;
+  FThread->Terminate();
+  FThread->Detach();
+  FThread->Join();
+  if (FThread->FRequest.FToFile && !FThread->FRequest.Part.empty()) {
+    std::error_code ec;
+    fs::remove(FThread->FRequest.Part, ec);
+  }
+  FThread.reset();
+}
+
+void THTTPGet::GetFile() { Start(true); }
+
+void THTTPGet::GetString() { Start(false); }
+
+void THTTPGet::Stop() {
+  if (FThread) FThread->Terminate();
+}
+
+void THTTPGet::Start(bool ToFile) {
+  if (FThread) return;
+  InitCurl();
+  THTTPGetThread::TRequest r;
+  r.AcceptTypes = AcceptTypes;
+  r.Agent = Agent;
+  r.URL = URL;
+  r.FileName = FileName;
+  r.UserName = UserName;
+  r.Password = Password;
+  r.PostQuery = PostQuery;
+  r.Referer = Referer;
+  r.BinaryData = BinaryData;
+  r.UseCache = UseCache;
+  r.FToFile = ToFile;
+  r.OnProgress = OnProgress;
+  r.MaxSize = MaxSize;
+  r.ConnectTimeout = ConnectTimeout;
+  r.LowSpeedTime = LowSpeedTime;
+  if (ToFile && !FileName.empty()) {
+    r.Target = plat::ToFsPath(FileName);
+    r.Part = r.Target;
+    r.Part += ".part";
+  }
+  FThread = std::make_unique<THTTPGetThread>(this, std::move(r));
+  FThread->Run();
+
+  if (WaitThread) {
+    const QPointer<THTTPGet> self(this);
+    while (self && self->FThread) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+}
+
+void THTTPGet::ThreadDone(THTTPGetThread* Worker) {
+  if (!FThread || FThread.get() != Worker) return;
+  Worker->Join();
+  bool ok = Worker->FSuccess && !Worker->Terminated();
+  FLastStatus = static_cast<int>(Worker->FStatus);
+  FLastError = ok ? std::string() : Worker->Terminated() ? std::string("stopped") : Worker->FError;
+  const bool toFile = Worker->FRequest.FToFile;
+  const std::string fileName = Worker->FRequest.FileName;
+  const std::int64_t readed = Worker->Readed;
+  const std::string result = std::move(Worker->FResult);
+  if (toFile && !Worker->FRequest.Part.empty()) {
+    std::error_code ec;
+    if (ok) {
+      fs::rename(Worker->FRequest.Part, Worker->FRequest.Target, ec);
+      if (ec) {
+        ok = false;
+        FLastError = "cannot replace the target file";
+      }
+    }
+    if (!ok) fs::remove(Worker->FRequest.Part, ec);
+  }
+
+  // Handlers are copied first: one may destroy this component (and its handlers) or start
+  // a nested event loop.
+  const QPointer<THTTPGet> self(this);
+  if (ok && toFile) {
+    const TOnDoneFileEvent handler = OnDoneFile;
+    if (handler) handler(this, fileName, readed);
+  } else if (ok) {
+    const TOnDoneStringEvent handler = OnDoneString;
+    if (handler) handler(this, result);
+  } else {
+    const TOnErrorEvent handler = OnError;
+    if (handler) handler(this);
+  }
+  if (!self) return;
+  FThread.reset();
+}
