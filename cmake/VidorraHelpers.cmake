@@ -28,6 +28,7 @@ function(vidorra_add_module target)
     target_sources(${target} PRIVATE ${sdk_dir}/vidorra_module_version.c)
   endif()
   target_link_libraries(${target} PRIVATE CommonConfig vidsdk)
+  target_compile_definitions(${target} PRIVATE VD_BUILDING_MODULE)
   set_target_properties(${target} PROPERTIES
     PREFIX ""
     SUFFIX ${M_SUFFIX}

@@ -98,6 +98,7 @@ VD_STATIC_ASSERT(sizeof(VdShortString10) == 11, "string[10] is 11 bytes");
 /* Stores `len` bytes of `text` into a short string of `capacity` characters, cut at the
  * capacity. `len_byte` is the address of the string's length byte. */
 static inline void vd_short_assign(uint8_t* len_byte, size_t capacity, const char* text, size_t len) {
+  if (text == NULL) len = 0;
   if (len > capacity) len = capacity;
   if (len > 255) len = 255;
   if (len > 0) memcpy(len_byte + 1, text, len);
@@ -167,9 +168,9 @@ VD_STATIC_ASSERT(offsetof(VdStrings, impl) == sizeof(void*), "list layout");
  * Lent records
  *
  * VdProgramme is one programme as a module reads it: the object of every line of a day list
- * (ReadChannelData, ReadAllChannelsData, GetTodayData). It replaces the 52-byte 32-bit
- * object layout of the original program, whose field order it keeps; on 64-bit the host
- * fills this plain view instead, and a module reads it by field name. It is owned by the
+ * (ReadChannelData, ReadAllChannelsData, GetTodayData). It replaces the 52-byte object
+ * layout that 32-bit modules read by position, keeping its field order; the host fills this
+ * plain 64-bit view for each programme and a module reads it by field name. It is owned by the
  * host: a module reads it and never writes, keeps or frees it or its texts; it stays valid
  * until its list is given back (DisposeData) or, for the lent today list, until the host
  * rebuilds that list. Texts are never NULL: an empty text is "".
@@ -206,7 +207,7 @@ VD_STATIC_ASSERT(sizeof(VdProgramme) == 64, "VdProgramme layout");
  * (all channels) has empty texts. Texts are never NULL. */
 typedef struct VdChannel {
   const char* FFileName;    /* listing data file in a week folder */
-  const char* FLogo;        /* logo spec */
+  const char* FLogo;        /* logo: a bitmap file, or an image library and picture name */
   const void* FPicture;     /* the host's loaded logo: opaque, NULL when none */
   int32_t FTimeShift;       /* minutes added to every time of the channel */
   VdBool FIgnore;           /* left out of the all-channels view */
@@ -291,11 +292,13 @@ typedef void(VD_CALL* VdFn_GetWeekDayMonthYear)(int32_t Day, uint16_t* DayOfMont
 
 /* Programme data. A day list: line texts are start minutes as five zero-padded digits, line
  * objects are const VdProgramme*. ReadChannelData and ReadAllChannelsData store a new day
- * list in *List; it belongs to the caller until DisposeData(List), which frees it and its
- * programmes and sets *List to NULL. The host keeps a registry of the lists it lent: a list
- * it did not lend this way (the today list, a list already given back, any other pointer)
- * is left untouched, and *List is set to NULL all the same; a NULL List does nothing. */
-typedef VdStrings*(VD_CALL* VdFn_GetTodayData)(void); /* lent, never disposed */
+ * list in *List; it belongs to the caller until DisposeData(List), which frees it and every
+ * programme made for it (whatever the caller did to its lines) and sets *List to NULL. The
+ * host keeps a registry of the lists it lent: a list it did not lend this way (the today
+ * list, a list already given back, any other pointer) is left untouched, and *List is set
+ * to NULL all the same; a NULL List does nothing. The today list is lent for reading only:
+ * its changing operations fail, and it is never disposed. */
+typedef VdStrings*(VD_CALL* VdFn_GetTodayData)(void);
 typedef void(VD_CALL* VdFn_ReadChannelData)(int32_t Channel, double Date, VdStrings** List);
 typedef void(VD_CALL* VdFn_ReadAllChannelsData)(double Date, VdStrings** List);
 typedef void(VD_CALL* VdFn_DisposeData)(VdStrings** List);
@@ -579,6 +582,30 @@ typedef const VdBitmapEntry*(VD_CALL* VdFn_VdGetBitmapTable)(void);
 
 /* The bitmap a tool plug-in's menu items show. */
 #define VD_BITMAP_MAIN "MainBmp"
+
+/* Inside a module build (vidorra_add_module defines VD_BUILDING_MODULE) every entry point is
+ * declared here, so a definition whose signature strays from the contract does not compile.
+ * A module defines only the entry points it offers. */
+#ifdef VD_BUILDING_MODULE
+VD_EXPORT uint32_t VD_CALL VdModuleApiVersion(void);
+VD_EXPORT const VdBitmapEntry* VD_CALL VdGetBitmapTable(void);
+VD_EXPORT VdResult VD_CALL OnInit(int32_t PluginIndex, const VdHost* HostModule);
+VD_EXPORT const char* VD_CALL OnGetPluginName(void);
+VD_EXPORT VdResult VD_CALL OnFree(void);
+VD_EXPORT const char* VD_CALL OnGetAboutPlugin(void);
+VD_EXPORT VdResult VD_CALL OnRun(void);
+VD_EXPORT VdResult VD_CALL OnStartUp(void);
+VD_EXPORT VdResult VD_CALL OnConvertBreak(void);
+VD_EXPORT VdResult VD_CALL OnConvertGetData(VdStrings* Data, int32_t Mode, int32_t Days);
+VD_EXPORT VdBool VD_CALL OnConvertEnableMode(int32_t Mode);
+VD_EXPORT VdResult VD_CALL OnConvertGetInfo(TConvertInfo* Info);
+VD_EXPORT int32_t VD_CALL GetCountChannelImages(void);
+VD_EXPORT void VD_CALL GetChannelImage(VdShortString* Result, int32_t ID);
+VD_EXPORT int32_t VD_CALL GetCountCategImages(void);
+VD_EXPORT void VD_CALL GetCategImage(VdShortString* Result, int32_t ID);
+VD_EXPORT int32_t VD_CALL GetCountMacrosImages(void);
+VD_EXPORT void VD_CALL GetMacrosImage(VdShortString* Result, int32_t ID);
+#endif
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -119,6 +119,8 @@ TEST(ShortStrings, AreCutAtTheirCapacity) {
   VD_SHORT_SET(s, "from C");
   char out[256];
   EXPECT_STREQ(vd_short_to_cstr(&s, out), "from C");
+  vd_short_assign(&s.len, sizeof s.text, nullptr, 5);  // no text: empty, not a crash
+  EXPECT_EQ(s.len, 0);
 }
 
 TEST(LocalStrings, TextIsSplitAndJoinedLikeTheHostsLists) {
