@@ -5,7 +5,7 @@
 #include <system_error>
 #include <utility>
 
-#include "../sdk/vidorra_sdk.h"
+#include "vidorra_sdk.h"
 
 namespace plat {
 namespace {
