@@ -482,11 +482,11 @@ void Mail(QPainter& p) {
 }
 
 void Plugins(QPainter& p) {
-  const QPainterPath piece = RoundRect(1.5, 5.5, 10, 9, 1)
+  const QPainterPath puzzle = RoundRect(1.5, 5.5, 10, 9, 1)
                                  .united(Circle(6.5, 4.3, 2.0))
                                  .united(Circle(12.7, 10, 2.0))
                                  .subtracted(Circle(1.6, 10, 1.7));
-  Shape(p, piece, VGrad(2, 14.5, pal::greenL, pal::green), pal::greenD);
+  Shape(p, puzzle, VGrad(2, 14.5, pal::greenL, pal::green), pal::greenD);
 }
 
 void PrintSetup(QPainter& p) {

@@ -111,7 +111,7 @@ void Checker(QPainter& p, const QRect& r) {
 }
 
 void Cell(QPainter& p, int x, int y, const QImage& img, int zoom, const QString& label) {
-  const QImage big = img.scaled(img.width() * zoom, img.height() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  const QImage big = img.scaled(img.width() * zoom, img.height() * zoom);  // nearest pixel, no smoothing
   Checker(p, QRect(x, y, big.width(), big.height()));
   p.drawImage(x, y, big);
   Text(p, QRectF(x - 6, y + big.height() + 1, big.width() + 12, 14), label, 9, false, pal::ink);
@@ -178,7 +178,7 @@ bool WriteSheet(const std::vector<Output>& out, const QString& path) {
       }
     for (const Output& o : out)
       if (o.group == QLatin1String("AppIcon")) {
-        const QImage img = o.image.width() > 128 ? o.image.scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        const QImage img = o.image.width() > 128 ? o.image.scaledToWidth(128, Qt::SmoothTransformation)
                                                  : o.image;
         Cell(p, x, y, img, 1, o.label);
         x += img.width() + 14;

@@ -66,7 +66,7 @@ FAVORITES = [
     ("Cool", "Футбол,финал|обзор;Хоккей,финал|обзор"),
 ]
 
-# Macros: title (the button's hint), command lines. Logo specs stay empty until an image
+# Macros: title (the button's hint), command lines. Logos stay empty until an image
 # library supplies macro pictures; the program then shows its default macro picture.
 MACROS = [
     ("Сейчас в эфире", ["%AllTypes;", "%NowTelecasts;", "%AllChannels;", "%SortByChannel"]),
