@@ -1,0 +1,266 @@
+#include "Catalogues.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "Dates.h"
+#include "Encoding.h"
+#include "ListFile.h"
+#include "Settings.h"
+#include "Strs.h"
+#include "TextRoutines.h"
+
+namespace {
+
+bool HasFolderPart(std::string_view fileName) { return fileName.find_first_of("/\\:") != std::string_view::npos; }
+
+bool AsciiSameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// A signed decimal that fits 32 bits; anything else is no number.
+std::optional<std::int32_t> ParseDecimal(std::string_view text) {
+  std::string_view s = text;
+  bool negative = false;
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty()) return std::nullopt;
+  std::int64_t v = 0;
+  for (const char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+    if (v > 2147483648LL) return std::nullopt;
+  }
+  if (negative) v = -v;
+  if (v > 2147483647LL) return std::nullopt;
+  return static_cast<std::int32_t>(v);
+}
+
+std::string UnescapeCommas(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == ',') continue;
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+// Cuts the characters of `chars` off the end of the line.
+void CutLineEnd(std::string& line, std::string_view chars) {
+  while (!line.empty() && chars.find(line.back()) != std::string_view::npos) line.pop_back();
+}
+
+}  // namespace
+
+void CutRecordLine(std::string_view line, std::string& name, std::string& value) {
+  SplitAt(line, '=', name, value);
+  name = Trim(name);
+}
+
+std::string NextField(std::string& rest) {
+  std::string field;
+  SplitAt(rest, ',', field, rest);
+  return Trim(field);
+}
+
+std::vector<std::string> ReadCatalogueLines(std::string_view fileName) {
+  const std::string name(fileName);
+  if (HasFolderPart(name)) return plat::ReadListFile(name).value_or(std::vector<std::string>{});
+  return plat::ReadListFile(Ini.DirOfData + name, std::string(kDefaultDirOfData) + name);
+}
+
+std::string CatalogueWritePath(std::string_view fileName) {
+  if (HasFolderPart(fileName)) return std::string(fileName);
+  return Ini.DirOfData + std::string(fileName);
+}
+
+// ---- Channels -----------------------------------------------------------------------
+
+const std::string& AllChannelsName() { return W1251("[Все каналы]"); }
+
+TChannelLogo AddChannel(std::string_view value, TChannel& channel) {
+  channel = TChannel{};
+  TChannelLogo logo;
+  std::string rest = Trim(value);
+  if (rest.empty()) return logo;
+
+  channel.FFileName = NextField(rest);
+  if (rest.empty()) {
+    logo.picture = TChannelPicture::Default;
+    return logo;
+  }
+  logo.picture = TChannelPicture::Logo;
+  logo.spec = ParseLogoSpec(NextField(rest));
+  logo.path = FindLogoFile(logo.spec.file);
+  channel.FLogo = logo.spec.stored;
+  channel.FTimeShift = ParseDecimal(NextField(rest)).value_or(0);
+  const std::string ignore = NextField(rest);
+  channel.FIgnore = ignore == "1" || ignore == "Y" || ignore == "y";
+  channel.FDescription = NextField(rest);
+  // The synonyms are the rest of the line, commas and all.
+  channel.FSynonyms = UnescapeCommas(rest);
+  return logo;
+}
+
+TChannelList ReadChannels() {
+  TChannelList list;
+  TChannelEntry all;
+  all.name = AllChannelsName();
+  all.logo.picture = TChannelPicture::Default;
+  list.push_back(std::move(all));
+
+  for (const std::string& line : ReadCatalogueLines(kChannelFile)) {
+    if (line.front() == '@') continue;
+    std::string name, value;
+    CutRecordLine(line, name, value);
+    TChannelEntry entry;
+    entry.name = std::move(name);
+    entry.logo = AddChannel(value, entry.channel);
+    list.push_back(std::move(entry));
+  }
+  return list;
+}
+
+bool IsSafeListingFileName(std::string_view fileName) {
+  if (fileName.empty() || fileName == "." || fileName == "..") return false;
+  if (fileName.find_first_of("/\\:") != std::string_view::npos) return false;
+  // The checksum file is looked up ignoring case, so its every spelling is refused.
+  return !plat::AnsiSameText(fileName, "dir.crc");
+}
+
+std::string ChannelLine(const TChannelRow& row) {
+  const TChannel& c = row.channel;
+  std::string line = row.enabled ? "" : "@";
+  line += row.name + " = " + c.FFileName;
+  line += c.FLogo.empty() ? std::string(",") : ", " + c.FLogo;
+  line += c.FTimeShift == 0 ? std::string(",") : ", " + std::to_string(c.FTimeShift);
+  line += c.FIgnore ? std::string(", ") + BoolToDigit(true) : std::string(",");
+  line += c.FDescription.empty() ? std::string(",") : ", " + EscapeText(c.FDescription, ",");
+  if (!c.FSynonyms.empty()) line += ", " + EscapeText(c.FSynonyms, ",");
+  // An escaped comma is part of the text, so it ends the cut.
+  while (!line.empty() && (line.back() == ' ' || line.back() == ',')) {
+    if (line.back() == ',' && line.size() >= 2 && line[line.size() - 2] == '\\') break;
+    line.pop_back();
+  }
+  return line;
+}
+
+bool WriteChannels(std::string_view fileName, std::vector<TChannelRow>& rows) {
+  if (rows.empty()) return true;
+  std::vector<std::string> lines;
+  lines.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    TChannelRow& row = rows[i];
+    if (row.channel.FFileName.empty()) row.channel.FFileName = "channel" + std::to_string(i) + ".vdg";
+    lines.push_back(ChannelLine(row));
+  }
+  return plat::WriteListFile(CatalogueWritePath(fileName), "Channels", lines);
+}
+
+// ---- Categories ---------------------------------------------------------------------
+
+std::vector<TType> ReadTypes() {
+  std::vector<TType> types;
+  for (const std::string& line : ReadCatalogueLines(kTypeFile)) {
+    std::string_view rest = line;
+    const bool disabled = !rest.empty() && rest.front() == '@';
+    if (disabled) rest.remove_prefix(1);
+    const bool blackList = !rest.empty() && rest.front() == '_';
+    if (blackList) rest.remove_prefix(1);
+    if (rest.empty()) continue;
+    std::string name, value;
+    CutRecordLine(rest, name, value);
+    if (name.empty()) continue;
+    TType type;
+    type.FTitle = std::move(name);
+    type.FLogo = NextField(value);
+    type.FWords = std::move(value);  // the rest of the line, escapes and all
+    type.FBlackList = blackList;
+    type.FEnabled = !disabled;
+    types.push_back(std::move(type));
+  }
+  return types;
+}
+
+std::string TypeLine(const TType& type) {
+  std::string line;
+  if (!type.FEnabled) line += '@';
+  if (type.FBlackList) line += '_';
+  line += type.FTitle + " = " + type.FLogo + ", " + type.FWords;
+  CutLineEnd(line, " ,;");
+  return line;
+}
+
+bool WriteTypes(std::string_view fileName, const std::vector<TType>& types) {
+  if (types.empty()) return true;
+  std::vector<std::string> lines;
+  lines.reserve(types.size());
+  for (const TType& type : types) lines.push_back(TypeLine(type));
+  return plat::WriteListFile(CatalogueWritePath(fileName), "Categories", lines);
+}
+
+// ---- Favourites ---------------------------------------------------------------------
+
+void ReadFavorites(TFavorWords& words) {
+  for (const std::string& line : ReadCatalogueLines(kFavoriteFile)) {
+    std::string name, value;
+    CutRecordLine(line, name, value);
+    if (name.empty()) continue;
+    for (int level = 0; level < 3; ++level) {
+      if (AsciiSameText(name, FavorKeys(level))) words[static_cast<std::size_t>(level)] = value;
+    }
+  }
+}
+
+bool SaveFavorits(const TFavorWords& words) {
+  std::vector<std::string> lines;
+  for (int level = 0; level < 3; ++level) lines.push_back(FavorKeys(level) + " = " + words[static_cast<std::size_t>(level)]);
+  return plat::WriteListFile(CatalogueWritePath(kFavoriteFile), "Favorites", lines);
+}
+
+// ---- Macros -------------------------------------------------------------------------
+
+std::vector<TMacros> ReadMacros() {
+  std::vector<TMacros> macros;
+  for (const std::string& line : ReadCatalogueLines(kMacroFile)) {
+    if (line.front() == '@') continue;
+    std::string name, value;
+    CutRecordLine(line, name, value);
+    if (name.empty()) continue;
+    TMacros macro;
+    macro.FTitle = std::move(name);
+    macro.FLogo = NextField(value);
+    // The stored line breaks join the command lines with nothing between them.
+    macro.FCommands = plat::AnsiUpperCase(DeleteChars(value, "|"));
+    macros.push_back(std::move(macro));
+  }
+  return macros;
+}
+
+std::vector<TMacroRow> ReadMacroRows(std::string_view fileName) {
+  std::vector<TMacroRow> rows;
+  for (const std::string& line : ReadCatalogueLines(fileName)) {
+    std::string_view rest = line;
+    TMacroRow row;
+    row.enabled = rest.front() != '@';
+    if (!row.enabled) rest.remove_prefix(1);
+    std::string name, value;
+    CutRecordLine(rest, name, value);
+    if (name.empty()) continue;
+    row.macro.FTitle = std::move(name);
+    row.macro.FLogo = NextField(value);
+    row.macro.FCommands = std::move(value);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The four catalogue files of a data package - channel.chl, categor.ctl, favorit.fvl and
+// macros.mcl - read into plain records and written back. Texts are Windows-1251.
+//
+// Reading: "<DirOfData><name>", else "Data\Default\<name>", else an empty list; nothing is
+// ever reported. Writing: "<DirOfData><name>" (or the name itself when it has a folder
+// part), atomically, so a failed write leaves the previous file as it was.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "LogoSpec.h"
+#include "Records.h"
+
+inline constexpr std::string_view kChannelFile = "channel.chl";
+inline constexpr std::string_view kTypeFile = "categor.ctl";
+inline constexpr std::string_view kFavoriteFile = "favorit.fvl";
+inline constexpr std::string_view kMacroFile = "macros.mcl";
+
+// ---- Record lines -------------------------------------------------------------------
+
+// "Name = Value": cut at the first "=" without a "\" in front; "\=" in the name becomes "=".
+// A line without "=" is all name.
+void CutRecordLine(std::string_view line, std::string& name, std::string& value);
+// Takes the next comma-separated field off the front of rest ("\," inside it becomes ",").
+// When no unescaped "," is left, the whole rest is the field and rest becomes empty.
+std::string NextField(std::string& rest);
+
+// The record lines of a catalogue: a name without a folder part by the location rule above,
+// a name with one as it is, without fallback. Empty when nothing can be read.
+std::vector<std::string> ReadCatalogueLines(std::string_view fileName);
+// Where a writer puts a catalogue of that name.
+std::string CatalogueWritePath(std::string_view fileName);
+
+// ---- Channels -----------------------------------------------------------------------
+
+// What the channel box shows as a channel's picture.
+enum class TChannelPicture {
+  None,     // an empty channel line: no picture at all
+  Default,  // the default channel picture
+  Logo,     // the logo of the spec; the default picture when it cannot be loaded
+};
+
+struct TChannelLogo {
+  TChannelPicture picture = TChannelPicture::None;
+  TLogoSpecParts spec;   // filled for TChannelPicture::Logo
+  std::string path;      // the logo file found (FindLogoFile), empty when none was
+};
+
+// One entry of the channel box: entry 0 is the all-channels entry, real channels count
+// from 1. The GUI puts the loaded picture into channel.FPicture.
+struct TChannelEntry {
+  std::string name;
+  TChannel channel;
+  TChannelLogo logo;
+};
+using TChannelList = std::vector<TChannelEntry>;
+
+// "[Все каналы]" in Windows-1251.
+const std::string& AllChannelsName();
+
+// Fills channel from the value of one channel line (everything but the picture, which the
+// result describes).
+TChannelLogo AddChannel(std::string_view value, TChannel& channel);
+
+// Entry 0, then every enabled channel of channel.chl in file order.
+TChannelList ReadChannels();
+
+// A listing file name from channel.chl is used only when it names a plain file inside the
+// week folder: not empty, no "/", "\" or ":", not "." or "..", and not the week's own
+// checksum file dir.crc. A channel with any other name reads as empty and is never written.
+bool IsSafeListingFileName(std::string_view fileName);
+
+// One row of the channel editor's list.
+struct TChannelRow {
+  std::string name;
+  bool enabled = true;
+  TChannel channel;
+};
+// The line of one row: "@" for a disabled row, "Name = file", then logo, shift (only when
+// not 0), ignore flag "1", description and synonyms ("," escaped); an empty field is a bare
+// ","; trailing blanks and commas are cut, an escaped comma ending the text stays.
+std::string ChannelLine(const TChannelRow& row);
+// Writes the rows as a channel list. A row without a file name gets "channel<position>.vdg",
+// which it keeps. Nothing is written, and true returned, for an empty list.
+bool WriteChannels(std::string_view fileName, std::vector<TChannelRow>& rows);
+
+// ---- Categories ---------------------------------------------------------------------
+
+// Every category of categor.ctl in file order, disabled ones included.
+std::vector<TType> ReadTypes();
+// "@" (disabled) "_" (black list) title " = " logo ", " words, trailing blanks, "," and ";" cut.
+std::string TypeLine(const TType& type);
+// Writes nothing (and leaves an existing file alone) for an empty list; true then. False
+// when the file could not be written.
+bool WriteTypes(std::string_view fileName, const std::vector<TType>& types);
+
+// ---- Favourites ---------------------------------------------------------------------
+
+using TFavorWords = std::array<std::string, 3>;
+// Stores each named level's key phrases into words; a level the file does not name keeps
+// what words held. Names are "Normal", "Good", "Cool", matched ignoring ASCII case; the
+// later of two lines with one name wins.
+void ReadFavorites(TFavorWords& words);
+// Always writes the three level lines, "Normal = " with its trailing blank when empty.
+bool SaveFavorits(const TFavorWords& words);
+
+// ---- Macros -------------------------------------------------------------------------
+
+// The enabled macros for the macro bar: the command text without "|" and upper-cased.
+std::vector<TMacros> ReadMacros();
+
+// One row of the macro editor: disabled macros included (title without the "@"), the
+// command text exactly as stored ("|" for line breaks).
+struct TMacroRow {
+  TMacros macro;
+  bool enabled = true;
+};
+std::vector<TMacroRow> ReadMacroRows(std::string_view fileName);

@@ -1,0 +1,21 @@
+#pragma once
+// Logo specs of channels, categories and macros: a picture file, or an image library and
+// the name of a bitmap inside it ("default.vdl:OKT"). Only the text rules live here; the
+// pictures themselves are loaded by the image-library code of the GUI side.
+#include <string>
+#include <string_view>
+
+struct TLogoSpecParts {
+  std::string file;    // picture file or image library; a drive colon stays ":" here
+  std::string image;   // bitmap name inside the library; empty for a picture file
+  std::string stored;  // the spec as the channel reader keeps it: a drive colon written "|"
+};
+
+// A leading drive colon ("C:\...") is no separator, and may already be stored as "|"
+// ("C|\..."); both forms give the same parts.
+TLogoSpecParts ParseLogoSpec(std::string_view spec);
+
+// The file of a logo: as written (relative to the current folder, or absolute), then inside
+// the data package folder, then inside "Data\Default\". The first existing file wins; empty
+// when none exists.
+std::string FindLogoFile(std::string_view fileName);

@@ -1,0 +1,133 @@
+#include "WeekStore.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "Dates.h"
+#include "Folders.h"
+#include "Paths.h"
+#include "Settings.h"
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int Number(std::string_view digits) {
+  int v = 0;
+  for (const char c : digits) v = v * 10 + (c - '0');
+  return v;
+}
+
+TWeekDates DatesOfWeek(TDateTime date) {
+  TWeekDates dates{};
+  for (int d = 0; d < 7; ++d) dates[static_cast<std::size_t>(d)] = WeekDayDate(d, date);
+  return dates;
+}
+
+bool SameWeek(TDateTime monday, TDateTime date) { return DateKey(monday) == DateKey(WeekBegin(date)); }
+
+// Makes one folder level, like the platform's CreateDir: a missing data package is a
+// failure, not something to create.
+bool CreateFolder(const std::string& folder) {
+  std::error_code ec;
+  return std::filesystem::create_directory(plat::ToFsPath(folder), ec) && !ec;
+}
+
+}  // namespace
+
+TDateTime ValidDate() {
+  const TDateTime now = plat::Now();
+  const TDateTime today = plat::DatePart(now);
+  return TimeToMinutes(plat::TimePart(now)) < Ini.NewDay ? DecDays(1, today) : today;
+}
+
+bool ReadWeekFolderName(std::string_view name, TDateTime& date) {
+  if (name.size() != 10 || name[2] != '.' || name[5] != '.') return false;
+  for (const std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u, 8u, 9u}) {
+    if (!IsDigit(name[i])) return false;
+  }
+  return plat::TryEncodeDate(Number(name.substr(6, 4)), Number(name.substr(3, 2)), Number(name.substr(0, 2)), date);
+}
+
+std::string WeekFolder(TDateTime date) { return Ini.DirOfData + FormatDateKind(1, WeekBegin(date)) + "\\"; }
+
+void TWeekStore::AddWeek(TDateTime date) {
+  TWeekEntry week;
+  week.key = DateKey(date);
+  week.dates = DatesOfWeek(date);
+  weeks_.push_back(week);
+}
+
+void TWeekStore::SortWeeks() {
+  std::stable_sort(weeks_.begin(), weeks_.end(), [](const TWeekEntry& a, const TWeekEntry& b) { return a.key < b.key; });
+}
+
+TWeekView TWeekStore::ReadWeek() {
+  weeks_.clear();
+  for (const plat::DirEntry& e : plat::ListDir(Ini.DirOfData)) {
+    // A link is no week: purging it would reach wherever it points.
+    if (!e.isDir || e.isSymlink || e.name.empty() || e.name.front() == '.') continue;
+    TDateTime date = 0;
+    if (ReadWeekFolderName(e.name, date)) AddWeek(date);
+  }
+  SortWeeks();
+  while (!weeks_.empty() && static_cast<long long>(weeks_.size()) > Ini.ArchiveWeeks) {
+    // A folder that cannot be deleted stays on disk; its week leaves the list all the same.
+    DeleteFolder(Ini.DirOfData + FormatDateKind(1, weeks_.front().Monday()), true);
+    weeks_.erase(weeks_.begin());
+  }
+  return WeekNow(false, ValidDate(), plat::Date());
+}
+
+TWeekView TWeekStore::BoxFromList(TDateTime wantedMonday, TWeekView view) const {
+  view.box.clear();
+  view.selected = -1;
+  for (const TWeekEntry& week : weeks_) {
+    view.box.push_back({WeekRangeStr(1, week.Monday()), week.Monday(), true});
+    if (SameWeek(week.Monday(), wantedMonday)) {
+      view.selected = static_cast<int>(view.box.size()) - 1;
+      view.weekDates = week.dates;
+    }
+  }
+  return view;
+}
+
+TWeekView TWeekStore::WeekNow(bool registerFlag, TDateTime wanted, TDateTime fallback) {
+  SortWeeks();
+  TWeekView view = BoxFromList(WeekBegin(wanted), {});
+  if (view.selected >= 0) return view;
+
+  // The fallback week is shown whatever happens below.
+  const std::string folder = WeekFolder(fallback);
+  if (!plat::DirectoryExists(folder) && CreateFolder(folder)) {
+    AddWeek(fallback);
+    SortWeeks();
+    view.added = true;
+    view.registerMenuItem = registerFlag;
+  }
+  view = BoxFromList(WeekBegin(fallback), view);
+  if (view.selected < 0) {
+    // Shown without a week in the list (the folder existed unlisted, or could not be made):
+    // the entry goes in its place by date and is marked, so nothing looks it up in the list.
+    const TDateTime monday = WeekBegin(fallback);
+    auto at = std::find_if(view.box.begin(), view.box.end(),
+                           [&](const TWeekBoxEntry& e) { return DateKey(e.monday) > DateKey(monday); });
+    at = view.box.insert(at, {WeekRangeStr(1, monday), monday, false});
+    view.selected = static_cast<int>(at - view.box.begin());
+    view.weekDates = DatesOfWeek(fallback);
+  }
+  return view;
+}
+
+const TWeekEntry* TWeekStore::FindWeek(TDateTime date) const {
+  const int i = IndexOfWeek(date);
+  return i < 0 ? nullptr : &weeks_[static_cast<std::size_t>(i)];
+}
+
+int TWeekStore::IndexOfWeek(TDateTime date) const {
+  for (std::size_t i = 0; i < weeks_.size(); ++i) {
+    if (SameWeek(weeks_[i].Monday(), date)) return static_cast<int>(i);
+  }
+  return -1;
+}
