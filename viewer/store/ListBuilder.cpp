@@ -1,0 +1,346 @@
+#include "ListBuilder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
+
+#include "Dates.h"
+#include "Encoding.h"
+#include "Settings.h"
+#include "TextRoutines.h"
+
+namespace {
+
+const std::string kStars = "***";
+
+int Compare(int a, int b) { return (a > b) - (a < b); }
+
+bool ValidIndex(int index, const TDayList& list) {
+  return index >= 0 && static_cast<std::size_t>(index) < list.Count();
+}
+
+}  // namespace
+
+TViewOptions TViewOptions::FromIni(const TFavorFilter& favorFilter, int channel) {
+  TViewOptions o;
+  o.InThisTime = Ini.InThisTime;
+  o.FromThisTime = Ini.FromThisTime;
+  o.Types = Ini.Types;
+  o.Favorites = Ini.Favorites;
+  o.FavorFilter = favorFilter;
+  o.Channel = channel;
+  o.TimeFormat1 = Ini.TimeFormat[1];
+  o.TimeFormat2 = Ini.TimeFormat[2];
+  o.NewDay = Ini.NewDay;
+  return o;
+}
+
+int ProgrammeNow(int newDay) {
+  int now = TimeToMinutes(plat::Time());
+  if (now < newDay) now += 1440;
+  return now;
+}
+
+// ---- End, length and remaining time ---------------------------------------------------
+
+TNextBegins::TNextBegins(const TDayList& list, TNextMode mode, int newDay)
+    : next_(list.Count(), newDay), newDay_(newDay) {
+  const std::size_t n = list.Count();
+  if (n == 0) return;
+  if (mode == TNextMode::NextInList) {
+    for (std::size_t i = 0; i + 1 < n; ++i) next_[i] = list.Data(i + 1).FBegin;
+  } else {
+    // Group the programmes by channel (and by day, for lists that hold several days) with
+    // their starts in order; a programme's end is the start that follows the first start
+    // equal to its own, so two programmes starting together both end there.
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    auto groupKey = [&](std::size_t i) {
+      const TData& d = list.Data(i);
+      return std::make_pair(d.FChannel, d.FDay);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      const auto ga = groupKey(a), gb = groupKey(b);
+      if (ga != gb) return ga < gb;
+      return list.Data(a).FBegin < list.Data(b).FBegin;
+    });
+    std::size_t groupStart = 0;
+    while (groupStart < n) {
+      std::size_t groupEnd = groupStart + 1;
+      while (groupEnd < n && groupKey(order[groupEnd]) == groupKey(order[groupStart])) ++groupEnd;
+      std::size_t runStart = groupStart;
+      for (std::size_t p = groupStart; p < groupEnd; ++p) {
+        const int begin = list.Data(order[p]).FBegin;
+        if (begin != list.Data(order[runStart]).FBegin) runStart = p;
+        next_[order[p]] = runStart + 1 < groupEnd ? list.Data(order[runStart + 1]).FBegin : newDay;
+      }
+      groupStart = groupEnd;
+    }
+  }
+  next_[n - 1] = newDay;
+}
+
+int TNextBegins::EndOf(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= next_.size()) return newDay_;
+  return next_[static_cast<std::size_t>(index)];
+}
+
+int NextDataItem(int index, const TDayList& list, TNextMode mode, int newDay) {
+  if (!ValidIndex(index, list)) return newDay;
+  if (mode == TNextMode::NextInList) {
+    const auto next = static_cast<std::size_t>(index) + 1;
+    return next < list.Count() ? list.Data(next).FBegin : newDay;
+  }
+  return TNextBegins(list, mode, newDay).EndOf(index);
+}
+
+namespace {
+
+TEndLenRemain Derive(const TData& d, int end, int now) {
+  TEndLenRemain out;
+  const int begin = d.FBegin;
+  out.EndText = MinutesToStr(end);
+  const bool onAir = now >= begin && now < end;
+  int distance = begin - now;
+  std::string sign = distance < 0 ? "-" : "";
+  distance = std::abs(distance);
+  const int length = end - begin;
+  if (length > 0) out.LengthText = MinutesToStr(length);
+  if (onAir) {
+    distance = length - distance;
+    sign = "+";
+  }
+  out.RemainText = sign + MinutesToStr(distance);
+  return out;
+}
+
+}  // namespace
+
+TEndLenRemain ExtractEndLenRemain(int index, const TDayList& list, const TNextBegins& next,
+                                  int now) {
+  if (!ValidIndex(index, list)) return {};
+  const TData& d = list.Data(static_cast<std::size_t>(index));
+  return Derive(d, d.FEnd != 0 ? d.FEnd : next.EndOf(index), now);
+}
+
+void ExtractEndLenRemain(int index, const TDayList& list, TNextMode mode, int newDay,
+                         std::string& endText, std::string& lengthText, std::string& remainText) {
+  TEndLenRemain out;
+  if (ValidIndex(index, list)) {
+    const TData& d = list.Data(static_cast<std::size_t>(index));
+    int end = d.FEnd;
+    if (end == 0)
+      end = static_cast<std::size_t>(index) + 1 < list.Count() ? NextDataItem(index, list, mode, newDay)
+                                                               : newDay;
+    out = Derive(d, end, ProgrammeNow(newDay));
+  }
+  endText = std::move(out.EndText);
+  lengthText = std::move(out.LengthText);
+  remainText = std::move(out.RemainText);
+}
+
+std::string ApplyTimeTemplate(std::string_view templ, std::string_view timeText,
+                              const TData& data, const TEndLenRemain& derived) {
+  std::string t = ReplaceParam(templ, "STD", timeText);
+  t = ReplaceParam(t, "BEGIN", TimeToStrPad(2, data.FTime));
+  t = ReplaceParam(t, "-", "\x96");
+  t = ReplaceParam(t, "END", derived.EndText);
+  t = ReplaceParam(t, "LENGTH", derived.LengthText);
+  t = ReplaceParam(t, "REMAIN", derived.RemainText);
+  return t;
+}
+
+// ---- Rows -------------------------------------------------------------------------------
+
+std::vector<TListRow> ViewData(const TListSource& source, const TViewOptions& options,
+                               const std::function<void(std::size_t, std::size_t)>& progress) {
+  std::vector<TListRow> rows;
+  if (source.List == nullptr) return rows;
+  const TDayList& list = *source.List;
+  const std::size_t count = list.Count();
+  const bool allChannels = options.Channel == 0;
+  const TNextBegins next(list, NextModeOf(allChannels), options.NewDay);
+  const int now = ProgrammeNow(options.NewDay);
+
+  const bool typeFilter = options.Types && IsTypes(source.Types, false);
+  const bool levelFilter = options.Favorites && IsFavorites(options.FavorFilter);
+  const bool blackList = options.Types && IsTypes(source.Types, true);
+  std::vector<int> wantedImages, bannedImages;
+  for (const TType& type : source.Types) {
+    if (!type.FSelected) continue;
+    (type.FBlackList ? bannedImages : wantedImages).push_back(type.FImageIndex);
+  }
+  auto contains = [](const std::vector<int>& v, int x) {
+    return std::find(v.begin(), v.end(), x) != v.end();
+  };
+
+  const std::string& templ = allChannels ? options.TimeFormat2 : options.TimeFormat1;
+  const bool matchTypes = options.Types && source.Rules != nullptr;
+  TFavorMatcher favorites;
+  rows.reserve(count);
+  std::string upper;
+
+  for (std::size_t i = 0; i < count; ++i) {
+    if (progress) progress(i + 1, count);
+    const TData& d = list.Data(i);
+    const int index = static_cast<int>(i);
+    const int begin = d.FBegin;
+    const int end = d.FEnd != 0 ? d.FEnd : next.EndOf(index);
+
+    // The time filters need no matching, so they go first.
+    if (options.InThisTime && !(now >= begin && end > now)) continue;
+    if (options.FromThisTime && !(begin >= now || end > now)) continue;
+
+    const bool matchLevel =
+        options.Favorites && d.FFavorite == -1 && source.FavorWords != nullptr;
+    if (matchTypes || matchLevel) upper = plat::AnsiUpperCase(d.FTitle);
+
+    TTypeMatch category;
+    if (matchTypes) category = source.Rules->TypeImage(source.Types, upper);
+    int level = -1;
+    if (options.Favorites)
+      level = d.FFavorite != -1 ? d.FFavorite
+                                : (matchLevel ? favorites.TypeFavorite(*source.FavorWords, upper) : -1);
+
+    if (typeFilter && !contains(wantedImages, category.ImageIndex)) continue;
+    if (levelFilter && !(level >= 0 && level <= 2 && options.FavorFilter[static_cast<std::size_t>(level)]))
+      continue;
+    if (blackList && contains(bannedImages, category.ImageIndex)) continue;
+
+    TListRow row;
+    row.Caption = std::move(category.Title);
+    row.ImageIndex = category.ImageIndex;
+    row.TypeIndex = category.TypeIndex;
+    row.Data = {index, level};
+    row.Time = StarsTitle(d.FTimeText, d.FTitle);
+    if (!templ.empty())
+      row.Time = ApplyTimeTemplate(templ, row.Time, d, ExtractEndLenRemain(index, list, next, now));
+    if (allChannels && source.Channels != nullptr && d.FChannel >= 0 &&
+        static_cast<std::size_t>(d.FChannel) < source.Channels->size())
+      row.Channel = (*source.Channels)[static_cast<std::size_t>(d.FChannel)].name;
+    if (d.FTitle != kStars) row.Title = d.FTitle;
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+int lvDataCompare(const TListRow& a, const TListRow& b, const TDayList& list, int sort) {
+  if (sort == 0) return Compare(a.ImageIndex, b.ImageIndex);
+  if (sort < 1 || sort > 3) return 0;
+  if (!ValidIndex(a.Data.FDataIndex, list) || !ValidIndex(b.Data.FDataIndex, list)) return 0;
+  const TData& da = list.Data(static_cast<std::size_t>(a.Data.FDataIndex));
+  const TData& db = list.Data(static_cast<std::size_t>(b.Data.FDataIndex));
+  switch (sort) {
+    case 1:
+      return Compare(da.FBegin, db.FBegin);
+    case 2:
+      return Compare(da.FChannel, db.FChannel);
+    default: {
+      const int c = plat::AnsiCompareText(da.FTitle, db.FTitle);
+      return Compare(c, 0);
+    }
+  }
+}
+
+void SortRows(std::vector<TListRow>& rows, const TDayList& list, int sort) {
+  if (sort < 0 || sort > 3) return;
+  std::stable_sort(rows.begin(), rows.end(), [&](const TListRow& a, const TListRow& b) {
+    return lvDataCompare(a, b, list, sort) < 0;
+  });
+}
+
+int RowOfDataIndex(const std::vector<TListRow>& rows, int dataIndex) {
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    if (rows[r].Data.FDataIndex == dataIndex) return static_cast<int>(r);
+  return -1;
+}
+
+// ---- Status bar -------------------------------------------------------------------------
+
+std::string DatePanelText(TDateTime day) {
+  return FormatDateKind(2, day) + " (" + DayNames(DayOfWeekMon(day) + 1) + ")";
+}
+
+std::string SortPanelText(int sort) { return W1251("По ") + SortNames(sort); }
+
+std::string CountText(int count) {
+  std::string ending;
+  const int lastTwo = count % 100;
+  const int last = count % 10;
+  if (lastTwo >= 11 && lastTwo <= 19)
+    ending.clear();
+  else if (last == 1)
+    ending = W1251("а");
+  else if (last >= 2 && last <= 4)
+    ending = W1251("и");
+  return std::to_string(count) + W1251(" телепередач") + ending;
+}
+
+std::string StatusHint(int panel, std::string_view panel3Text) {
+  if (panel == 3 && !panel3Text.empty() && panel3Text.front() == '+') return InfoNames(7);
+  if (panel < 0 || panel > 6) return {};
+  return InfoNames(panel);
+}
+
+// ---- Filter buttons ---------------------------------------------------------------------
+
+bool IsTypes(std::span<const TType> types, bool blackList) {
+  return std::any_of(types.begin(), types.end(), [&](const TType& t) {
+    return t.FSelected && t.FBlackList == blackList;
+  });
+}
+
+bool IsFavorites(const TFavorFilter& favorFilter) {
+  return favorFilter[0] || favorFilter[1] || favorFilter[2];
+}
+
+bool TypeClick(int tag, std::span<TType> types, TFavorFilter& favorFilter) {
+  if (tag >= 0 && tag <= 2) {
+    bool& on = favorFilter[static_cast<std::size_t>(tag)];
+    on = !on;
+    return on;
+  }
+  if (tag >= 3 && static_cast<std::size_t>(tag - 3) < types.size()) {
+    TType& type = types[static_cast<std::size_t>(tag - 3)];
+    type.FSelected = !type.FSelected;
+    return type.FSelected;
+  }
+  return false;
+}
+
+void ClearTypeFilters(std::span<TType> types, TFavorFilter& favorFilter) {
+  favorFilter = {false, false, false};
+  for (TType& type : types) type.FSelected = false;
+}
+
+bool tbEscClick(std::span<TType> types, TFavorFilter& favorFilter) {
+  const bool active = IsTypes(types, false) || IsTypes(types, true) || IsFavorites(favorFilter);
+  ClearTypeFilters(types, favorFilter);
+  return active;
+}
+
+void sbInThisTimeClick(bool& inThisTime, bool& fromThisTime) {
+  inThisTime = !inThisTime;
+  if (inThisTime && fromThisTime) fromThisTime = false;
+}
+
+void sbFromThisTimeClick(bool& inThisTime, bool& fromThisTime) {
+  fromThisTime = !fromThisTime;
+  if (fromThisTime && inThisTime) inThisTime = false;
+}
+
+// ---- Favourite marks --------------------------------------------------------------------
+
+int FavoritClick(bool wasChecked, int level, TData& programme, TOBJData& row) {
+  if (level < 0 || level > 2) return programme.FFavorite;
+  const int newLevel = wasChecked ? -1 : level;
+  programme.FFavorite = newLevel;
+  row.FFavorLevel = newLevel;
+  return newLevel;
+}
+
+bool CanAddFavorite(const TListRow& row, const TData& programme) {
+  return row.Data.FFavorLevel == -1 || programme.FFavorite != -1;
+}
+
+bool CanAddCateg(const TListRow& row) { return row.ImageIndex == -1; }
