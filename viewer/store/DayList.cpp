@@ -229,7 +229,8 @@ TWriteResult TDayStore::WriteD(int channel, TDateTime date, const TDayList& list
     if (!unread.empty()) kept.emplace_back(std::move(unread), storedValue);
   }
 
-  ini.EraseSection(section);
+  // The section is emptied where it stands, so the file keeps its order of days.
+  for (const std::string& key : keys) ini.DeleteKey(section, key);
   for (const auto& [key, value] : kept) ini.WriteString(section, key, value);
 
   const std::int64_t shift = TimeShiftOf(channel);
