@@ -1,0 +1,233 @@
+#include "ImageLibs.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <QString>
+#include <climits>
+#include <filesystem>
+#include <span>
+#include <system_error>
+
+#include "../resources/ImageLists.h"
+#include "../viewer/store/LogoSpec.h"
+#include "Encoding.h"
+#include "Folders.h"
+#include "MessageBox.h"
+#include "Module.h"
+#include "Paths.h"
+#include "Settings.h"
+#include "Strs.h"
+#include "vidorra_sdk.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A logo spec taken apart, with the file found for it (empty when none).
+struct TSpecParts {
+  TLogoSpecParts Parts;
+  std::string Path;
+};
+
+TSpecParts ParseSpec(const std::string& spec) {
+  TSpecParts parsed{ParseLogoSpec(spec), std::string()};
+  parsed.Path = FindLogoFile(parsed.Parts.file);
+  return parsed;
+}
+
+// True when `file` (already resolved) lies somewhere below `folder`.
+bool LiesInside(const fs::path& file, const std::string& folder) {
+  std::error_code ec;
+  const fs::path root = fs::canonical(plat::ToFsPath(folder), ec);
+  if (ec || !fs::is_directory(root, ec)) return false;
+  auto f = file.begin();
+  for (auto r = root.begin(); r != root.end(); ++r, ++f)
+    if (f == file.end() || *f != *r) return false;
+  return f != file.end();
+}
+
+// Loads an image library, but only from inside the two folders whose libraries the program
+// trusts; a library anywhere else is never opened, so its code never runs.
+bool LoadImageLibrary(const std::string& fileName, plat::Module& module) {
+  if (fileName.empty()) return false;
+  std::error_code ec;
+  const fs::path real = fs::canonical(plat::ToFsPath(fileName), ec);
+  if (ec || !fs::is_regular_file(real, ec)) return false;
+  if (!LiesInside(real, Ini.DirOfData) && !LiesInside(real, std::string(kDefaultDirOfData))) return false;
+  // Opened by the resolved path that was checked, never by the path as written.
+  return module.Load(real);
+}
+
+// The bitmap of a library copied out of the module's bytes; null when missing or unreadable.
+QImage LibraryBitmap(const plat::Module& module, const std::string& name) {
+  if (name.empty()) return {};
+  const std::span<const unsigned char> bytes = module.FindBitmap(name);
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return {};
+  return QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "BMP");
+}
+
+// A picture file; `bitmapOnly` refuses every format but a bitmap.
+QImage PictureFile(const std::string& path, bool bitmapOnly) {
+  if (path.empty()) return {};
+  QImageReader reader(QString::fromStdString(plat::ToFsPath(path).string()));
+  reader.setDecideFormatFromContent(true);
+  // The format is known only before the picture is read.
+  const QByteArray format = reader.format().toLower();
+  if (bitmapOnly && format != "bmp" && format != "dib") return {};
+  return reader.read();
+}
+
+// The kind's default bitmap as stored, without transparency.
+QImage DefaultBitmap(int Kind) {
+  static const char* const kNames[ImageKindCount] = {"Img_Def_Channel", "Img_Def_Type", "Img_Def_Macros"};
+  if (Kind < 0 || Kind >= ImageKindCount) return {};
+  const QString path = BitmapPath(QString::fromLatin1(kNames[Kind]));
+  return path.isEmpty() ? QImage() : QImage(path);
+}
+
+std::string UpperExt(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : plat::AnsiUpperCase(std::string_view(name).substr(dot));
+}
+
+bool IsListed(const std::vector<std::string>& Items, const std::string& Name) {
+  for (const std::string& item : Items)
+    if (plat::AnsiSameText(item, Name)) return true;
+  return false;
+}
+
+void ScanImageFolder(std::vector<std::string>& Items, const std::string& Folder, int Kind) {
+  std::vector<std::string> names;
+  ListFolder(Folder, lfFiles, names);
+  const std::string kindName = ImageKindName(Kind);
+  for (const std::string& name : names) {
+    const std::string ext = UpperExt(name);
+    if (ext == ".VDL") {
+      if (kindName.empty() || !HasExport(Folder + name, "GetCount" + kindName + "Images")) continue;
+    } else if (ext != ".BMP") {
+      continue;
+    }
+    if (!IsListed(Items, name)) Items.push_back(name);
+  }
+}
+
+void ReportNoImages(QWidget* Parent) {
+  plat::ShowMessage(QString::fromUtf8("В этой библиотеке нет нужных картинок!"), Parent);
+}
+
+void SetDefaultPicture(TPickerContent& content, int Kind) {
+  content.Entries.insert(content.Entries.begin(), TPickerEntry{std::string(), SetDefaultImg(Kind)});
+  content.Selected = 0;
+}
+
+// The pictures of Kind that the library offers, the one named `image` selected.
+void LoadLibraryImages(TPickerContent& content, const std::string& path, const std::string& image, int Kind,
+                       QWidget* Parent) {
+  plat::Module module;
+  if (!LoadImageLibrary(path, module)) return;
+  const std::string kindName = ImageKindName(Kind);
+  const auto count = kindName.empty() ? nullptr : module.Proc<VdFn_GetCountImages>(("GetCount" + kindName + "Images").c_str());
+  const auto getName = kindName.empty() ? nullptr : module.Proc<VdFn_GetImage>(("Get" + kindName + "Image").c_str());
+  if (count == nullptr || getName == nullptr) {
+    ReportNoImages(Parent);
+    return;
+  }
+  const int32_t n = count();
+  for (int32_t id = 1; id <= n; ++id) {
+    VdShortString result{};
+    getName(&result, id);
+    const std::string name(result.text, result.len);
+    QImage bitmap = LibraryBitmap(module, name);
+    if (bitmap.isNull()) continue;
+    content.Entries.push_back(TPickerEntry{name, QPixmap::fromImage(MakeTransparent(std::move(bitmap)))});
+    if (plat::AnsiSameText(name, image)) content.Selected = static_cast<int>(content.Entries.size()) - 1;
+  }
+  // `module` unloads here; every picture is a copy by now.
+}
+
+}  // namespace
+
+std::string ImageKindName(int Kind) {
+  switch (Kind) {
+    case ikChannel: return "Channel";
+    case ikCateg: return "Categ";
+    case ikMacros: return "Macros";
+    default: return {};
+  }
+}
+
+QSize ImageKindSize(int Kind) { return Kind == ikChannel ? QSize(28, 17) : QSize(16, 16); }
+
+QPixmap SetDefaultImg(int Kind) {
+  const QImage bitmap = DefaultBitmap(Kind);
+  return bitmap.isNull() ? QPixmap() : QPixmap::fromImage(MakeTransparent(bitmap));
+}
+
+int GetLogoIndex(TImageList& ImageList, const std::string& LogoSpec, int Kind, int Index) {
+  const TSpecParts spec = ParseSpec(LogoSpec);
+  QImage bitmap;
+  if (!spec.Path.empty()) {
+    if (!spec.Parts.image.empty()) {
+      plat::Module module;
+      if (LoadImageLibrary(spec.Path, module)) bitmap = LibraryBitmap(module, spec.Parts.image);
+    } else {
+      bitmap = PictureFile(spec.Path, true);
+    }
+  }
+  if (bitmap.isNull()) bitmap = DefaultBitmap(Kind);
+  if (bitmap.isNull()) return -1;
+  if (Index >= 0) return ImageList.ReplaceMasked(Index, bitmap) ? Index : -1;
+  return ImageList.AddMasked(bitmap);
+}
+
+QPixmap LoadChannelLogo(const std::string& LogoSpec) {
+  const TSpecParts spec = ParseSpec(LogoSpec);
+  QImage picture;
+  if (!spec.Path.empty()) {
+    if (!Trim(spec.Parts.image).empty()) {
+      plat::Module module;
+      if (LoadImageLibrary(spec.Path, module)) picture = LibraryBitmap(module, spec.Parts.image);
+    } else {
+      picture = PictureFile(spec.Path, false);
+    }
+  }
+  if (picture.isNull()) return SetDefaultImg(ikChannel);
+  return QPixmap::fromImage(MakeTransparent(std::move(picture)));
+}
+
+bool HasExport(const std::string& FileName, const std::string& ExportName) {
+  plat::Module module;
+  return LoadImageLibrary(FileName, module) && module.HasExport(ExportName.c_str());
+}
+
+void LoadListVDL(std::vector<std::string>& Items, int Kind) {
+  Items.clear();
+  ScanImageFolder(Items, Ini.DirOfData, Kind);
+  ScanImageFolder(Items, std::string(kDefaultDirOfData), Kind);
+}
+
+TPickerContent LoadVDL(const std::string& LogoSpec, int Kind, std::string& FileName, QWidget* Parent) {
+  TPickerContent content;
+  FileName.clear();
+  if (LogoSpec.empty()) {
+    SetDefaultPicture(content, Kind);
+    return content;
+  }
+  const TSpecParts spec = ParseSpec(LogoSpec);
+  FileName = spec.Parts.file;
+  if (spec.Parts.image.empty()) {
+    QImage picture = PictureFile(spec.Path, false);
+    if (!picture.isNull()) {
+      content.Entries.push_back(TPickerEntry{std::string(), QPixmap::fromImage(MakeTransparent(std::move(picture)))});
+      content.Selected = 0;
+      return content;
+    }
+  }
+  LoadLibraryImages(content, spec.Path, spec.Parts.image, Kind, Parent);
+  if (content.Entries.empty())
+    SetDefaultPicture(content, Kind);
+  else if (content.Selected < 0)
+    content.Selected = 0;
+  return content;
+}
