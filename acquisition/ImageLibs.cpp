@@ -24,14 +24,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A logo spec taken apart, with the file found for it (empty when none).
-struct TSpecParts {
+// A logo text taken apart, with the file found for it (empty when none).
+struct TLogoParts {
   TLogoSpecParts Parts;
   std::string Path;
 };
 
-TSpecParts ParseSpec(const std::string& spec) {
-  TSpecParts parsed{ParseLogoSpec(spec), std::string()};
+TLogoParts ParseLogo(const std::string& logo) {
+  TLogoParts parsed{ParseLogoSpec(logo), std::string()};
   parsed.Path = FindLogoFile(parsed.Parts.file);
   return parsed;
 }
@@ -165,14 +165,14 @@ QPixmap SetDefaultImg(int Kind) {
 }
 
 int GetLogoIndex(TImageList& ImageList, const std::string& LogoSpec, int Kind, int Index) {
-  const TSpecParts spec = ParseSpec(LogoSpec);
+  const TLogoParts logo = ParseLogo(LogoSpec);
   QImage bitmap;
-  if (!spec.Path.empty()) {
-    if (!spec.Parts.image.empty()) {
+  if (!logo.Path.empty()) {
+    if (!logo.Parts.image.empty()) {
       plat::Module module;
-      if (LoadImageLibrary(spec.Path, module)) bitmap = LibraryBitmap(module, spec.Parts.image);
+      if (LoadImageLibrary(logo.Path, module)) bitmap = LibraryBitmap(module, logo.Parts.image);
     } else {
-      bitmap = PictureFile(spec.Path, true);
+      bitmap = PictureFile(logo.Path, true);
     }
   }
   if (bitmap.isNull()) bitmap = DefaultBitmap(Kind);
@@ -182,14 +182,14 @@ int GetLogoIndex(TImageList& ImageList, const std::string& LogoSpec, int Kind, i
 }
 
 QPixmap LoadChannelLogo(const std::string& LogoSpec) {
-  const TSpecParts spec = ParseSpec(LogoSpec);
+  const TLogoParts logo = ParseLogo(LogoSpec);
   QImage picture;
-  if (!spec.Path.empty()) {
-    if (!Trim(spec.Parts.image).empty()) {
+  if (!logo.Path.empty()) {
+    if (!Trim(logo.Parts.image).empty()) {
       plat::Module module;
-      if (LoadImageLibrary(spec.Path, module)) picture = LibraryBitmap(module, spec.Parts.image);
+      if (LoadImageLibrary(logo.Path, module)) picture = LibraryBitmap(module, logo.Parts.image);
     } else {
-      picture = PictureFile(spec.Path, false);
+      picture = PictureFile(logo.Path, false);
     }
   }
   if (picture.isNull()) return SetDefaultImg(ikChannel);
@@ -214,17 +214,17 @@ TPickerContent LoadVDL(const std::string& LogoSpec, int Kind, std::string& FileN
     SetDefaultPicture(content, Kind);
     return content;
   }
-  const TSpecParts spec = ParseSpec(LogoSpec);
-  FileName = spec.Parts.file;
-  if (spec.Parts.image.empty()) {
-    QImage picture = PictureFile(spec.Path, false);
+  const TLogoParts logo = ParseLogo(LogoSpec);
+  FileName = logo.Parts.file;
+  if (logo.Parts.image.empty()) {
+    QImage picture = PictureFile(logo.Path, false);
     if (!picture.isNull()) {
       content.Entries.push_back(TPickerEntry{std::string(), QPixmap::fromImage(MakeTransparent(std::move(picture)))});
       content.Selected = 0;
       return content;
     }
   }
-  LoadLibraryImages(content, spec.Path, spec.Parts.image, Kind, Parent);
+  LoadLibraryImages(content, logo.Path, logo.Parts.image, Kind, Parent);
   if (content.Entries.empty())
     SetDefaultPicture(content, Kind);
   else if (content.Selected < 0)

@@ -1,7 +1,7 @@
 #pragma once
-// Pictures of channels, categories and macros, named by logo specs.
+// Pictures of channels, categories and macros, named by logo texts.
 //
-// A logo spec is a file part, optionally followed by ":" and an image part. With an image
+// A logo text is a file part, optionally followed by ":" and an image part. With an image
 // part the file is an image library (a .vdl module holding bitmaps) and the image part the
 // name of one of its bitmaps; without one the file is a picture file. A ":" in the second
 // place is a drive colon, which may also be written "|". The file is looked for as written,
@@ -9,7 +9,7 @@
 //
 // A library is a module: loading it runs its code. Bitmap files may lie anywhere, but a
 // library is only ever loaded from inside the data package folder or "Data\Default\"
-// (compared after resolving "..", symbolic links and letter case); a spec naming one
+// (compared after resolving "..", symbolic links and letter case); a logo naming one
 // elsewhere gets the default picture. Every library is loaded, used and unloaded within one
 // call, and its pictures are copied out before it is unloaded.
 //
@@ -37,7 +37,7 @@ QSize ImageKindSize(int Kind);
 // unknown kind (or when the program's resources are not registered).
 QPixmap SetDefaultImg(int Kind);
 
-// Puts the picture of LogoSpec, or Kind's default picture when the spec gives none, into
+// Puts the picture of LogoSpec, or Kind's default picture when the logo gives none, into
 // ImageList: at Index (replacing that image) when Index >= 0, appended otherwise. Only a
 // bitmap counts as a picture here (a picture file of another format gives the default).
 // Purple is the mask colour. The image's index, -1 when it could not be put in (an Index
@@ -68,9 +68,9 @@ struct TPickerContent {
   int Selected = -1;
 };
 
-// Fills a picker for LogoSpec: one entry per picture of Kind that the spec's library offers
-// (the spec's picture selected, else the first), or one entry for a bitmap file, or the
-// single default entry (empty spec, file not found, no pictures). A library that does not
+// Fills a picker for LogoSpec: one entry per picture of Kind that the logo's library offers
+// (the logo's picture selected, else the first), or one entry for a bitmap file, or the
+// single default entry (empty logo, file not found, no pictures). A library that does not
 // offer Kind at all is also told to the user in a message box (parent: Parent). FileName
-// receives the spec's file part with its drive colon as ":".
+// receives the logo's file part with its drive colon as ":".
 TPickerContent LoadVDL(const std::string& LogoSpec, int Kind, std::string& FileName, QWidget* Parent = nullptr);

@@ -1,4 +1,4 @@
-// Pictures named by logo specs: image lists, channel logos, library lists and pickers, read
+// Pictures named by logo texts: image lists, channel logos, library lists and pickers, read
 // from real image libraries built in the tree and real bitmap files in a temporary program
 // folder (current folder, with Data/Pack as the data package and Data/Default).
 #include "ImageLibs.h"
@@ -164,9 +164,9 @@ TEST_F(ImageLibsTest, DefaultPicturesHaveTheKindsSizeAndATransparentCorner) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Logo specs: image lists and channel logos
+// Logo texts: image lists and channel logos
 
-TEST_F(ImageLibsTest, SpecFormsFindTheirPicture) {
+TEST_F(ImageLibsTest, LogoFormsFindTheirPicture) {
   Put(Library("chanlogos"), "Data/Pack/chanlogos.vdl");
   Put(Library("pictures"), "Data/Default/pictures.vdl");
   Put(Bitmap("corner.bmp"), "C:/Logos/corner.bmp");  // a "drive" folder, relative to here
@@ -176,7 +176,7 @@ TEST_F(ImageLibsTest, SpecFormsFindTheirPicture) {
   fs::copy_file(Bitmap("corner.bmp"), absolute);
 
   struct Case {
-    std::string spec;
+    std::string logo;
     int kind;
     QRgb expected;  // middle pixel; kDefault: the kind's default picture
   };
@@ -199,17 +199,17 @@ TEST_F(ImageLibsTest, SpecFormsFindTheirPicture) {
       {"", ikCateg, kDefault},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("spec '" + c.spec + "' kind " + std::to_string(c.kind));
+    SCOPED_TRACE("logo '" + c.logo + "' kind " + std::to_string(c.kind));
     TImageList list(ImageKindSize(c.kind));
-    ASSERT_EQ(GetLogoIndex(list, c.spec, c.kind, -1), 0);
+    ASSERT_EQ(GetLogoIndex(list, c.logo, c.kind, -1), 0);
     ASSERT_EQ(list.Count(), 1);
-    const QPixmap logo = LoadChannelLogo(c.spec);
+    const QPixmap channelLogo = LoadChannelLogo(c.logo);
     if (c.expected == kDefault) {
       EXPECT_EQ(list.Pixmap(0).toImage(), DefaultInList(c.kind));
-      EXPECT_EQ(logo.toImage(), SetDefaultImg(ikChannel).toImage());
+      EXPECT_EQ(channelLogo.toImage(), SetDefaultImg(ikChannel).toImage());
     } else {
       EXPECT_EQ(Middle(list.Pixmap(0)), c.expected);
-      EXPECT_EQ(Middle(logo), c.expected);
+      EXPECT_EQ(Middle(channelLogo), c.expected);
     }
   }
   // Every library that was opened was let go again before the call returned.
@@ -246,12 +246,12 @@ TEST_F(ImageLibsTest, ImageListsTakeOnlyBitmapsWhileChannelLogosTakeAnyPicture) 
   fs::copy_file(work_ / "Data/Pack/logo.png", work_ / "Data/Pack/disguised.bmp");
   std::ofstream(work_ / "Data/Pack/junk.bmp") << "not a picture";
 
-  for (const char* spec : {"logo.png", "disguised.bmp"}) {
-    SCOPED_TRACE(spec);
+  for (const char* logo : {"logo.png", "disguised.bmp"}) {
+    SCOPED_TRACE(logo);
     TImageList list(16, 16);
-    ASSERT_EQ(GetLogoIndex(list, spec, ikCateg, -1), 0);
+    ASSERT_EQ(GetLogoIndex(list, logo, ikCateg, -1), 0);
     EXPECT_EQ(list.Pixmap(0).toImage(), DefaultInList(ikCateg));
-    EXPECT_EQ(Middle(LoadChannelLogo(spec)), kYellow);
+    EXPECT_EQ(Middle(LoadChannelLogo(logo)), kYellow);
   }
   TImageList list(16, 16);
   ASSERT_EQ(GetLogoIndex(list, "junk.bmp", ikMacros, -1), 0);
@@ -325,7 +325,7 @@ TEST_F(ImageLibsTest, LoadListVdlScansTheDefaultPackageOnceWhenItIsTheDataPackag
 // Pickers
 
 struct PickerCase {
-  std::string spec;
+  std::string logo;
   int kind;
   std::vector<std::string> names;  // "" for the default entry or a bitmap file's entry
   int selected;
@@ -352,10 +352,10 @@ TEST_F(ImageLibsTest, LoadVdlFillsThePicker) {
       {"", ikMacros, {""}, 0, "", false},
   };
   for (const PickerCase& c : cases) {
-    SCOPED_TRACE("spec '" + c.spec + "' kind " + std::to_string(c.kind));
+    SCOPED_TRACE("logo '" + c.logo + "' kind " + std::to_string(c.kind));
     plat::ScopedMessageAnswers answers;
     std::string fileName = "stale";
-    const TPickerContent picker = LoadVDL(c.spec, c.kind, fileName);
+    const TPickerContent picker = LoadVDL(c.logo, c.kind, fileName);
     EXPECT_EQ(fileName, c.fileName);
     std::vector<std::string> names;
     for (const TPickerEntry& e : picker.Entries) names.push_back(e.Name);
@@ -407,7 +407,7 @@ TEST_F(ImageLibsTest, LibraryOutsideTheTwoFoldersIsNeverLoaded) {
   fs::create_directory_symlink(outside, work_ / "Data/Default/sub");
   fs::create_directory_symlink(outside, work_ / "Data/Pack/up");
 
-  const std::vector<std::string> specs = {
+  const std::vector<std::string> logos = {
       (outside / "pictures.vdl").string() + ":News",   // absolute
       "elsewhere/pictures.vdl:News",                    // relative to the current folder
       "..\\..\\elsewhere\\pictures.vdl:News",           // ".." from the data package folder
@@ -417,16 +417,16 @@ TEST_F(ImageLibsTest, LibraryOutsideTheTwoFoldersIsNeverLoaded) {
       "up\\pictures.vdl:News",                          // the same through the data package
       "DATA\\PACK\\pictures.vdl:News",
   };
-  for (const std::string& spec : specs) {
-    SCOPED_TRACE(spec);
+  for (const std::string& logo : logos) {
+    SCOPED_TRACE(logo);
     TImageList list(16, 16);
-    ASSERT_EQ(GetLogoIndex(list, spec, ikCateg, -1), 0);
+    ASSERT_EQ(GetLogoIndex(list, logo, ikCateg, -1), 0);
     EXPECT_EQ(list.Pixmap(0).toImage(), DefaultInList(ikCateg));
-    EXPECT_EQ(LoadChannelLogo(spec).toImage(), SetDefaultImg(ikChannel).toImage());
+    EXPECT_EQ(LoadChannelLogo(logo).toImage(), SetDefaultImg(ikChannel).toImage());
 
     plat::ScopedMessageAnswers answers;
     std::string fileName;
-    const TPickerContent picker = LoadVDL(spec, ikCateg, fileName);
+    const TPickerContent picker = LoadVDL(logo, ikCateg, fileName);
     ASSERT_EQ(picker.Entries.size(), 1u);
     EXPECT_EQ(picker.Entries[0].Name, "");
     EXPECT_TRUE(answers.Requests().empty());
