@@ -230,6 +230,8 @@ TEST_F(DayListTest, MarkingAFavouriteAndWritingTheDayBackLosesNothing) {
       "10:00,yy=Partly\r\n"
       "08:00=A\\|B|C\r\n"
       "09:00=\r\n"
+      "=No key\r\n"
+      "; a note in the day\r\n"
       "11:00={2}Mark|n\r\n"
       "13:00,14:00=A rather long title that the panel breaks|Notes\r\n"
       "[10.01.2001]\r\n12:00=Later day\r\n";
@@ -272,6 +274,8 @@ TEST_F(DayListTest, MarkingAFavouriteAndWritingTheDayBackLosesNothing) {
     EXPECT_EQ(ini.ReadString("09.01.2001", "yy", ""), "Partly");
     EXPECT_EQ(ini.ReadString("09.01.2001", "10:00", ""), "Partly");
     EXPECT_TRUE(ini.ValueExists("09.01.2001", "09:00"));
+    EXPECT_EQ(ini.ReadString("09.01.2001", "", ""), "No key");
+    EXPECT_NE(Get(file).find("; a note in the day\r\n"), std::string::npos);
     EXPECT_EQ(ini.ReadSection("08.01.2001"), (std::vector<std::string>{"10:00"}));
     EXPECT_EQ(ini.ReadString("10.01.2001", "12:00", ""), "Later day");
     // The other days stay as they were, and where they were.

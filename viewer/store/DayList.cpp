@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "Dates.h"
@@ -44,18 +45,19 @@ int DayMinute(int minutes) { return minutes < Ini.NewDay ? minutes + 1440 : minu
 std::string ShownTime(int minute) { return TimeToStrPad(2, MinutesToTime(WrapMinute(minute))); }
 
 // The part of a stored key that AddData cannot read, from the first item whose start or
-// end is no time to the end of the key; empty when every item reads.
-std::string UnreadPart(std::string_view key) {
+// end is no time to the end of the key (an empty key is unread as a whole); nothing when
+// every item reads.
+std::optional<std::string> UnreadPart(std::string_view key) {
   std::string rest = Trim(key);
   do {
-    const std::string before = rest;
+    std::string before = rest;
     std::string item, begin, end;
     SplitAt(rest, ',', item, rest);
     SplitAt(item, '-', begin, end);
     int minutes = 0;
     if (!ReadListingTime(begin, minutes) || (!end.empty() && !ReadListingTime(end, minutes))) return before;
   } while (!rest.empty());
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace
@@ -225,8 +227,8 @@ TWriteResult TDayStore::WriteD(int channel, TDateTime date, const TDayList& list
   for (std::size_t i = 0; i < keys.size() && i < lines.size(); ++i) {
     const std::string storedValue = lines[i].substr(lines[i].find('=') + 1);
     const std::string readValue = ini.ReadString(section, keys[i], "");
-    std::string unread = readValue.empty() ? keys[i] : UnreadPart(keys[i]);
-    if (!unread.empty()) kept.emplace_back(std::move(unread), storedValue);
+    std::optional<std::string> unread = readValue.empty() ? keys[i] : UnreadPart(keys[i]);
+    if (unread) kept.emplace_back(std::move(*unread), storedValue);
   }
 
   // The section is emptied where it stands, so the file keeps its order of days.

@@ -36,7 +36,7 @@ struct TStoredForm {
 
 struct TDayEntry {
   std::string key;  // ZeroPad(FBegin, 5)
-  int minute = 0;   // FBegin, the sort order (also right for minutes below 0)
+  int minute = 0;   // FBegin: the sort order, which the key text would get wrong below 0
   std::unique_ptr<TData> data;
   TStoredForm stored;
 };
@@ -93,7 +93,9 @@ class TDayStore {
   // Parses one stored entry into one programme per time item. An unreadable time ends the
   // entry, keeping the items before it.
   void AddData(std::string_view key, std::string_view value, int channel, TDayList& list, int day) const;
-  // Applies the channel's time shift to a programme, or takes it off (remove).
+  // Applies the channel's time shift to a programme, or takes it off (remove). Shifted
+  // minutes stay where the shift puts them, across NewDay and even below 0: such a
+  // programme sorts by its minute and shows the time of day it falls on (-40 is "23:20").
   void ShiftTime(TData& data, bool remove) const;
 
   // Rewrites the section of the date in the channel's listing file from FDayList: one
