@@ -54,8 +54,8 @@ class THTTPGet : public QObject {
  public:
   explicit THTTPGet(QObject* Owner = nullptr);
   // Stops a running request and waits for its worker, which then calls nothing of this
-  // component; its ".part" file is removed. Returns within about a second even when the
-  // server has stalled.
+  // component; its ".part" file is removed. A stalled connection is cut at once; only a
+  // host name lookup under way is waited for.
   ~THTTPGet() override;
   THTTPGet(const THTTPGet&) = delete;
   THTTPGet& operator=(const THTTPGet&) = delete;
@@ -82,7 +82,9 @@ class THTTPGet : public QObject {
   long ConnectTimeout = 30;          // seconds to connect
   long LowSpeedTime = 60;            // seconds without a single byte received
 
-  // Start a request; while one runs they do nothing and raise no event.
+  // Start a request; while one runs they do nothing and raise no event. The component is
+  // idle again only after the outcome event's handler has returned, so a request started
+  // from inside OnDoneFile, OnDoneString or OnError is ignored too.
   void GetFile();
   void GetString();
   // Ends the running request as failed: it ends through OnError. Nothing when idle.

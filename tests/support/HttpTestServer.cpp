@@ -251,6 +251,9 @@ bool HttpTestServer::ReadRequest(int fd, HttpRequest& request) {
   std::size_t bodySize = 0;
   if (request.HasHeader("Content-Length")) bodySize = std::strtoull(request.Header("Content-Length").c_str(), nullptr, 10);
   request.body = data.substr(headEnd + 4);
+  if (request.body.size() < bodySize && SameTextAscii(request.Header("Expect"), "100-continue") &&
+      !SendAll(fd, request.version + " 100 Continue\r\n\r\n"))
+    return false;
   while (request.body.size() < bodySize) {
     if (WaitFor(fd, POLLIN, stopPipe_[0]) != Wait::Ready) return false;
     const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
@@ -352,13 +355,13 @@ void HttpTestServer::ServeConnection(int fd) {
       if (response.generatedSize == 0)
         return SendAll(fd, std::string_view(response.body).substr(static_cast<std::size_t>(from),
                                                                   static_cast<std::size_t>(to - from)));
-      constexpr std::uint64_t kPiece = 65536;
-      std::string piece;
-      for (std::uint64_t at = from; at < to; at += kPiece) {
-        const std::uint64_t end = std::min(to, at + kPiece);
-        piece.resize(static_cast<std::size_t>(end - at));
-        for (std::uint64_t i = at; i < end; ++i) piece[static_cast<std::size_t>(i - at)] = HttpResponse::PatternByte(i);
-        if (!SendAll(fd, piece)) return false;
+      constexpr std::uint64_t kChunk = 65536;
+      std::string chunk;
+      for (std::uint64_t at = from; at < to; at += kChunk) {
+        const std::uint64_t end = std::min(to, at + kChunk);
+        chunk.resize(static_cast<std::size_t>(end - at));
+        for (std::uint64_t i = at; i < end; ++i) chunk[static_cast<std::size_t>(i - at)] = HttpResponse::PatternByte(i);
+        if (!SendAll(fd, chunk)) return false;
       }
       return true;
     };
