@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "../resources/ImageLists.h"
-#include "../viewer/store/LogoSpec.h"
+#include "LogoSpec.h"
 #include "Encoding.h"
 #include "Folders.h"
 #include "MessageBox.h"
