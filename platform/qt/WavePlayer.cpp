@@ -1,0 +1,177 @@
+#include "WavePlayer.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QSoundEffect>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <utility>
+
+#include "Paths.h"
+
+namespace plat {
+
+namespace {
+
+std::uint32_t Le32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+std::uint16_t Le16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+bool Tag(const unsigned char* p, const char* tag) { return std::equal(p, p + 4, tag); }
+
+constexpr std::uint16_t kPcm = 1;
+constexpr std::uint16_t kFloat = 3;
+constexpr std::uint16_t kExtensible = 0xFFFE;
+
+bool Playable(const WaveInfo& info, std::uint16_t subFormat) {
+  if (info.channels == 0 || info.sampleRate == 0) return false;
+  const std::uint16_t format = info.formatTag == kExtensible ? subFormat : info.formatTag;
+  if (format == kPcm)
+    return info.bitsPerSample == 8 || info.bitsPerSample == 16 || info.bitsPerSample == 24 ||
+           info.bitsPerSample == 32;
+  if (format == kFloat) return info.bitsPerSample == 32;
+  return false;
+}
+
+IWavePlayer*& Installed() {
+  static IWavePlayer* player = nullptr;
+  return player;
+}
+
+}  // namespace
+
+double WaveInfo::Seconds() const {
+  const double bytesPerSecond = static_cast<double>(sampleRate) * channels * bitsPerSample / 8.0;
+  return bytesPerSecond > 0 ? dataBytes / bytesPerSecond : 0.0;
+}
+
+std::optional<WaveInfo> ReadWaveHeader(const std::string& file1251) {
+  if (file1251.empty()) return std::nullopt;
+  const std::filesystem::path path = ToFsPath(file1251);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+
+  std::array<unsigned char, 12> riff{};
+  if (!in.read(reinterpret_cast<char*>(riff.data()), riff.size())) return std::nullopt;
+  if (!Tag(riff.data(), "RIFF") || !Tag(riff.data() + 8, "WAVE")) return std::nullopt;
+
+  WaveInfo info;
+  std::uint16_t subFormat = 0;
+  bool haveFormat = false;
+  // Chunks follow one another, each padded to an even length; unknown ones are skipped.
+  for (;;) {
+    std::array<unsigned char, 8> head{};
+    if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return std::nullopt;
+    const std::uint32_t size = Le32(head.data() + 4);
+    if (Tag(head.data(), "fmt ")) {
+      if (size < 16) return std::nullopt;
+      std::array<unsigned char, 40> fmt{};
+      const std::uint32_t take = std::min<std::uint32_t>(size, fmt.size());
+      if (!in.read(reinterpret_cast<char*>(fmt.data()), take)) return std::nullopt;
+      info.formatTag = Le16(fmt.data());
+      info.channels = Le16(fmt.data() + 2);
+      info.sampleRate = Le32(fmt.data() + 4);
+      info.bitsPerSample = Le16(fmt.data() + 14);
+      if (info.formatTag == kExtensible) {
+        if (take < 26) return std::nullopt;
+        subFormat = Le16(fmt.data() + 24);
+      }
+      haveFormat = true;
+      const std::streamoff rest = static_cast<std::streamoff>(size - take) + (size & 1u);
+      if (rest > 0 && !in.seekg(rest, std::ios::cur)) return std::nullopt;
+    } else if (Tag(head.data(), "data")) {
+      if (!haveFormat || !Playable(info, subFormat)) return std::nullopt;
+      info.dataBytes = size;
+      return info;
+    } else {
+      const std::streamoff skip = static_cast<std::streamoff>(size) + (size & 1u);
+      if (!in.seekg(skip, std::ios::cur)) return std::nullopt;
+    }
+  }
+}
+
+QtWavePlayer::~QtWavePlayer() { delete effect_.data(); }
+
+bool QtWavePlayer::Play(const std::string& file1251, bool async, bool loop) {
+  Stop();
+  const std::optional<WaveInfo> info = ReadWaveHeader(file1251);
+  if (!info) return false;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return false;
+  // Nowhere to play to: the file was fine, so the sound counts as played.
+  if (QMediaDevices::audioOutputs().isEmpty()) return true;
+  if (!effect_) effect_ = new QSoundEffect(app);
+
+  const std::filesystem::path path = std::filesystem::absolute(ToFsPath(file1251));
+  effect_->setSource(QUrl::fromLocalFile(QString::fromStdString(path.string())));
+  // Looping is a background affair: a sound waited for must end.
+  effect_->setLoopCount(async && loop ? QSoundEffect::Infinite : 1);
+  effect_->play();
+  if (async) return true;
+
+  // Waiting for the end of the sound, but never past its length and a margin: without an
+  // output device the effect may never start nor stop.
+  QSoundEffect* effect = effect_.data();
+  const auto finished = [effect] {
+    switch (effect->status()) {
+      case QSoundEffect::Loading: return false;
+      case QSoundEffect::Ready: return !effect->isPlaying();
+      default: return true;
+    }
+  };
+  if (!finished()) {
+    QEventLoop wait;
+    const auto check = [&wait, &finished] {
+      if (finished()) wait.quit();
+    };
+    QObject::connect(effect, &QSoundEffect::playingChanged, &wait, check);
+    QObject::connect(effect, &QSoundEffect::statusChanged, &wait, check);
+    const int limitMs = static_cast<int>(std::min(info->Seconds(), 3600.0) * 1000.0) + 1500;
+    QTimer::singleShot(limitMs, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  return true;
+}
+
+bool QtWavePlayer::Stop() {
+  if (effect_) effect_->stop();
+  return true;
+}
+
+bool RecordingWavePlayer::Play(const std::string& file1251, bool async, bool loop) {
+  calls.push_back({Call::Kind::Play, file1251, async, loop});
+  return result ? *result : IsWaveFile(file1251);
+}
+
+bool RecordingWavePlayer::Stop() {
+  calls.push_back({Call::Kind::Stop, {}, false, false});
+  return true;
+}
+
+IWavePlayer& CurrentWavePlayer() {
+  if (IWavePlayer* player = Installed()) return *player;
+  static QtWavePlayer own;
+  return own;
+}
+
+IWavePlayer* SetWavePlayer(IWavePlayer* player) { return std::exchange(Installed(), player); }
+
+ScopedWavePlayer::ScopedWavePlayer(IWavePlayer& player) : previous_(SetWavePlayer(&player)) {}
+
+ScopedWavePlayer::~ScopedWavePlayer() { SetWavePlayer(previous_); }
+
+}  // namespace plat
