@@ -11,6 +11,7 @@
 #include "DayList.h"
 #include "Encoding.h"
 #include "Settings.h"
+#include "TextRoutines.h"
 
 namespace {
 
@@ -186,6 +187,38 @@ TEST_F(ListBuilderTest, AllChannelsTakeTheNextStartOfTheSameChannel) {
   EXPECT_EQ(NextDataItem(0, list_, TNextMode::NextOfChannel, 360), 1260);
   EXPECT_EQ(Times(Build(OneChannel("%end%")))[0], "20:30");
   EXPECT_TRUE(Build(OneChannel())[0].Channel.empty());
+}
+
+// The template is filled in the order the placeholders are listed, each one in any letter
+// case, as ReplaceParam fills one; even odd templates, where an empty text joins the halves
+// of a later placeholder, must come out the same.
+TEST(TimeTemplate, FillsLikeReplaceParamInOrder) {
+  const std::string alphabet = "%%%STDBEGINLRMAstdbeginlrmxa-";
+  std::mt19937 rng(3);
+  std::uniform_int_distribution<int> length(0, 24);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  const std::vector<std::string> samples{"%begin%-%end%", "%STD%|%Length%|%remain%", "%REM%LENGTH%AIN%",
+                                         "%%STD%%", "%-%%-%", "%EN%-%D%", "%lengthlength%"};
+  TData data;
+  data.FTime = plat::EncodeTime(23, 30);
+  for (const std::string& length_ : {std::string(), std::string("00:45")}) {
+    const TEndLenRemain derived{"24:15", length_, "%END%"};
+    for (int i = 0; i < 4000; ++i) {
+      std::string templ;
+      if (static_cast<std::size_t>(i) < samples.size()) {
+        templ = samples[static_cast<std::size_t>(i)];
+      } else {
+        for (int n = length(rng); n > 0; --n) templ.push_back(alphabet[pick(rng)]);
+      }
+      std::string expected = ReplaceParam(templ, "STD", "%remain%");
+      expected = ReplaceParam(expected, "BEGIN", "23:30");
+      expected = ReplaceParam(expected, "-", "\x96");
+      expected = ReplaceParam(expected, "END", derived.EndText);
+      expected = ReplaceParam(expected, "LENGTH", derived.LengthText);
+      expected = ReplaceParam(expected, "REMAIN", derived.RemainText);
+      ASSERT_EQ(ApplyTimeTemplate(templ, "%remain%", data, derived), expected) << templ;
+    }
+  }
 }
 
 // The next start found once per list must be the one the plain rule gives programme by
@@ -399,6 +432,40 @@ TEST_F(ListBuilderTest, SortKeys) {
   SortRows(rows, list_, 3);
   EXPECT_EQ(RowOfDataIndex(rows, 3), 4);  // "Гамма", list item 3, is the last row now
   EXPECT_EQ(RowOfDataIndex(rows, 9), -1);
+}
+
+// The sort takes its keys once per row; the order must be the one the row comparison gives.
+TEST(SortRows, AgreesWithTheRowComparison) {
+  const std::string letters = W("аАбБёЁжЖяЯ ab");
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> small(0, 4), length(0, 4);
+  std::uniform_int_distribution<std::size_t> letter(0, letters.size() - 1);
+  for (int round = 0; round < 200; ++round) {
+    TDayList list;
+    std::vector<TListRow> rows;
+    const int n = 1 + small(rng) * 5;
+    for (int i = 0; i < n; ++i) {
+      auto d = std::make_unique<TData>();
+      d->FBegin = 360 + small(rng);
+      d->FChannel = small(rng);
+      for (int k = length(rng); k > 0; --k) d->FTitle.push_back(letters[letter(rng)]);
+      list.Add(std::move(d), {});
+      TListRow row;
+      row.ImageIndex = small(rng) - 1;
+      row.Data.FDataIndex = i;
+      rows.push_back(row);
+    }
+    for (int sort = 0; sort <= 3; ++sort) {
+      auto expected = rows;
+      std::stable_sort(expected.begin(), expected.end(), [&](const TListRow& a, const TListRow& b) {
+        return lvDataCompare(a, b, list, sort) < 0;
+      });
+      auto actual = rows;
+      SortRows(actual, list, sort);
+      for (std::size_t r = 0; r < rows.size(); ++r)
+        ASSERT_EQ(actual[r].Data.FDataIndex, expected[r].Data.FDataIndex) << "round " << round << " sort " << sort;
+    }
+  }
 }
 
 TEST(FilterButtons, TypeClickTogglesByTag) {

@@ -139,14 +139,48 @@ void ExtractEndLenRemain(int index, const TDayList& list, TNextMode mode, int ne
   remainText = std::move(out.RemainText);
 }
 
+namespace {
+
+// ReplaceParam of one placeholder, without upper-casing the whole text for each one: the
+// placeholder's letters are compared one by one. Same result: matches are taken left to
+// right without overlapping and inserted text is not searched again.
+void ReplacePlaceholder(std::string& text, std::string_view upperName, std::string_view value) {
+  std::size_t at = text.find('%');
+  if (at == std::string::npos) return;
+  const std::size_t length = upperName.size() + 2;
+  std::string out;
+  std::size_t from = 0;
+  bool replaced = false;
+  for (; at != std::string::npos; at = text.find('%', at)) {
+    bool match = text.size() - at >= length && text[at + length - 1] == '%';
+    for (std::size_t i = 0; match && i < upperName.size(); ++i)
+      match = plat::UpCase1251(static_cast<unsigned char>(text[at + 1 + i])) ==
+              static_cast<unsigned char>(upperName[i]);
+    if (!match) {
+      ++at;
+      continue;
+    }
+    out.append(text, from, at - from).append(value);
+    at += length;
+    from = at;
+    replaced = true;
+  }
+  if (!replaced) return;
+  out.append(text, from, std::string::npos);
+  text.swap(out);
+}
+
+}  // namespace
+
 std::string ApplyTimeTemplate(std::string_view templ, std::string_view timeText,
                               const TData& data, const TEndLenRemain& derived) {
-  std::string t = ReplaceParam(templ, "STD", timeText);
-  t = ReplaceParam(t, "BEGIN", TimeToStrPad(2, data.FTime));
-  t = ReplaceParam(t, "-", "\x96");
-  t = ReplaceParam(t, "END", derived.EndText);
-  t = ReplaceParam(t, "LENGTH", derived.LengthText);
-  t = ReplaceParam(t, "REMAIN", derived.RemainText);
+  std::string t(templ);
+  ReplacePlaceholder(t, "STD", timeText);
+  ReplacePlaceholder(t, "BEGIN", TimeToStrPad(2, data.FTime));
+  ReplacePlaceholder(t, "-", "\x96");
+  ReplacePlaceholder(t, "END", derived.EndText);
+  ReplacePlaceholder(t, "LENGTH", derived.LengthText);
+  ReplacePlaceholder(t, "REMAIN", derived.RemainText);
   return t;
 }
 
@@ -244,9 +278,34 @@ int lvDataCompare(const TListRow& a, const TListRow& b, const TDayList& list, in
 
 void SortRows(std::vector<TListRow>& rows, const TDayList& list, int sort) {
   if (sort < 0 || sort > 3) return;
-  std::stable_sort(rows.begin(), rows.end(), [&](const TListRow& a, const TListRow& b) {
-    return lvDataCompare(a, b, list, sort) < 0;
-  });
+  // The keys are taken once per row rather than once per comparison; comparing the titles
+  // upper-cased byte by byte is exactly the case-insensitive comparison of lvDataCompare.
+  const std::size_t n = rows.size();
+  std::vector<std::size_t> order(n);
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  auto dataOf = [&](std::size_t r) -> const TData* {
+    const int i = rows[r].Data.FDataIndex;
+    return ValidIndex(i, list) ? &list.Data(static_cast<std::size_t>(i)) : nullptr;
+  };
+  if (sort == 3) {
+    std::vector<std::string> keys(n);
+    for (std::size_t r = 0; r < n; ++r)
+      if (const TData* d = dataOf(r)) keys[r] = plat::AnsiUpperCase(d->FTitle);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  } else {
+    std::vector<int> keys(n);
+    for (std::size_t r = 0; r < n; ++r) {
+      const TData* d = dataOf(r);
+      keys[r] = sort == 0 ? rows[r].ImageIndex : d == nullptr ? 0 : sort == 1 ? d->FBegin : d->FChannel;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  }
+  std::vector<TListRow> sorted;
+  sorted.reserve(n);
+  for (std::size_t r : order) sorted.push_back(std::move(rows[r]));
+  rows = std::move(sorted);
 }
 
 int RowOfDataIndex(const std::vector<TListRow>& rows, int dataIndex) {

@@ -1,0 +1,33 @@
+#pragma once
+// A made-up data package of realistic size and shape for the store benchmarks: a channel
+// list, categories with key phrases (black-list, disabled and separator lines among them),
+// three favourite levels, macros, and one week folder with a listing file per channel,
+// every programme with a Cyrillic title and many with notes. Everything is written as the
+// program's files are: Windows-1251, CR LF. The same seed gives the same package.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DateTime.h"
+
+struct TPackageShape {
+  int channels = 300;
+  int days = 7;
+  int programmes = 40;  // per channel and day
+  std::uint32_t seed = 20010108;
+};
+
+struct TSyntheticPackage {
+  std::filesystem::path root;              // run the program with this as the current folder
+  std::string dirOfData;                   // the DirOfData setting, relative to root
+  TDateTime monday = 0;                    // the week stored
+  std::vector<std::filesystem::path> catalogueFiles;
+  std::vector<std::filesystem::path> listingFiles;  // in channel order
+  std::uintmax_t listingBytes = 0;
+};
+
+// Writes the package below root (which must exist). Throws std::runtime_error when a file
+// cannot be written: a benchmark without its data has nothing to measure.
+TSyntheticPackage WriteSyntheticPackage(const std::filesystem::path& root,
+                                        const TPackageShape& shape = {});
