@@ -168,7 +168,7 @@ TSyntheticPackage WriteSyntheticPackage(const fs::path& root, const TPackageShap
         std::string key = Hm(starts[static_cast<std::size_t>(k)]);
         if (k + 1 < shape.programmes && gen.Chance(75)) key += "-" + Hm(starts[static_cast<std::size_t>(k + 1)]);
         std::string value;
-        // Appended piece by piece: g++ 12 at -O3 warns wrongly about literal + string.
+        // Appended one at a time: g++ 12 at -O3 warns wrongly about literal + string.
         if (gen.Chance(2)) value.append("{").append(std::to_string(gen.Below(3))).append("}");
         value += gen.Title();
         if (gen.Chance(55)) value.append("|").append(gen.Notes());
