@@ -7,6 +7,11 @@ set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
 target_compile_options(CommonConfig INTERFACE -Wall -Wextra -Wpedantic)
+# g++ 12 at -O3 reports std::string concatenations as overlapping copies (a known false
+# -Wrestrict); it would make Release builds fail under -Werror.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(CommonConfig INTERFACE -Wno-restrict)
+endif()
 if(VIDORRA_WERROR)
   target_compile_options(CommonConfig INTERFACE -Werror)
 endif()
