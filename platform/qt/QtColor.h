@@ -1,6 +1,6 @@
 #pragma once
 // Colours as the stored layouts and the settings hold them: a TColor is a 32-bit value in
-// the Windows layout, $00BBGGRR (low byte red), with a few special values: clNone, clDefault
+// the Windows layout, $00BBGGRR (low byte red), with a few reserved values: clNone, clDefault
 // and the system colours ($80000000 + index), which follow the current palette.
 #include <QColor>
 #include <QPalette>

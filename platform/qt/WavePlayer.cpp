@@ -95,7 +95,13 @@ std::optional<WaveInfo> ReadWaveHeader(const std::string& file1251) {
       if (rest > 0 && !in.seekg(rest, std::ios::cur)) return std::nullopt;
     } else if (Tag(head.data(), "data")) {
       if (!haveFormat || !Playable(info, subFormat)) return std::nullopt;
-      info.dataBytes = size;
+      // A writer that never came back to fix the size may claim more than the file holds.
+      const std::streamoff at = in.tellg();
+      const std::uintmax_t total = std::filesystem::file_size(path, ec);
+      const std::uintmax_t present = !ec && at >= 0 && total > static_cast<std::uintmax_t>(at)
+                                         ? total - static_cast<std::uintmax_t>(at)
+                                         : 0;
+      info.dataBytes = static_cast<std::uint32_t>(std::min<std::uintmax_t>(size, present));
       return info;
     } else {
       const std::streamoff skip = static_cast<std::streamoff>(size) + (size & 1u);

@@ -21,7 +21,7 @@ struct WaveInfo {
   std::uint16_t channels = 0;
   std::uint32_t sampleRate = 0;
   std::uint16_t bitsPerSample = 0;
-  std::uint32_t dataBytes = 0;  // as the data chunk states it
+  std::uint32_t dataBytes = 0;  // the sound data the file holds (the data chunk, cut at the end of the file)
   double Seconds() const;
 };
 

@@ -18,7 +18,7 @@ TEST(QtColor, WindowsLayoutHasRedInTheLowByte) {
   }
 }
 
-TEST(QtColor, SpecialValues) {
+TEST(QtColor, NoneDefaultAndSystemColours) {
   EXPECT_FALSE(ColorFromTColor(clNone).isValid());
   EXPECT_FALSE(ColorFromTColor(clDefault).isValid());
   EXPECT_FALSE(ColorFromTColor(0x01000005).isValid());  // a palette index

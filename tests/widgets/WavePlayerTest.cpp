@@ -59,6 +59,12 @@ TEST_F(WaveFilesTest, HeaderGivesTheFormatAndLength) {
   EXPECT_EQ(info->bitsPerSample, 16);
   EXPECT_EQ(info->dataBytes, 800u);
   EXPECT_DOUBLE_EQ(info->Seconds(), 0.05);
+
+  // A data chunk that claims more than the file holds is as long as what is there.
+  dir_.Write("work/cut.wav", Riff(Fmt(1, 1, 8000, 8)) + "data" + Le(1000000, 4) + std::string(400, '\x80'));
+  const std::optional<WaveInfo> cut = ReadWaveHeader("cut.wav");
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->dataBytes, 400u);
 }
 
 TEST_F(WaveFilesTest, RecordingPlayerKeepsTheCallsInOrder) {
