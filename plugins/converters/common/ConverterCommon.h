@@ -1,0 +1,99 @@
+#pragma once
+// What every listing converter module shares: its globals (the host record, its plug-in
+// index, the break flag), the binding of the host's functions at the start of each
+// conversion, and the small day and text helpers of the conversion loops.
+//
+// Texts are Windows-1251. A converter reaches the host only through the functions it looks
+// up by name on the host record that OnInit gave it; every call goes through vd::Host, so
+// an error the host reports ends the conversion as failed, which the host logs.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "vidorra_module.hpp"
+
+namespace conv {
+
+// ---- Module globals ----------------------------------------------------------------------
+// Each converter module links its own copy of this library, so these belong to one module.
+
+extern const VdHost* HostModule;  // from OnInit; every host function is looked up on it
+extern int32_t PluginIndex;       // from OnInit; kept, not used
+// Set by OnConvertBreak, which arrives while a conversion waits inside a host service;
+// cleared when the module is loaded and at the start of each conversion.
+extern bool BreakFlag;
+
+// OnInit's work: keeps both arguments.
+void StoreInit(int32_t index, const VdHost* host) noexcept;
+
+// ---- Days and texts -----------------------------------------------------------------------
+
+// "Понедельник" .. "Воскресенье" in Windows-1251, Monday = 0; empty outside 0..6.
+const std::string& DayNamesRus(int day);
+
+// Non-breaking spaces (160) become blanks, leading blanks go, then every trailing blank,
+// "*" or "." goes.
+std::string CleanLine(std::string_view s);
+// The first n characters of s (all of s when it is shorter; nothing for n <= 0).
+std::string LeftStr(std::string_view s, int n);
+// Upper-casing of the Windows-1251 code page, Cyrillic included.
+std::string UpperCase(std::string_view s);
+bool StartsWith(std::string_view s, std::string_view prefix) noexcept;
+
+// The number of days ticked: set bits among bits 0..6 of the low 16 bits of days.
+int CountDays(int32_t days) noexcept;
+// Whether day (0..6) is to be converted: every day when no day or every day is ticked,
+// else only the ticked ones. Any other day gives false.
+bool IsDayEnabled(int32_t days, int day) noexcept;
+
+// A text to put into a request address: every byte but letters, digits and "-._~" as %XX,
+// so a site's text can never add query keys or change the path.
+std::string PercentEncode(std::string_view text);
+
+// ---- One conversion -------------------------------------------------------------------------
+
+// The host side of one OnConvertGetData: clears the break flag, binds the host's functions
+// in the converter's order and reports the first one missing.
+//
+//   conv::TConversion run(Data);
+//   if (!run.Begin()) return;                       // no ConvertMessage: silent end
+//   run.Bind(1, VD_NAME_ConvertStatus, api.ConvertStatus);
+//   ...
+//   if (!run.Bound()) return;                       // "<code>: Внутренняя ошибка!" was logged
+class TConversion {
+ public:
+  explicit TConversion(VdStrings* data) noexcept : data(data), host(HostModule) {}
+
+  vd::Strings data;
+  vd::Host host;
+
+  // Clears the break flag and binds ConvertMessage; false when the host lacks it.
+  bool Begin();
+  // Binds one function unless an earlier one was missing; a missing one is reported with
+  // its code (ReportMissingApi) and makes Bound() false.
+  template <class Fn>
+  void Bind(int code, const char* name, Fn& slot) {
+    if (!bound_) return;
+    slot = host.Lookup<Fn>(name);
+    if (slot == nullptr) {
+      bound_ = false;
+      ReportMissingApi(code);
+    }
+  }
+  bool Bound() const noexcept { return bound_; }
+
+  // One log row (kinds VD_MSG_*), cut at 255 characters.
+  void Message(int kind, std::string_view text) const;
+  // "<code>: Внутренняя ошибка!" as an error row.
+  void ReportMissingApi(int code) const;
+
+  // Host functions looked up anew at each use; a missing one ends the conversion as failed.
+  std::string ChannelName(int32_t index) const;
+  std::string CurrentDataDir() const;
+
+ private:
+  VdFn_ConvertMessage convertMessage_ = nullptr;
+  bool bound_ = true;
+};
+
+}  // namespace conv

@@ -1,0 +1,213 @@
+#include "ConverterTestHost.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <array>
+#include <cstring>
+
+#include "Dates.h"
+#include "Encoding.h"
+#include "HTTPGet.h"
+#include "IniFile.h"
+#include "Paths.h"
+#include "Settings.h"
+
+namespace fs = std::filesystem;
+
+std::string A(std::string_view utf8) { return plat::Utf8ToCp1251(utf8); }
+
+std::string WinToKoi(std::string_view text1251) {
+  static const std::array<unsigned char, 256> table = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c);
+    for (int k = 128; k < 256; ++k) {
+      const unsigned char w = plat::KoiToWinByte(static_cast<unsigned char>(k));
+      if (w != k) t[w] = static_cast<unsigned char>(k);
+    }
+    return t;
+  }();
+  std::string out(text1251);
+  for (char& c : out) c = static_cast<char>(table[static_cast<unsigned char>(c)]);
+  return out;
+}
+
+// ---- TTestHostSide ------------------------------------------------------------------------
+
+TTestHostSide::TTestHostSide() {
+  for (int d = 0; d < 7; ++d) week[static_cast<std::size_t>(d)] = plat::EncodeDate(2001, 1, 8) + d;
+}
+
+void TTestHostSide::RereadChannels() {
+  channels = ReadChannels();
+  if (events != nullptr) events->push_back("reread");
+}
+
+// ---- TTestConversionSide ------------------------------------------------------------------
+
+TTestConversionSide::TTestConversionSide(const TTestHostSide& hostSide) { writer.Target.WeekDates = hostSide.week; }
+
+std::vector<std::string> TTestConversionSide::Rows(int kind) const {
+  std::vector<std::string> rows;
+  for (const auto& [k, text] : log)
+    if (k == kind) rows.push_back(text);
+  return rows;
+}
+
+void TTestConversionSide::SetStatus(const std::string& text) {
+  statuses.push_back(text);
+  if (onStatus) onStatus(text);
+}
+
+bool TTestConversionSide::GetHTML(const std::string& url, std::string& page) {
+  if (events != nullptr) events->push_back("get " + url);
+  if (onDownload) onDownload(url);
+  // Waits the way the conversion window does: window messages keep running meanwhile.
+  THTTPGet http;
+  http.Agent = "Quarvel Vidorra";
+  http.URL = url;
+  QEventLoop loop;
+  bool done = false;
+  bool ok = false;
+  http.OnDoneString = [&](THTTPGet*, const std::string& result) {
+    page = result;
+    ok = done = true;
+    loop.quit();
+  };
+  http.OnError = [&](THTTPGet*) {
+    done = true;
+    loop.quit();
+  };
+  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+  http.GetString();
+  if (!done) loop.exec();
+  return ok;
+}
+
+// ---- TLoadedConverter ---------------------------------------------------------------------
+
+TLoadedConverter::TLoadedConverter(const fs::path& file) {
+  host_.api_version = VD_API_VERSION;
+  host_.context = this;
+  host_.get_proc = &GetProc;
+  host_.take_error = &TakeError;
+  if (!module_.Load(file)) {
+    ADD_FAILURE() << "cannot load " << file << ": " << module_.ErrorText();
+    return;
+  }
+  auto init = module_.Proc<VdFn_OnInit>(VD_NAME_OnInit);
+  EXPECT_NE(init, nullptr);
+  if (init != nullptr) {
+    EXPECT_EQ(init(0, &host_), VD_OK);
+  }
+}
+
+TLoadedConverter::~TLoadedConverter() { module_.Unload(); }
+
+VdProc VD_CALL TLoadedConverter::GetProc(const VdHost* host, const char* name) {
+  const auto* self = static_cast<const TLoadedConverter*>(host->context);
+  if (name == nullptr || self->removed_.count(name) != 0) return nullptr;
+  return HostProc(name);
+}
+
+VdBool VD_CALL TLoadedConverter::TakeError(const VdHost*, VdShortString* message) {
+  return HostModule()->take_error(HostModule(), message);
+}
+
+const char* TLoadedConverter::PluginName() const {
+  auto fn = module_.Proc<VdFn_OnGetPluginName>(VD_NAME_OnGetPluginName);
+  return fn == nullptr ? nullptr : fn();
+}
+
+TConvertInfo TLoadedConverter::Info() const {
+  TConvertInfo info;
+  std::memset(&info, 0x5A, sizeof info);  // only the length bytes are set, as the host does
+  info.Name.len = info.Description.len = info.Version.len = info.Author.len = 0;
+  info.InfoFile.len = info.IniFile.len = 0;
+  auto fn = module_.Proc<VdFn_OnConvertGetInfo>(VD_NAME_OnConvertGetInfo);
+  EXPECT_NE(fn, nullptr);
+  if (fn != nullptr) {
+    EXPECT_TRUE(GuardEntryPoint([&] { return fn(&info) == VD_OK; }));
+  }
+  return info;
+}
+
+bool TLoadedConverter::EnableMode(int mode) const {
+  auto fn = module_.Proc<VdFn_OnConvertEnableMode>(VD_NAME_OnConvertEnableMode);
+  return fn != nullptr && fn(mode) != 0;
+}
+
+void TLoadedConverter::Break() const {
+  auto fn = module_.Proc<VdFn_OnConvertBreak>(VD_NAME_OnConvertBreak);
+  ASSERT_NE(fn, nullptr);
+  EXPECT_EQ(fn(), VD_OK);
+}
+
+bool TLoadedConverter::GetData(THostStrings& data, int mode, int days) const {
+  auto fn = module_.Proc<VdFn_OnConvertGetData>(VD_NAME_OnConvertGetData);
+  EXPECT_NE(fn, nullptr);
+  if (fn == nullptr) return false;
+  return GuardEntryPoint([&] { return fn(data.Handle(), mode, days) == VD_OK; });
+}
+
+// ---- ConverterTest ------------------------------------------------------------------------
+
+namespace {
+std::string g_savedProgramDir;
+}
+
+void ConverterTest::SetUp() {
+  IsolatedTest::SetUp();
+  g_savedProgramDir = ProgramDir;
+  DefaultIni();
+  // The program folder is the current folder, as in normal use.
+  ProgramDir = plat::FromFsPath(fs::current_path()) + "/";
+  Ini.DirOfData = "Data\\Default\\";
+  fs::create_directories(DataDir());
+  hostSide.events = &events;
+  conversionSide.events = &events;
+  SetHostSide(&hostSide);
+  SetConversionSide(&conversionSide);
+}
+
+void ConverterTest::TearDown() {
+  SetConversionSide(nullptr);
+  SetHostSide(nullptr);
+  ResetHostApi();
+  DefaultIni();
+  ProgramDir = g_savedProgramDir;
+  IsolatedTest::TearDown();
+}
+
+fs::path ConverterTest::DataDir() const { return fs::current_path() / "Data" / "Default"; }
+
+void ConverterTest::WriteDataFile(std::string_view name, std::string_view bytes) const {
+  dir_.Write("work/Data/Default/" + std::string(name), bytes);
+}
+
+std::string ConverterTest::ReadDataFile(std::string_view name) const {
+  return dir_.Read("work/Data/Default/" + std::string(name));
+}
+
+void ConverterTest::LoadChannels() {
+  hostSide.channels = ReadChannels();
+  TConversionTarget& target = conversionSide.writer.Target;
+  target.DirOfData = Ini.DirOfData;
+  target.WeekDates = hostSide.week;
+  target.ChannelFiles.clear();
+  for (const TChannelEntry& entry : hostSide.channels) target.ChannelFiles.push_back(entry.channel.FFileName);
+  target.ChannelFiles.front().clear();
+}
+
+std::string ConverterTest::DayKey(int day) const {
+  return FormatDateKind(1, hostSide.week[static_cast<std::size_t>(day)]);
+}
+
+std::vector<std::pair<std::string, std::vector<std::string>>> ConverterTest::Listing(std::string_view file) const {
+  std::vector<std::pair<std::string, std::vector<std::string>>> sections;
+  const std::string path = ProgramDir + "Data/Default/_" + DayKey(0) + "/" + std::string(file);
+  if (!plat::FileExists(path)) return sections;
+  plat::TIniFile ini(path);
+  for (const std::string& section : ini.ReadSections()) sections.emplace_back(section, ini.ReadSectionValues(section));
+  return sections;
+}

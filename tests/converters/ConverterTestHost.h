@@ -1,0 +1,128 @@
+#pragma once
+// The program's side of a conversion, for driving a real converter module without the
+// conversion window: the real host functions (HostApi) over a stand-in main window that
+// reads the data package's channel list, and a stand-in conversion window that downloads
+// with the real HTTP component and writes with the real listing collectors. Everything a
+// conversion does is recorded for the tests.
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Catalogues.h"
+#include "ConvertedLines.h"
+#include "DateTime.h"
+#include "HostApi.h"
+#include "Module.h"
+#include "TempDir.h"
+
+// UTF-8 source text to Windows-1251, and on to KOI8-R as the site serves it.
+std::string A(std::string_view utf8);
+std::string WinToKoi(std::string_view text1251);
+
+// The main window: the channel box read from channel.chl, a fixed week.
+class TTestHostSide : public IHostSide {
+ public:
+  TTestHostSide();
+  TChannelList channels;
+  std::array<TDateTime, 7> week{};
+  std::vector<std::string>* events = nullptr;  // "reread" when the channel list is read again
+
+  const TChannelList& Channels() const override { return channels; }
+  int CurrentChannelIndex() const override { return 0; }
+  void RereadChannels() override;
+  void SelectChannel(int) override {}
+  int CurrentDayOfWeek() const override { return 0; }
+  std::array<TDateTime, 7> WeekDates() const override { return week; }
+  std::vector<const TData*> TodayData() const override { return {}; }
+  std::vector<TData> ReadChannelDay(int, TDateTime) const override { return {}; }
+  std::vector<TData> ReadAllChannelsDay(TDateTime) const override { return {}; }
+  void UpdateDataList(bool) override {}
+  const TPlugInList* ToolPlugIns() const override { return nullptr; }
+  QWidget* OwnerWidget() const override { return nullptr; }
+};
+
+// The conversion window: log, status, steps, downloads and the listing writer.
+class TTestConversionSide : public IConversionSide, public IConvertLog {
+ public:
+  explicit TTestConversionSide(const TTestHostSide& hostSide);
+
+  TListingWriter writer{*this};
+  std::vector<std::pair<int, std::string>> log;
+  std::vector<std::string> statuses;
+  std::vector<int> steps;
+  std::vector<std::string>* events = nullptr;  // "get <url>" before each download
+  // Runs before each download (the user may press Cancel while one runs).
+  std::function<void(const std::string& url)> onDownload;
+  // Runs after each status text is shown.
+  std::function<void(const std::string& text)> onStatus;
+
+  // Rows of one kind, in order.
+  std::vector<std::string> Rows(int kind) const;
+
+  void AddLog(int kind, const std::string& text) override { log.emplace_back(kind, text); }
+  void SetStatus(const std::string& text) override;
+  void SetSuccessSteps(int count) override { steps.push_back(count); }
+  void SetConvertDay(int day) override { writer.SetWeekDay(day); }
+  bool GetHTML(const std::string& url, std::string& page) override;
+  std::string LineParse(const std::string& line) override { return writer.LineParse(line); }
+  void WriteData(int channel, const std::vector<std::string>& lines) override { writer.WriteData(channel, lines); }
+  bool StdWriteData(int variant, int channel, int startLine, const std::vector<std::string>& lines) override {
+    return writer.StdWriteData(variant, channel, startLine, lines);
+  }
+};
+
+// A converter module loaded for real, handed a host record that may lack some names.
+class TLoadedConverter {
+ public:
+  explicit TLoadedConverter(const std::filesystem::path& file);
+  ~TLoadedConverter();
+  TLoadedConverter(const TLoadedConverter&) = delete;
+  TLoadedConverter& operator=(const TLoadedConverter&) = delete;
+
+  // Takes a host function away from what the module can find.
+  void Remove(std::string name) { removed_.insert(std::move(name)); }
+
+  const char* PluginName() const;
+  TConvertInfo Info() const;
+  bool EnableMode(int mode) const;
+  void Break() const;
+  // One conversion as the conversion window runs it; false when the entry point failed (the
+  // window then logs its converter error).
+  bool GetData(THostStrings& data, int mode, int days) const;
+
+ private:
+  static VdProc VD_CALL GetProc(const VdHost* host, const char* name);
+  static VdBool VD_CALL TakeError(const VdHost* host, VdShortString* message);
+
+  plat::Module module_;
+  VdHost host_{};
+  std::set<std::string> removed_;
+};
+
+// A data package in a temporary program folder, the two sides installed, and the module.
+class ConverterTest : public IsolatedTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Data\Default\ of the temporary program folder, as a file-system path.
+  std::filesystem::path DataDir() const;
+  void WriteDataFile(std::string_view name, std::string_view bytes) const;
+  std::string ReadDataFile(std::string_view name) const;
+  // Reads channel.chl again into the stand-in main window and the writer's target.
+  void LoadChannels();
+  // The listing file of a channel in the temporary week folder: its day sections, each as
+  // "key=value" lines; empty when the file does not exist.
+  std::vector<std::pair<std::string, std::vector<std::string>>> Listing(std::string_view file) const;
+  // "DD.MM.YYYY" of day 0..6 of the week.
+  std::string DayKey(int day) const;
+
+  std::vector<std::string> events;
+  TTestHostSide hostSide;
+  TTestConversionSide conversionSide{hostSide};
+};
