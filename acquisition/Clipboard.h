@@ -1,0 +1,25 @@
+#pragma once
+// TClipboardWin, "Буфер обмена": the text now in the clipboard, read-only, so that the
+// user can check it before choosing the clipboard as the source of a conversion. The text
+// is taken once, when the window opens.
+#include <QDialog>
+
+class QPlainTextEdit;
+
+class TClipboardWin : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TClipboardWin(QWidget* parent = nullptr);
+  ~TClipboardWin() override;
+
+  void FormCreate();
+  void FormClose();
+
+ protected:
+  void done(int r) override;
+
+ private:
+  QPlainTextEdit* mClipbrd = nullptr;
+  bool FClosed = false;
+};

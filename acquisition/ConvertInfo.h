@@ -1,0 +1,64 @@
+#pragma once
+// TConvertInfoWin, "Информация о конверторе": the selected converter's name, version and
+// author, and its description file (rich text or plain text), which the user can print.
+#include <QDialog>
+#include <functional>
+#include <string>
+
+#include "RtfReader.h"
+
+class QGroupBox;
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QTextDocument;
+class QTextEdit;
+class TOBJConvertInfo;
+
+class TConvertInfoWin : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TConvertInfoWin(QWidget* parent = nullptr);
+  ~TConvertInfoWin() override;
+
+  void FormCreate();
+  // Fills the window from a converter's record: its texts and its description.
+  void ShowInfo(const TOBJConvertInfo& Info);
+  // The description file InfoFile (or, when empty, the module's name with ".txt") from the
+  // module's folder: an RTF file formatted, another one as plain text. Without a
+  // description the window has no description box and keeps a fixed height.
+  void LoadDescription(const std::string& InfoFile);
+  void bPrintClick();
+  void bCloseClick();
+  void FormClose();
+
+  bool DescriptionShown() const;
+  QTextDocument* Description() const;
+
+  // Shows the print dialog for a printer; true to print. Tests put their own in place
+  // (an empty function restores the real dialog); returns the previous one.
+  using TPrintSetup = std::function<bool(QPrinter& printer, QWidget* parent)>;
+  static TPrintSetup SetPrintSetup(TPrintSetup setup);
+
+ protected:
+  void done(int r) override;
+
+ private:
+  std::string FInfoFileName;
+  bool FClosed = false;
+  QGroupBox* gbInfo = nullptr;
+  QLabel* stName = nullptr;
+  QLabel* stVersion = nullptr;
+  QLabel* stAuthor = nullptr;
+  QGroupBox* gbDescription = nullptr;
+  QTextEdit* mText = nullptr;
+  QPushButton* bPrint = nullptr;
+  QPushButton* bClose = nullptr;
+};
+
+// The reader's document as a Qt text document (replacing what the document held).
+void FillTextDocument(QTextDocument& document, const TRtfDocument& rtf);
+// Lays the document out on the printer's pages and prints them as one job; false when the
+// printer could not be opened or a page could not be started.
+bool PrintTextDocument(const QTextDocument& document, QPrinter& printer);
