@@ -222,7 +222,7 @@ TEST(TimeTemplate, FillsLikeReplaceParamInOrder) {
 }
 
 // The next start found once per list must be the one the plain rule gives programme by
-// programme: the keys of the programme's channel sorted, the key after the programme's own.
+// programme: the distinct keys of the programme's channel sorted, the key after its own.
 TEST(NextBegins, AgreesWithTheOneProgrammeRule) {
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> minute(0, 12), channel(1, 3), size(1, 25);
@@ -244,13 +244,34 @@ TEST(NextBegins, AgreesWithTheOneProgrammeRule) {
         for (std::size_t j = 0; j < list.Count(); ++j)
           if (list.Data(j).FChannel == list.Data(i).FChannel) keys.push_back(list.Data(j).FBegin);
         std::sort(keys.begin(), keys.end());
-        const auto at = std::lower_bound(keys.begin(), keys.end(), list.Data(i).FBegin);
-        if (at + 1 != keys.end()) expected = *(at + 1);
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        const auto at = std::upper_bound(keys.begin(), keys.end(), list.Data(i).FBegin);
+        if (at != keys.end()) expected = *at;
       }
       ASSERT_EQ(next.EndOf(static_cast<int>(i)), expected) << "round " << round << " item " << i;
       ASSERT_EQ(NextDataItem(static_cast<int>(i), list, TNextMode::NextOfChannel, 360), expected);
     }
   }
+}
+
+TEST(NextBegins, ProgrammesStartingTogetherEndAtTheNextLaterStart) {
+  TDayList list;
+  for (const auto& [channel, begin] : {std::pair{1, 1200}, {1, 1260}, {2, 1260}, {1, 1260}, {1, 1320}, {1, 1320}}) {
+    auto d = std::make_unique<TData>();
+    d->FBegin = begin;
+    d->FChannel = channel;
+    d->FDay = -1;
+    list.Add(std::move(d), {});
+  }
+  const TNextBegins next(list, TNextMode::NextOfChannel, 360);
+  EXPECT_EQ(next.EndOf(0), 1260);
+  EXPECT_EQ(next.EndOf(1), 1320);
+  EXPECT_EQ(next.EndOf(2), 360);
+  EXPECT_EQ(next.EndOf(3), 1320);
+  EXPECT_EQ(next.EndOf(4), 360);
+  EXPECT_EQ(NextDataItem(1, list, TNextMode::NextOfChannel, 360), 1320);
+  // One channel shown: simply the next programme of the list, even one starting together.
+  EXPECT_EQ(NextDataItem(1, list, TNextMode::NextInList, 360), 1260);
 }
 
 TEST(NextBegins, SeveralDaysKeepTheirDaysApart) {

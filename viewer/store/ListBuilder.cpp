@@ -51,8 +51,8 @@ TNextBegins::TNextBegins(const TDayList& list, TNextMode mode, int newDay)
     for (std::size_t i = 0; i + 1 < n; ++i) next_[i] = list.Data(i + 1).FBegin;
   } else {
     // Group the programmes by channel (and by day, for lists that hold several days) with
-    // their starts in order; a programme's end is the start that follows the first start
-    // equal to its own, so two programmes starting together both end there.
+    // their starts in order. The starts form a set: a programme's end is the first start
+    // of its group later than its own, so programmes starting together share that end.
     std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), std::size_t{0});
     auto groupKey = [&](std::size_t i) {
@@ -68,11 +68,13 @@ TNextBegins::TNextBegins(const TDayList& list, TNextMode mode, int newDay)
     while (groupStart < n) {
       std::size_t groupEnd = groupStart + 1;
       while (groupEnd < n && groupKey(order[groupEnd]) == groupKey(order[groupStart])) ++groupEnd;
-      std::size_t runStart = groupStart;
-      for (std::size_t p = groupStart; p < groupEnd; ++p) {
-        const int begin = list.Data(order[p]).FBegin;
-        if (begin != list.Data(order[runStart]).FBegin) runStart = p;
-        next_[order[p]] = runStart + 1 < groupEnd ? list.Data(order[runStart + 1]).FBegin : newDay;
+      for (std::size_t runStart = groupStart; runStart < groupEnd;) {
+        const int begin = list.Data(order[runStart]).FBegin;
+        std::size_t runEnd = runStart + 1;
+        while (runEnd < groupEnd && list.Data(order[runEnd]).FBegin == begin) ++runEnd;
+        const int end = runEnd < groupEnd ? list.Data(order[runEnd]).FBegin : newDay;
+        for (std::size_t p = runStart; p < runEnd; ++p) next_[order[p]] = end;
+        runStart = runEnd;
       }
       groupStart = groupEnd;
     }
