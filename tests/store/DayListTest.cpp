@@ -285,6 +285,29 @@ TEST_F(DayListTest, MarkingAFavouriteAndWritingTheDayBackLosesNothing) {
   }
 }
 
+// A title break short enough to cut through the favourite mark leaves it unread; writing the
+// day back must still keep it in the file.
+TEST_F(DayListTest, AMarkTheTitleBreakCutThroughIsKeptOnWriteBack) {
+  Ini.NoteInfo.BreakTitle = true;
+  Ini.NoteInfo.LengthTitle = 2;
+  Put("Data/Default/08.01.2001/vkt.vdg", "[09.01.2001]\r\n07:00={1}Film\r\n08:00={2}News today\r\n");
+  store_.ReadData(1, tuesday_);
+  ASSERT_EQ(store_.FDayList.Count(), 2u);
+  EXPECT_EQ(store_.FDayList.Data(0).FFavorite, -1);
+  EXPECT_EQ(store_.FDayList.Data(0).FTitle, "{");
+  ASSERT_EQ(store_.WriteD(1, tuesday_), TWriteResult::Written);
+  EXPECT_EQ(Get("Data/Default/08.01.2001/vkt.vdg"), "[09.01.2001]\r\n07:00={1}Film\r\n08:00={2}News today\r\n");
+
+  // A mark the break leaves whole is read, and replaced when the level changes.
+  Ini.NoteInfo.LengthTitle = 4;
+  store_.ReadData(1, tuesday_);
+  ASSERT_EQ(store_.FDayList.Count(), 2u);
+  EXPECT_EQ(store_.FDayList.Data(1).FFavorite, 2);
+  store_.FDayList.Data(1).FFavorite = 0;
+  ASSERT_EQ(store_.WriteD(1, tuesday_), TWriteResult::Written);
+  EXPECT_EQ(Get("Data/Default/08.01.2001/vkt.vdg"), "[09.01.2001]\r\n07:00={1}Film\r\n08:00={0}News today\r\n");
+}
+
 TEST_F(DayListTest, ProgrammesWithoutAStoredFormAreWrittenSoTheyReadBack) {
   Put("Data/Default/08.01.2001/vkt.vdg", "");
   auto data = std::make_unique<TData>();

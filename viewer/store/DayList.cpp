@@ -165,9 +165,13 @@ void TDayStore::AddData(std::string_view key, std::string_view value, int channe
     title.erase(0, 3);
   }
 
+  // The stored text without the mark the programme was read with; a mark that the title
+  // break cut through was not read as one, so it stays part of the text.
   TStoredForm stored;
   stored.known = true;
-  stored.body = std::string(HasFavoriteMark(value) ? value.substr(3) : value);
+  std::string_view body = TrimView(value);
+  if (favorite != -1 && HasFavoriteMark(body)) body.remove_prefix(3);
+  stored.body = std::string(body);
 
   std::string rest = Trim(key);
   do {
