@@ -315,9 +315,13 @@ VdBool RunFileDialog(THostFileDialog& host, const char* Filter, const char* Init
 
 // ---- Text services on a whole list -----------------------------------------------------
 
+// The whole text of a list as the services work on it: every line, the last one too, ends
+// with CR LF. Setting it back then keeps a last line that became (or was) empty, and a list
+// of one empty line stays one line.
 void RewriteText(VdStrings* data, const std::function<void(std::string&)>& change) {
   vd::Strings list(data);
   std::string text = list.Text();
+  if (list.Count() > 0) text += "\r\n";
   change(text);
   list.SetText(text);
 }

@@ -382,10 +382,14 @@ TEST_F(HostApiTest, CleaningServicesWorkOnTheWholeText) {
     std::string command, expected;
   };
   const Case cases[] = {
-      {"ConvertDeleteTags\t<b>Hi</b> there^x&nbsp;y^<a href=\"u\">", "Hi there^x y"},  // no empty last line
+      // A line that ends up empty stays, the last one too.
+      {"ConvertDeleteTags\t<b>Hi</b> there^x&nbsp;y^<a href=\"u\">", "Hi there^x y^"},
+      {"ConvertDeleteTags\t^", "^"},
       {"ConvertDeleteTags\t<p^class=x>text", "text"},  // a tag may span lines
       {"ConvertReplaceTag\tA<BR>b^c<br>\t<br>\t|", "A|b^c|"},
       {"ConvertReplaceTag\tabc\t\tx", "abc"},
+      {"ConvertReplaceTag\trow<br>\t<br>\t\r\n", "row^"},
+      {"ConvertReplaceTag\ta^b^\t\r\n\t", "ab"},  // every line break removed: one line
       {"ConvertStdDeleteTags\tone<br>two^three", "one^twothree"},
       {"ConvertStdDeleteTags\t<i>a</i><BR><Br>b", "a^^b"},
       {"ConvertKOI2WIN\t\xF0\xD2\xC9\xD7\xC5\xD4^plain", W("Привет") + "^plain"},
