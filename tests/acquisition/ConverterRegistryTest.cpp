@@ -106,7 +106,7 @@ TEST_F(ConverterRegistryTest, OptionsAndDescriptionFilesLieBesideTheModule) {
   ASSERT_TRUE(WriteConverterOptions(ConverterIniFile(Info(2)), options));
   EXPECT_EQ(ReadFile(folder / "Renka.ini"),
             "[Main]\r\nAllWeek=0\r\nMonday=0\r\nTuesday=1\r\nWednesday=0\r\nThursday=0\r\nFriday=1\r\n"
-            "Saturday=0\r\nSunday=0\r\nLocalFile=" + options.LocalFile + "\r\nDataPlace=2\r\n");
+            "Saturday=0\r\nSunday=0\r\nDataPlace=2\r\nLocalFile=" + options.LocalFile + "\r\n");
   EXPECT_EQ(ReadConverterOptions(ConverterIniFile(Info(2))), options);
 }
 
