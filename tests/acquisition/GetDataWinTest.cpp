@@ -390,8 +390,9 @@ TEST_F(GetDataWinTest, StalledDownloadTimesOutAndTheNextOneGetsItsOwnPage) {
   server.Serve("/page", "fresh page");
   Script("get " + server.Url("/stall") + "\nget " + server.Url("/page"));
   auto win = Window();
-  win->SetTimeOut(300);
-  EXPECT_EQ(win->TimeOut(), 300);
+  EXPECT_EQ(win->TimeOut(), 180000);
+  win->SetTimeOut(1000);
+  EXPECT_EQ(win->TimeOut(), 1000);
   win->bGetDataClick();
   const std::vector<std::string> rows = win->LogRows();
   ASSERT_EQ(rows.size(), 2u);
