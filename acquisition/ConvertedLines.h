@@ -1,6 +1,6 @@
 #pragma once
 // Converted listing lines: the parser that turns one line of a listing page into
-// "TimeSpec=Title[|Notes]", the five standard collectors a converter calls for the lines
+// "times=Title[|Notes]", the five standard collectors a converter calls for the lines
 // under a channel heading, and the writer that stores a channel's lines as one day section
 // of its listing file in the temporary week folder. Plain C++: the conversion window
 // supplies the log and the target, and tests drive everything without a window.
