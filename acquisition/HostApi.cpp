@@ -882,7 +882,9 @@ VdBool VD_CALL ConvertGetHTML(const char* URL, VdStrings* Data) {
     if (g_conversionSide == nullptr) return VD_FALSE;
     std::string page;
     if (!g_conversionSide->GetHTML(url, page)) return VD_FALSE;
-    if (!TrimView(page).empty()) vd::Strings(Data).SetText(page);
+    // A blank page is the page: leaving the previous text in the list would make the
+    // converter parse the last page a second time as if it were this one.
+    vd::Strings(Data).SetText(page);
     return VD_TRUE;
   });
 }

@@ -368,7 +368,7 @@ TEST_F(GetDataWinTest, FailedDownloadReturnsFalseAndKeepsTheData) {
 
 // Needs the host's page service to hand a blank page on as well (ConvertGetHTML in
 // HostApi.cpp still keeps the earlier text then); enable it with that change.
-TEST_F(GetDataWinTest, DISABLED_BlankPageReplacesTheEarlierText) {
+TEST_F(GetDataWinTest, BlankPageReplacesTheEarlierText) {
   Install({"conv_script"});
   HttpTestServer server;
   server.Serve("/blank", "   \r\n  ");

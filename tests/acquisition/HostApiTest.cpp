@@ -347,9 +347,10 @@ TEST_F(HostApiTest, ConversionServicesReachTheConversionWindow) {
   EXPECT_EQ(conversion.day, 3);
   EXPECT_EQ(conversion.urls, Lines{"http://127.0.0.1/page"});
 
-  // A blank page is a success that leaves the list alone; a failed download gives false.
+  // A blank page is still the page: it replaces the list's old text. A failed download
+  // gives false and leaves the list alone.
   conversion.page = "  \r\n ";
-  EXPECT_EQ(Ask("ConvertGetHTML\thttp://x/\told"), "1\told");
+  EXPECT_EQ(Ask("ConvertGetHTML\thttp://x/\told"), "1\t  ^ ");
   conversion.pageOk = false;
   EXPECT_EQ(Ask("ConvertGetHTML\thttp://x/\told"), "0\told");
 

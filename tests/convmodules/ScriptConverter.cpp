@@ -115,7 +115,7 @@ VD_EXPORT VdResult VD_CALL OnInit(int32_t, const VdHost* HostModule) {
 VD_EXPORT VdResult VD_CALL OnConvertGetInfo(TConvertInfo* Info) {
   return vd::Guard([&] {
     vd::Assign(Info->Name, TESTCONV_NAME);
-    vd::Assign(Info->Description, std::string("Scripted converter ") + TESTCONV_NAME);
+    vd::Assign(Info->Description, "Scripted converter " TESTCONV_NAME);
     vd::Assign(Info->Version, "1.2");
     vd::Assign(Info->Author, "Test author");
 #ifdef TESTCONV_INFOFILE
