@@ -177,17 +177,12 @@ TEST(TypeRules, PicturesAreReadAtMatchTimeAndStaleRulesAreSafe) {
   EXPECT_EQ(rules.TypeImage(types, Up("фильм")).TypeIndex, -1);
 }
 
-// A separator line is still a category of the list: a phrase added to it (the list's
-// "add to category" offers every line) classifies titles like any other, first come first.
-TEST(TypeRules, SeparatorLinePhrasesCountInListOrder) {
-  std::vector<TType> types{Category("-", "новости", 4), Category("Новости", "новости;погода", 5),
-                           Category("-", "", 6)};
+TEST(TypeRules, SeparatorCategoryNeverMatches) {
+  std::vector<TType> types{Category("-", "новости", 4), Category("Новости", "новости", 5)};
   TTypeRules rules;
   rules.UpdateCateg(types);
-  ASSERT_EQ(rules.Rules().size(), 3u);
-  EXPECT_EQ(rules.TypeImage(types, Up("Новости")).TypeIndex, 0);
-  EXPECT_EQ(rules.TypeImage(types, Up("Новости")).Title, "-");
-  EXPECT_EQ(rules.TypeImage(types, Up("Погода")).TypeIndex, 1);
+  ASSERT_EQ(rules.Rules().size(), 1u);
+  EXPECT_EQ(rules.TypeImage(types, Up("Новости")).TypeIndex, 1);
 }
 
 TEST(AppendKeyPhrase, AppendsAsTypedWithoutEscaping) {

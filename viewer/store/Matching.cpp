@@ -70,9 +70,7 @@ void TTypeRules::UpdateCateg(std::span<const TType> typeList) {
   rules_.clear();
   for (std::size_t i = 0; i < typeList.size(); ++i) {
     const TType& type = typeList[i];
-    // A "-" line is a bar separator, yet the phrases its line carries count like any
-    // category's: a phrase added to it from the list must take effect.
-    if (!type.FEnabled) continue;
+    if (!type.FEnabled || IsSeparatorType(type)) continue;
     for (TKeyPhrase& phrase : ParseKeyPhraseList(type.FWords)) {
       TOBJType rule;
       rule.FTypeIndex = static_cast<int>(i);

@@ -68,8 +68,9 @@ struct TTypeMatch {
 // The rule list built from the categories (FTypeRules).
 class TTypeRules {
  public:
-  // Rebuilds the rules: enabled categories only (black-list ones and "-" separators too),
-  // in list order and, within a category, in entry order.
+  // Rebuilds the rules: enabled categories only (black-list ones too), in list order and,
+  // within a category, in entry order. A "-" category is a tool-bar separator and never
+  // gets rules, whatever key phrases its line carries.
   void UpdateCateg(std::span<const TType> typeList);
 
   // The first rule that matches the upper-cased title decides. The picture index and the
