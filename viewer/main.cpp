@@ -1,13 +1,17 @@
 #include <QApplication>
+#include <string>
+#include <vector>
 
-#include "MainWin.h"
-#include "Resources.h"
+#include "Encoding.h"
+#include "Paths.h"
+#include "ProgramEntry.h"
 
 int main(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(plat::Utf8ToCp1251(argv[i]));
+  TProgramEntry entry(std::move(args));
+  // A second copy ends here, before any window or the window system is touched.
+  if (!entry.Prepare(plat::ExecutablePath())) return 0;
   QApplication app(argc, argv);
-  InitVidorraResources();
-  QApplication::setApplicationName(QStringLiteral("Vidorra 2.1"));
-  TMainWin win;
-  win.show();
-  return QApplication::exec();
+  return entry.Run();
 }

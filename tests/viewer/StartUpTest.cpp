@@ -1,0 +1,210 @@
+// The program's start: the command line, the program folder as the current folder, the
+// windows in their order with the splash counting the steps, how the main window starts
+// (shown, minimised or hidden), and the single copy.
+#include <QTimer>
+#include <csignal>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "AlertRemWin.h"
+#include "Encoding.h"
+#include "MainWin.h"
+#include "Paths.h"
+#include "ProgramEntry.h"
+#include "RemindWin.h"
+#include "SearchWin.h"
+#include "Settings.h"
+#include "SplashWin.h"
+#include "ViewerFixture.h"
+
+namespace fs = std::filesystem;
+
+TEST(CommandLine, OnlyTheFirstArgumentCountsAndOnlyMinimizedTakesADashOrSlash) {
+  const struct {
+    std::vector<std::string> args;
+    bool noSplash;
+    bool minimized;
+  } cases[] = {
+      {{}, false, false},
+      {{""}, false, false},
+      {{"NOSPLASH"}, true, false},
+      {{"nosplash"}, true, false},
+      {{"NoSplash", "MINIMIZED"}, true, false},
+      {{"-NOSPLASH"}, false, false},
+      {{"/nosplash"}, false, false},
+      {{"MINIMIZED"}, false, true},
+      {{"minimized"}, false, true},
+      {{"-Minimized"}, false, true},
+      {{"/MINIMIZED"}, false, true},
+      {{"--MINIMIZED"}, false, false},
+      {{"MINIMIZED", "NOSPLASH"}, false, true},
+      {{"MINIMIZED2"}, false, false},
+      {{W("минимум")}, false, false},
+  };
+  for (const auto& c : cases) {
+    const TCommandLine line = ParseCommandLine(c.args);
+    const std::string shown = c.args.empty() ? "(none)" : c.args.front();
+    EXPECT_EQ(line.NoSplash, c.noSplash) << shown;
+    EXPECT_EQ(line.Minimized, c.minimized) << shown;
+  }
+}
+
+TEST(CommandLine, ProgramFolderIsTheExecutablesFolder) {
+  EXPECT_EQ(ProgramDirOf("/opt/vidorra/vidorra"), "/opt/vidorra/");
+  EXPECT_EQ(ProgramDirOf("/vidorra"), "/");
+  EXPECT_EQ(ProgramDirOf("vidorra"), "");
+}
+
+class StartUpTest : public ViewerTest {
+ protected:
+  // Runs the whole start in this process and closes the main window once the loop runs.
+  TStartReport Start(std::vector<std::string> args) {
+    TProgramEntry entry(std::move(args));
+    EXPECT_TRUE(entry.Prepare(ProgramDir + "vidorra"));
+    TStartReport report;
+    // The splash lets events through while the windows are made: wait for the loop proper.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&closer] {
+      if (!MainWin || SplashWin) return;
+      closer.stop();
+      MainWin->mFileExitClick();
+    });
+    closer.start(10);
+    entry.Run(&report);
+    EXPECT_EQ(MainWin, nullptr);
+    EXPECT_EQ(SearchWin, nullptr);
+    EXPECT_EQ(SplashWin, nullptr);
+    return report;
+  }
+};
+
+TEST_F(StartUpTest, WindowsAreCreatedInOrderAndTheSplashCountsThirteenSteps) {
+  // Started from another folder: the program folder becomes the current one first.
+  fs::create_directories(dir_.path() / "elsewhere");
+  fs::current_path(dir_.path() / "elsewhere");
+  const TStartReport report = Start({});
+  EXPECT_EQ(report.Created, (std::vector<std::string>{"MainWin", "SearchWin", "RemindWin", "AlertRemWin"}));
+  EXPECT_EQ(report.SplashSteps, 13);
+  EXPECT_TRUE(report.MainShown);
+  EXPECT_EQ(fs::current_path(), ProgramFolder());
+  EXPECT_FALSE(fs::exists(dir_.path() / "elsewhere" / "Data"));
+  // The close saved the settings.
+  EXPECT_TRUE(fs::exists(dir_.path() / "config" / "registry.reg"));
+  EXPECT_TRUE(fs::exists(ProgramFolder() / "Data" / "Default" / "desktop.cfg"));
+}
+
+TEST_F(StartUpTest, HowTheMainWindowStarts) {
+  const struct {
+    std::vector<std::string> args;
+    bool autoHide;
+    bool tray;
+    int splashSteps;
+    bool shown;
+    bool minimized;
+  } cases[] = {
+      {{"NOSPLASH"}, false, false, -1, true, false},
+      {{"-NOSPLASH"}, false, false, 13, true, false},
+      // In the tray only when there is a tray; else minimised, so it can be reached.
+      {{"/minimized"}, false, true, 13, false, false},
+      {{"MINIMIZED"}, false, false, 13, true, true},
+      {{}, true, true, 13, false, false},
+      {{}, true, false, 13, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? std::string("AutoHide") : c.args.front());
+    DefaultIni();
+    Ini.AutoHide = c.autoHide;
+    WriteIni();
+    TMainWin::SetTrayAvailableForTests(c.tray ? 1 : 0);
+    const TStartReport report = Start(c.args);
+    EXPECT_EQ(report.SplashSteps, c.splashSteps);
+    EXPECT_EQ(report.MainShown, c.shown);
+    EXPECT_EQ(report.MainMinimized, c.minimized);
+  }
+}
+
+TEST_F(StartUpTest, OneCopySettingDecidesWhetherASecondCopyMayStart) {
+  {
+    TProgramEntry first({});
+    ASSERT_TRUE(first.Prepare(ProgramDir + "vidorra"));
+    EXPECT_TRUE(first.OneCopy());
+    TProgramEntry second({});
+    EXPECT_FALSE(second.Prepare(ProgramDir + "vidorra"));
+  }
+  DefaultIni();
+  Ini.OneCopy = false;
+  WriteIni();
+  TProgramEntry first({});
+  ASSERT_TRUE(first.Prepare(ProgramDir + "vidorra"));
+  TProgramEntry second({});
+  EXPECT_TRUE(second.Prepare(ProgramDir + "vidorra"));
+}
+
+namespace {
+
+pid_t Spawn(const fs::path& program, const char* arg) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::execl(program.c_str(), program.c_str(), arg, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// Waits for a process to end; false when it still runs after the limit.
+bool WaitExit(pid_t pid, int& status, int limitMs) {
+  for (int waited = 0; waited < limitMs; waited += 20) {
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid) return true;
+    ::usleep(20000);
+  }
+  return false;
+}
+
+bool HasWeekFolder(const fs::path& package) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(package, ec)) {
+    TDateTime date;
+    (void)date;
+    const std::string name = entry.path().filename().string();
+    if (entry.is_directory() && name.size() == 10 && name[2] == '.' && name[5] == '.') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST_F(StartUpTest, ASecondCopyOfTheProgramEndsAtOnceAndLeavesTheFirstAlone) {
+  const fs::path built = fs::path(VIDORRA_PROGRAM_DIR) / "vidorra";
+  ASSERT_TRUE(fs::exists(built)) << built;
+  const fs::path program = ProgramFolder() / "vidorra";
+  fs::copy_file(built, program);
+
+  const pid_t first = Spawn(program, "NOSPLASH");
+  ASSERT_GT(first, 0);
+  // The first copy has made the shown week's folder once its main window exists.
+  bool ready = false;
+  for (int waited = 0; waited < 60000 && !ready; waited += 50) {
+    ready = HasWeekFolder(ProgramFolder() / "Data" / "Default");
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, WNOHANG), 0) << "the first copy ended";
+    if (!ready) ::usleep(50000);
+  }
+  ASSERT_TRUE(ready);
+
+  const pid_t second = Spawn(program, "NOSPLASH");
+  ASSERT_GT(second, 0);
+  int status = 0;
+  const bool ended = WaitExit(second, status, 60000);
+  if (!ended) ::kill(second, SIGKILL);
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // The first is still running, undisturbed; neither wrote settings.
+  EXPECT_EQ(::waitpid(first, &status, WNOHANG), 0);
+  EXPECT_FALSE(fs::exists(dir_.path() / "config" / "registry.reg"));
+  ::kill(first, SIGKILL);
+  ::waitpid(first, &status, 0);
+}

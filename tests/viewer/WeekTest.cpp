@@ -1,0 +1,89 @@
+// The week box, the Week menu and the day buttons: which week and day are shown, and a week
+// made for the programme date between two stored ones.
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+
+#include <filesystem>
+
+#include "Dates.h"
+#include "MainWin.h"
+#include "QtText.h"
+#include "ViewerFixture.h"
+
+namespace fs = std::filesystem;
+
+class WeekTest : public ViewerTest {
+ protected:
+  void SetUp() override {
+    ViewerTest::SetUp();
+    fs::remove_all(ProgramFolder() / "Data/Default/11.03.2024");
+    WriteText("Data/Default/04.03.2024/ch1.vdg", "[06.03.2024]\n10:00=Прошлая среда\n[08.03.2024]\n10:00=Прошлая пятница\n");
+    WriteText("Data/Default/18.03.2024/ch1.vdg", "[20.03.2024]\n10:00=Следующая среда\n");
+  }
+
+  static std::vector<QAction*> WeekItems(TMainWin& win) {
+    std::vector<QAction*> items;
+    for (QAction* item : Child<QMenu>(&win, "mWeek")->actions()) items.push_back(item);
+    return items;
+  }
+
+  static std::string FirstTitle(const TMainWin& win) {
+    return win.Rows().empty() ? std::string() : U8(win.Rows().front().Title);
+  }
+};
+
+TEST_F(WeekTest, TheProgrammeDatesWeekIsMadeAndTakesItsPlaceInBoxAndMenu) {
+  auto win = NewMainWin();
+  EXPECT_TRUE(fs::is_directory(ProgramFolder() / "Data/Default/11.03.2024"));
+  auto* box = Child<QComboBox>(win.get(), "cbWeek");
+  ASSERT_EQ(box->count(), 3);
+  EXPECT_EQ(box->itemText(0), QStringLiteral("04.03.2024 – 10.03.2024"));
+  EXPECT_EQ(box->itemText(1), QStringLiteral("11.03.2024 – 17.03.2024"));
+  EXPECT_EQ(box->itemText(2), QStringLiteral("18.03.2024 – 24.03.2024"));
+  EXPECT_EQ(box->currentIndex(), 1);
+  // The menu follows the sorted list: the new week sits between the two others.
+  const auto items = WeekItems(*win);
+  ASSERT_EQ(items.size(), 3u);
+  const TDateTime mondays[] = {plat::EncodeDate(2024, 3, 4), plat::EncodeDate(2024, 3, 11), plat::EncodeDate(2024, 3, 18)};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(items[i]->text(), ToQ(WeekRangeStr(4, mondays[i])));
+    EXPECT_EQ(items[i]->isChecked(), i == 1);
+  }
+  EXPECT_EQ(win->ShownDay(), 2);
+  EXPECT_EQ(win->ShownDate(), plat::EncodeDate(2024, 3, 13));
+  EXPECT_EQ(Child<QAction>(win.get(), "tbDay2")->text(), QStringLiteral("13.03"));
+  EXPECT_EQ(Child<QAction>(win.get(), "mDay2")->text(), QStringLiteral("13 марта 2024"));
+}
+
+TEST_F(WeekTest, ChoosingAWeekKeepsTheDayAndChoosingADayKeepsTheWeek) {
+  auto win = NewMainWin();
+  // The Week menu refers to weeks by their Monday.
+  WeekItems(*win)[2]->trigger();
+  EXPECT_EQ(Child<QComboBox>(win.get(), "cbWeek")->currentIndex(), 2);
+  EXPECT_EQ(win->ShownDate(), plat::EncodeDate(2024, 3, 20));
+  EXPECT_EQ(FirstTitle(*win), "Следующая среда");
+  EXPECT_TRUE(WeekItems(*win)[2]->isChecked());
+
+  auto* box = Child<QComboBox>(win.get(), "cbWeek");
+  box->setCurrentIndex(0);
+  box->activated(0);
+  EXPECT_EQ(win->ShownDate(), plat::EncodeDate(2024, 3, 6));
+  EXPECT_EQ(FirstTitle(*win), "Прошлая среда");
+
+  Child<QAction>(win.get(), "tbDay4")->trigger();
+  EXPECT_EQ(win->ShownDay(), 4);
+  EXPECT_TRUE(Child<QAction>(win.get(), "mDay4")->isChecked());
+  EXPECT_EQ(FirstTitle(*win), "Прошлая пятница");
+  Child<QAction>(win.get(), "tbDay4")->trigger();
+  EXPECT_TRUE(Child<QAction>(win.get(), "tbDay4")->isChecked());
+  Child<QAction>(win.get(), "mDay2")->trigger();
+  EXPECT_TRUE(Child<QAction>(win.get(), "tbDay2")->isChecked());
+  EXPECT_EQ(FirstTitle(*win), "Прошлая среда");
+
+  // "Сегодня" brings back the programme date's week and day.
+  Child<QAction>(win.get(), "mDayToday")->trigger();
+  EXPECT_EQ(win->ShownDate(), plat::EncodeDate(2024, 3, 13));
+  EXPECT_EQ(box->currentIndex(), 1);
+  EXPECT_TRUE(win->Rows().empty());
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The small dialog that edits one key phrase: the words a title must contain, the words it
+// must not contain, and the favourite level (or the category) that receives the phrase.
+#include <QDialog>
+#include <QStyledItemDelegate>
+#include <string>
+#include <vector>
+
+#include "Records.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TImageList;
+
+class TItFavorWin : public QDialog {
+  Q_OBJECT
+ public:
+  // images: the category image list whose first three pictures are the level marks; may be
+  // null (no pictures drawn).
+  explicit TItFavorWin(QWidget* parent = nullptr, const TImageList* images = nullptr);
+  ~TItFavorWin() override;
+
+  QLineEdit* eIs;
+  QLineEdit* eNotIs;
+  QLabel* lTypes;
+  QComboBox* cbTypes;
+  QPushButton* bOK;
+  QPushButton* bCancel;
+  QPushButton* bHelp;
+
+  // cbTypes selects the level; the box is enabled or only shows it.
+  void InitForm(int level, bool enabled);
+  // For phrases without a level: the level box goes and the dialog shrinks.
+  void InitTypes();
+  // For adding to a category: the box lists the category titles in order ("-" included),
+  // the first selected. With no category at all OK stays disabled: there is nothing to add to.
+  void InitTypes2(const std::vector<TType>& types);
+
+  bool TypesMode() const { return FTypesMode; }
+  // The picture drawn for a box entry (-1: none).
+  int ImageIndexOf(int item) const;
+
+ private:
+  void FormCreate();
+  void eIsChange(const QString& text);
+  void cbTypesChange(int index);
+  void UpdateOK();
+
+ protected:
+  void done(int result) override;
+
+ private:
+  QGroupBox* gbTypes = nullptr;
+  const TImageList* FImages;
+  bool FTypesMode = false;
+  bool FHasTarget = true;
+  std::vector<int> FImageIndexes;  // the picture of each box entry
+
+  friend class TItFavorTypesDelegate;
+};
+
+// Draws the entries of cbTypes: text 20 pixels right of and 1 pixel below the top-left
+// corner, the picture at that corner unless the text is "-".
+class TItFavorTypesDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  explicit TItFavorTypesDelegate(TItFavorWin* owner) : QStyledItemDelegate(owner), FOwner(owner) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  TItFavorWin* FOwner;
+};

@@ -1,0 +1,357 @@
+// The programme list of the main window: building its rows, columns and order, the filter
+// buttons, the selection with what it enables, the notes panel and the status bar.
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTableView>
+#include <QTextCursor>
+#include <QTimer>
+#include <QToolBar>
+
+#include "ChannelBox.h"
+#include "Dates.h"
+#include "MainWin.h"
+#include "ProgrammeList.h"
+#include "QtText.h"
+#include "StatusBar.h"
+#include "TextRoutines.h"
+
+namespace {
+struct TWaitCursor {
+  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+}  // namespace
+
+const std::vector<TListRow>& TMainWin::Rows() const { return FModel->Rows(); }
+
+int TMainWin::SelectedRow() const {
+  const QModelIndexList rows = lvData->selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TMainWin::SelectRow(int row) {
+  if (row < 0 || row >= FModel->rowCount()) {
+    lvData->selectionModel()->clearSelection();
+    return;
+  }
+  const QModelIndex index = FModel->index(row, 0);
+  lvData->selectionModel()->setCurrentIndex(
+      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// ---- Columns -----------------------------------------------------------------------------
+
+void TMainWin::DisposeViewData(bool free) {
+  if (FColumnMode != -1 && FModel->columnCount() == FModel->Layout().Count()) {
+    const TColumnLayout& layout = FModel->Layout();
+    for (int column = 0; column < layout.Count(); ++column) {
+      const int slot = layout.WidthSlot(column);
+      const int width = lvData->horizontalHeader()->sectionSize(column);
+      if (slot >= 0 && width > 0) Ini.ColWidth[static_cast<std::size_t>(slot)] = width;
+    }
+  }
+  if (free) FModel->SetRows({}, &FStore.FDayList, FModel->Layout().AllChannels);
+}
+
+void TMainWin::SetColumns(int mode) {
+  DisposeViewData(false);
+  FModel->SetRows({}, &FStore.FDayList, mode == 0);
+  const TColumnLayout& layout = FModel->Layout();
+  for (int column = 0; column < layout.Count(); ++column)
+    lvData->horizontalHeader()->resizeSection(column,
+                                              std::max(16, Ini.ColWidth[static_cast<std::size_t>(layout.WidthSlot(column))]));
+  FColumnMode = mode;
+}
+
+void TMainWin::lvDataColumnClick(int column) { SortBy(FModel->Layout().Tag(column)); }
+
+// ---- Rows --------------------------------------------------------------------------------
+
+void TMainWin::ViewData(bool dropSelection) {
+  tRefresh->stop();
+  const TWaitCursor wait;
+
+  int remembered = -1;
+  if (!dropSelection) {
+    const int row = SelectedRow();
+    if (row >= 0) remembered = FModel->Rows()[static_cast<std::size_t>(row)].Data.FDataIndex;
+  }
+
+  const int channel = cbChannel->currentIndex();
+  if (channel != FColumnMode) SetColumns(channel);
+
+  TListSource source;
+  source.List = &FStore.FDayList;
+  source.Channels = &FChannels;
+  source.Types = FTypeList;
+  source.Rules = &FTypeRules;
+  source.FavorWords = &FFavorWords;
+  const TViewOptions options = TViewOptions::FromIni(FFavorFilter, channel);
+
+  FProgressPos = 0;
+  FProgressMax = 0;
+  FProgressWidth = -1;
+  std::vector<TListRow> rows =
+      ::ViewData(source, options, [this](std::size_t position, std::size_t count) { UpdateProgress(position, count); });
+  SortRows(rows, FStore.FDayList, Ini.Sort);
+  const int selected = remembered >= 0 ? RowOfDataIndex(rows, remembered) : -1;
+
+  {
+    const QSignalBlocker block(lvData->selectionModel());
+    FModel->SetRows(std::move(rows), &FStore.FDayList, channel == 0);
+    if (selected >= 0) SelectRow(selected);
+  }
+  if (selected >= 0) lvData->scrollTo(FModel->index(selected, 0));
+  lvDataSelectItem();
+
+  FProgressMax = 0;
+  ViewStatusLine();
+  stStatus->update();
+
+  if (Ini.InThisTime || Ini.FromThisTime) tRefresh->start();
+}
+
+void TMainWin::UpdateProgress(std::size_t position, std::size_t count) {
+  FProgressPos = position;
+  FProgressMax = count;
+  // Repainting for every programme would cost more than building the rows: only a change of
+  // the bar's drawn width is painted.
+  const QRect panel = stStatus->PanelRect(spProgress);
+  const TRect bar = DrawProgressRect(static_cast<int>(position), static_cast<int>(count),
+                                     TRect{panel.left(), panel.top(), panel.right() + 1, panel.bottom() + 1});
+  const int width = bar.Right - bar.Left;
+  if (width == FProgressWidth) return;
+  FProgressWidth = width;
+  if (stStatus->isVisible()) stStatus->repaint(panel);
+}
+
+// ---- Sorting -----------------------------------------------------------------------------
+
+void TMainWin::SortBy(int key) {
+  Ini.Sort = key;
+  ViewStatusLine();
+  const int row = SelectedRow();
+  const int dataIndex = row >= 0 ? FModel->Rows()[static_cast<std::size_t>(row)].Data.FDataIndex : -1;
+  {
+    const QSignalBlocker block(lvData->selectionModel());
+    FModel->Sort(key);
+    if (dataIndex >= 0) SelectRow(RowOfDataIndex(FModel->Rows(), dataIndex));
+  }
+  if (SelectedRow() >= 0) lvData->scrollTo(FModel->index(SelectedRow(), 0));
+}
+
+// ---- Status bar --------------------------------------------------------------------------
+
+void TMainWin::ViewStatusLine() {
+  const QString date = ToQ(DatePanelText(ShownDate()));
+  stStatus->SetPanelText(spDate, date);
+  stStatus->SetPanelWidth(spDate, stStatus->TextWidth(date) + 10);
+  FStatusChannel = cbChannel->currentIndex();
+  stStatus->SetPanelWidth(spChannel, stStatus->TextWidth(cbChannel->currentText()) + 40);
+  const QString sort = ToQ(SortPanelText(Ini.Sort));
+  stStatus->SetPanelText(spSort, sort);
+  stStatus->SetPanelWidth(spSort, stStatus->TextWidth(sort) + 12);
+  stStatus->SetPanelText(spProgress, QString());
+  stStatus->SetPanelText(spCount, ToQ(CountText(FModel->rowCount())));
+  stStatus->update();
+}
+
+void TMainWin::stStatusDrawPanel(QPainter& painter, int panel, const QRect& rect) {
+  if (panel == spChannel) {
+    if (FStatusChannel < 0 || FStatusChannel >= cbChannel->count()) return;
+    const QPixmap picture = cbChannel->Picture(FStatusChannel);
+    if (!picture.isNull()) painter.drawPixmap(rect.left(), rect.top() - 1, picture);
+    painter.drawText(rect.adjusted(30, 1, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     cbChannel->itemText(FStatusChannel));
+  } else if (panel == spProgress && FProgressMax > 0) {
+    const TRect bar = DrawProgressRect(static_cast<int>(FProgressPos), static_cast<int>(FProgressMax),
+                                       TRect{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1});
+    painter.fillRect(QRect(QPoint(bar.Left, bar.Top), QPoint(bar.Right - 1, bar.Bottom - 1)), palette().highlight());
+  }
+}
+
+void TMainWin::stStatusMouseMove(int x) {
+  const int panel = stStatus->PanelAt(x);
+  if (panel < 0) return;
+  stStatus->setToolTip(ToQ(StatusHint(panel, FromQ(stStatus->Panel(spRemain).Text))));
+}
+
+// ---- Selection ---------------------------------------------------------------------------
+
+void TMainWin::SetProgrammeButtons(bool enabled) {
+  mRemindAddData->setEnabled(false);  // reminders come with their own part
+  for (const char* name : {"tbAddFavor", "tbAddCateg"})
+    if (auto* button = findChild<QAction*>(QString::fromLatin1(name))) button->setEnabled(enabled);
+  for (QAction* button : FMarkButtons) button->setEnabled(enabled);
+}
+
+void TMainWin::lvDataSelectItem() {
+  const int row = SelectedRow();
+  if (row < 0) {
+    FStatusChannel = cbChannel->currentIndex();
+    stStatus->SetPanelText(spLength, QString());
+    stStatus->SetPanelText(spRemain, QString());
+    stStatus->update();
+    for (QAction* item : pMainList->actions()) item->setEnabled(false);
+    SetProgrammeButtons(false);
+    return;
+  }
+  const TListRow& listRow = FModel->Rows()[static_cast<std::size_t>(row)];
+  const int dataIndex = listRow.Data.FDataIndex;
+  if (dataIndex < 0 || static_cast<std::size_t>(dataIndex) >= FStore.FDayList.Count()) return;
+  const TData& programme = FStore.FDayList.Data(static_cast<std::size_t>(dataIndex));
+
+  for (QAction* item : pMainList->actions()) {
+    item->setEnabled(true);
+    item->setChecked(false);
+  }
+  // Items whose commands come with later parts stay off.
+  for (const char* name : {"mPRemind", "mPFind", "mPAdvFind"})
+    if (auto* item = pMainList->findChild<QAction*>(QString::fromLatin1(name))) item->setEnabled(false);
+  SetProgrammeButtons(true);
+  for (QAction* button : FMarkButtons) button->setChecked(false);
+
+  FStatusChannel = programme.FChannel;
+  if (programme.FFavorite >= 0 && programme.FFavorite <= 2) {
+    const auto level = static_cast<std::size_t>(programme.FFavorite);
+    if (FFavorMenuItems[level]) FFavorMenuItems[level]->setChecked(true);
+    FMarkButtons[level]->setChecked(true);
+  }
+
+  const bool canFavor = CanAddFavorite(listRow, programme);
+  const bool canCateg = CanAddCateg(listRow);
+  if (auto* item = pMainList->findChild<QAction*>(QStringLiteral("mPAddFavor"))) item->setEnabled(canFavor);
+  if (auto* item = pMainList->findChild<QAction*>(QStringLiteral("mPAddCateg"))) item->setEnabled(canCateg);
+  if (auto* button = findChild<QAction*>(QStringLiteral("tbAddFavor"))) button->setEnabled(canFavor);
+  if (auto* button = findChild<QAction*>(QStringLiteral("tbAddCateg"))) button->setEnabled(canCateg);
+
+  if (Ini.NoteInfo.Show != 2) {
+    mNotes->setPlainText(ToQ(programme.FNotes));
+    mNotes->moveCursor(QTextCursor::Start);
+    if (Ini.NoteInfo.Show == 1) {
+      const bool show = !programme.FNotes.empty();
+      if (show == mNotes->isHidden()) {
+        if (!show) FNotesHeight = NotesHeight();
+        mNotes->setVisible(show);
+        if (show) ApplyNotesHeight(FNotesHeight);
+      }
+    }
+  }
+
+  std::string endText, lengthText, remainText;
+  ExtractEndLenRemain(dataIndex, FStore.FDayList, NextModeOf(cbChannel->currentIndex() == 0), Ini.NewDay, endText,
+                      lengthText, remainText);
+  stStatus->SetPanelText(spLength, ToQ(lengthText));
+  stStatus->SetPanelText(spRemain, ToQ(remainText));
+  stStatus->update();
+}
+
+// ---- Notes and grid ----------------------------------------------------------------------
+
+void TMainWin::SetNotesMode() {
+  const int mode = std::clamp(Ini.NoteInfo.Show, 0, 2);
+  FNotesItems[static_cast<std::size_t>(mode)]->setChecked(true);
+  if (mode == 0) {
+    if (mNotes->isHidden()) {
+      mNotes->show();
+      ApplyNotesHeight(FNotesHeight);
+    }
+  } else {
+    if (!mNotes->isHidden()) FNotesHeight = NotesHeight();
+    mNotes->hide();
+  }
+}
+
+void TMainWin::mViewNotesClick(QAction* item) {
+  Ini.NoteInfo.Show = item->data().toInt();
+  SetNotesMode();
+}
+
+void TMainWin::mViewGridClick() {
+  Ini.GridLines = !Ini.GridLines;
+  ApplyGridLines();
+}
+
+// ---- Filter buttons ----------------------------------------------------------------------
+
+void TMainWin::TypeClick(QAction* button) {
+  const bool down = ::TypeClick(button->data().toInt(), FTypeList, FFavorFilter);
+  button->setChecked(down);
+  ViewData(false);
+}
+
+void TMainWin::tbEscClick() {
+  const bool active = ::tbEscClick(FTypeList, FFavorFilter);
+  UpdateTypeButtons();
+  if (active) ViewData(false);
+}
+
+void TMainWin::sbInThisTimeClick() {
+  ::sbInThisTimeClick(Ini.InThisTime, Ini.FromThisTime);
+  SetTimeFilters(Ini.InThisTime, Ini.FromThisTime);
+  ViewData(false);
+}
+
+void TMainWin::sbFromThisTimeClick() {
+  ::sbFromThisTimeClick(Ini.InThisTime, Ini.FromThisTime);
+  SetTimeFilters(Ini.InThisTime, Ini.FromThisTime);
+  ViewData(false);
+}
+
+// ---- Favourite marks ---------------------------------------------------------------------
+
+void TMainWin::FavoritClick(QAction* item) {
+  const int row = SelectedRow();
+  const int level = item->data().toInt();
+  if (row < 0) {
+    item->setChecked(false);
+    return;
+  }
+  TListRow& listRow = FModel->Row(row);
+  const int dataIndex = listRow.Data.FDataIndex;
+  if (dataIndex < 0 || static_cast<std::size_t>(dataIndex) >= FStore.FDayList.Count()) return;
+  TData& programme = FStore.FDayList.Data(static_cast<std::size_t>(dataIndex));
+  const bool wasChecked = programme.FFavorite == level;
+  const int result = ::FavoritClick(wasChecked, level, programme, listRow.Data);
+  for (std::size_t l = 0; l < 3; ++l) {
+    if (FFavorMenuItems[l]) FFavorMenuItems[l]->setChecked(static_cast<int>(l) == result);
+    FMarkButtons[l]->setChecked(static_cast<int>(l) == result);
+  }
+  WriteD(programme.FChannel, ShownDate());
+  // Today's favourite alerts are re-read here once reminders exist.
+  const QModelIndex first = FModel->index(row, 0);
+  const QModelIndex last = FModel->index(row, FModel->columnCount() - 1);
+  Q_EMIT FModel->dataChanged(first, last);
+}
+
+void TMainWin::tbFavoritClick(QAction* button) {
+  const int level = button->data().toInt();
+  if (level < 0 || level > 2) return;
+  if (QAction* item = FFavorMenuItems[static_cast<std::size_t>(level)]) FavoritClick(item);
+}
+
+void TMainWin::lvDataKeyDown(int key, Qt::KeyboardModifiers modifiers, bool& handled) {
+  // Ctrl with a digit of the main keyboard only: the keypad's digits are left alone.
+  if ((modifiers & ~Qt::ShiftModifier) != Qt::ControlModifier) return;
+  if (key < Qt::Key_1 || key > Qt::Key_3) return;
+  FMarkButtons[static_cast<std::size_t>(key - Qt::Key_1)]->trigger();
+  handled = true;
+}
+
+bool TMainWin::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lvData && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    bool handled = false;
+    lvDataKeyDown(key->key(), key->modifiers(), handled);
+    if (handled) return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}

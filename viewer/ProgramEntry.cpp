@@ -1,0 +1,115 @@
+#include "ProgramEntry.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QProgressBar>
+
+#include "AlertRemWin.h"
+#include "Encoding.h"
+#include "ImageLists.h"
+#include "MainWin.h"
+#include "MessageBox.h"
+#include "Paths.h"
+#include "RemindWin.h"
+#include "Resources.h"
+#include "SearchWin.h"
+#include "Settings.h"
+#include "SplashWin.h"
+
+TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  TCommandLine result;
+  if (args.empty()) return result;
+  std::string s = plat::AnsiUpperCase(args.front());
+  result.NoSplash = s == "NOSPLASH";
+  if (!s.empty() && (s.front() == '-' || s.front() == '/')) s.erase(0, 1);
+  result.Minimized = s == "MINIMIZED";
+  return result;
+}
+
+std::string ProgramDirOf(std::string_view executablePath) {
+  const std::size_t slash = executablePath.find_last_of('/');
+  if (slash == std::string_view::npos) return {};
+  return std::string(executablePath.substr(0, slash + 1));
+}
+
+TProgramEntry::TProgramEntry(std::vector<std::string> args) : FCommandLine(ParseCommandLine(args)) {}
+
+bool TProgramEntry::Prepare(const std::string& executablePath) {
+  ProgramDir = ProgramDirOf(executablePath);
+  FirstRun = false;
+  // Every data path is relative to the program folder, however the program was started: a
+  // copy started from elsewhere must neither lose its data package nor make folders there.
+  if (!ProgramDir.empty()) plat::SetCurrentDir(ProgramDir);
+  FOneCopy = ReadOneCopy();
+  if (FOneCopy && !FLock.Acquire(kProgramTitle)) return false;
+  return true;
+}
+
+namespace {
+
+template <class T>
+T* CreateForm(T*& global, TStartReport* report) {
+  global = new T();
+  if (report) report->Created.push_back(global->objectName().toStdString());
+  SplashStep();
+  return global;
+}
+
+template <class T>
+void FreeForm(T*& global) {
+  delete global;
+  global = nullptr;
+}
+
+}  // namespace
+
+int TProgramEntry::Run(TStartReport* report) {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app) return 1;
+  InitVidorraResources();
+  QApplication::setApplicationName(QString::fromLatin1(kProgramTitle.data(), static_cast<int>(kProgramTitle.size())));
+  // The main window's close ends the program; a hidden main window with the alert window
+  // closing must not.
+  QApplication::setQuitOnLastWindowClosed(false);
+  QIcon icon;
+  for (const QString& path : AppIconPaths()) icon.addFile(path);
+  QApplication::setWindowIcon(icon);
+  plat::InstallQtTranslator();
+
+  const bool splash = !FCommandLine.NoSplash;
+  if (splash) {
+    SplashWin = new TSplashWin();
+    SplashWin->show();
+    SplashWin->repaint();
+    QCoreApplication::processEvents();
+  } else {
+    SplashWin = nullptr;
+  }
+
+  CreateForm(MainWin, report);
+  CreateForm(SearchWin, report);
+  CreateForm(RemindWin, report);
+  CreateForm(AlertRemWin, report);
+
+  const bool show = MainWin->ShowAtStart() && !FCommandLine.Minimized;
+  if (splash) SplashWin->hide();
+  MainWin->StartTimers();
+  if (splash) {
+    if (report) report->SplashSteps = SplashWin->ProgressBar()->value();
+    FreeForm(SplashWin);
+  }
+  MainWin->StartShown(show);
+  if (report) {
+    report->MainShown = MainWin->isVisible();
+    report->MainMinimized = MainWin->isMinimized();
+  }
+
+  const int code = QApplication::exec();
+
+  FreeForm(AlertRemWin);
+  FreeForm(RemindWin);
+  FreeForm(SearchWin);
+  FreeForm(MainWin);
+  if (FOneCopy) FLock.Release();
+  return code;
+}

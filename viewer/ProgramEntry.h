@@ -1,0 +1,53 @@
+#pragma once
+// The program's start and end: the command line, the program folder, the single-copy lock,
+// the splash, the windows in their order, the event loop and what is released after it.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "SingleCopy.h"
+
+// What the first argument asks for. "NOSPLASH" counts only as written (any letter case);
+// "MINIMIZED" also after a leading "-" or "/". Later arguments are ignored.
+struct TCommandLine {
+  bool NoSplash = false;
+  bool Minimized = false;
+};
+// args: the arguments after the program's name, Windows-1251.
+TCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The folder of an executable's full path with a trailing "/" ("" when it has none).
+std::string ProgramDirOf(std::string_view executablePath);
+
+// The name of the single-copy lock, also the application's title.
+inline constexpr std::string_view kProgramTitle = "Vidorra 2.1";
+
+// What a start did, for those who watch it (tests).
+struct TStartReport {
+  std::vector<std::string> Created;  // object names of the windows, in creation order
+  int SplashSteps = -1;              // the splash bar when it was freed; -1 without a splash
+  bool MainShown = false;            // the main window was shown when the loop started
+  bool MainMinimized = false;        // ... minimised
+};
+
+class TProgramEntry {
+ public:
+  // args: the arguments after the program's name, Windows-1251.
+  explicit TProgramEntry(std::vector<std::string> args);
+
+  // Before the application object: the program folder (from the executable's path) becomes
+  // ProgramDir and the current folder, and, with OneCopy on, the single-copy lock is taken.
+  // False when another copy runs: the program must end at once, silently.
+  bool Prepare(const std::string& executablePath);
+
+  // With the application object: the windows, the event loop and the clean-up after it.
+  int Run(TStartReport* report = nullptr);
+
+  const TCommandLine& CommandLine() const { return FCommandLine; }
+  bool OneCopy() const { return FOneCopy; }
+
+ private:
+  TCommandLine FCommandLine;
+  bool FOneCopy = false;
+  plat::SingleCopyLock FLock;
+};

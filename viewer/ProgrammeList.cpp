@@ -1,0 +1,133 @@
+#include "ProgrammeList.h"
+
+#include <QFont>
+#include <QPalette>
+
+#include "ImageList.h"
+#include "QtColor.h"
+#include "QtText.h"
+
+int TColumnLayout::Tag(int column) const {
+  if (column == PictureColumn()) return 0;
+  if (column == ChannelColumn()) return 2;
+  if (column == TimeColumn()) return 1;
+  if (column == TitleColumn()) return 3;
+  return -1;
+}
+
+int TColumnLayout::WidthSlot(int column) const {
+  if (column == PictureColumn()) return 0;
+  if (column == ChannelColumn()) return 1;
+  if (column == TimeColumn()) return 2;
+  if (column == TitleColumn()) return AllChannels ? 4 : 3;
+  return -1;
+}
+
+TCellLook DataDrawSubItem(int favorLevel, bool hasNotes, bool titleCell,
+                          const std::array<TFontStyles, 3>& favorStyle, TFontStyles noteStyle) {
+  TCellLook look;
+  if (titleCell && hasNotes) {
+    if (!Ini.NoteInfo.FontName.empty()) look.FontName = ToQ(Ini.NoteInfo.FontName);
+    if (Ini.NoteInfo.FontColor != clNone) look.FontColor = ColorFromTColor(Ini.NoteInfo.FontColor);
+    look.HasStyle = true;
+    look.Style = noteStyle;
+  }
+  if (favorLevel >= 0 && favorLevel <= 2) {
+    const TFavoritInfo& info = Ini.FavoritInfo[static_cast<std::size_t>(favorLevel)];
+    look.Background = ColorFromTColor(info.Color);
+    if (!info.FontName.empty()) look.FontName = ToQ(info.FontName);
+    if (info.FontColor != clNone) look.FontColor = ColorFromTColor(info.FontColor);
+    look.HasStyle = true;
+    look.Style = favorStyle[static_cast<std::size_t>(favorLevel)];
+  }
+  return look;
+}
+
+QFont LookFont(const QFont& base, const TCellLook& look) {
+  QFont font = base;
+  if (!look.FontName.isEmpty()) font.setFamily(look.FontName);
+  if (look.HasStyle) {
+    font.setBold(look.Style & fsBold);
+    font.setItalic(look.Style & fsItalic);
+    font.setUnderline(look.Style & fsUnderline);
+    font.setStrikeOut(look.Style & fsStrikeOut);
+  }
+  return font;
+}
+
+TProgrammeModel::TProgrammeModel(const TImageList& images, QObject* parent)
+    : QAbstractTableModel(parent), FImages(images) {}
+
+void TProgrammeModel::SetRows(std::vector<TListRow> rows, const TDayList* list, bool allChannels) {
+  beginResetModel();
+  FRows = std::move(rows);
+  FList = list;
+  FLayout.AllChannels = allChannels;
+  endResetModel();
+}
+
+void TProgrammeModel::Sort(int key) {
+  if (!FList) return;
+  beginResetModel();
+  SortRows(FRows, *FList, key);
+  endResetModel();
+}
+
+int TProgrammeModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(FRows.size());
+}
+
+int TProgrammeModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FLayout.Count(); }
+
+QVariant TProgrammeModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const TListRow& row = FRows[static_cast<std::size_t>(index.row())];
+  const int column = index.column();
+  switch (role) {
+    case Qt::DisplayRole:
+      if (column == FLayout.PictureColumn()) return ToQ(row.Caption);
+      if (column == FLayout.ChannelColumn()) return ToQ(row.Channel);
+      if (column == FLayout.TimeColumn()) return ToQ(row.Time);
+      if (column == FLayout.TitleColumn()) return ToQ(row.Title);
+      return {};
+    case Qt::DecorationRole:
+      if (column == FLayout.PictureColumn() && row.ImageIndex >= 0) return FImages.Pixmap(row.ImageIndex);
+      return {};
+    case FavorLevelRole:
+      return row.Data.FFavorLevel;
+    case HasNotesRole: {
+      if (!FList || row.Data.FDataIndex < 0 || static_cast<std::size_t>(row.Data.FDataIndex) >= FList->Count())
+        return false;
+      return !FList->Data(static_cast<std::size_t>(row.Data.FDataIndex)).FNotes.empty();
+    }
+    case DataIndexRole:
+      return row.Data.FDataIndex;
+    default:
+      return {};
+  }
+}
+
+QVariant TProgrammeModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  if (section == FLayout.ChannelColumn()) return QStringLiteral("Канал");
+  if (section == FLayout.TimeColumn()) return QStringLiteral("Время");
+  if (section == FLayout.TitleColumn()) return QStringLiteral("Название передачи");
+  return QString();
+}
+
+Qt::ItemFlags TProgrammeModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void TProgrammeDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  const auto* model = qobject_cast<const TProgrammeModel*>(index.model());
+  const bool titleCell = model && index.column() == model->Layout().TitleColumn();
+  const TCellLook look = DataDrawSubItem(index.data(TProgrammeModel::FavorLevelRole).toInt(),
+                                         index.data(TProgrammeModel::HasNotesRole).toBool(), titleCell,
+                                         FFavorStyle, FNoteStyle);
+  if (look.Background.isValid()) option->backgroundBrush = look.Background;
+  option->font = LookFont(option->font, look);
+  if (look.FontColor.isValid()) option->palette.setColor(QPalette::Text, look.FontColor);
+}

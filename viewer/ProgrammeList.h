@@ -1,0 +1,89 @@
+#pragma once
+// The programme list's model and cell look. The rows are made beforehand by the list
+// builder, so the model only hands out texts: a full week of hundreds of channels resets in
+// one step and only the visible cells are ever asked for.
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QString>
+#include <QStyledItemDelegate>
+#include <array>
+#include <vector>
+
+#include "ListBuilder.h"
+#include "Settings.h"
+
+class TImageList;
+
+// The columns of the two layouts. The header's sort key of each is its Tag.
+struct TColumnLayout {
+  bool AllChannels = false;
+  int Count() const { return AllChannels ? 4 : 3; }
+  int PictureColumn() const { return 0; }
+  int ChannelColumn() const { return AllChannels ? 1 : -1; }
+  int TimeColumn() const { return AllChannels ? 2 : 1; }
+  int TitleColumn() const { return AllChannels ? 3 : 2; }
+  // The sort key of a header click: picture 0, channel 2, time 1, title 3.
+  int Tag(int column) const;
+  // The index into Ini.ColWidth that keeps a column's width; the title keeps one per layout.
+  int WidthSlot(int column) const;
+};
+
+// How one cell is drawn on top of the list's own look.
+struct TCellLook {
+  QColor Background;     // invalid: the list's own
+  QString FontName;      // empty: the list's font
+  QColor FontColor;      // invalid: the list's own
+  bool HasStyle = false;
+  TFontStyles Style = 0;  // replaces the font's style when HasStyle
+};
+
+// The look of a cell: the notes font on the title cell of a programme with notes, then the
+// look of the row's favourite level (0..2) on every cell of the row.
+TCellLook DataDrawSubItem(int favorLevel, bool hasNotes, bool titleCell,
+                          const std::array<TFontStyles, 3>& favorStyle, TFontStyles noteStyle);
+// The font a look gives, starting from the list's font.
+QFont LookFont(const QFont& base, const TCellLook& look);
+
+class TProgrammeModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  enum Roles : int { FavorLevelRole = Qt::UserRole + 1, HasNotesRole, DataIndexRole };
+
+  TProgrammeModel(const TImageList& images, QObject* parent = nullptr);
+
+  // Replaces every row (one reset). list: the day list the rows were built from.
+  void SetRows(std::vector<TListRow> rows, const TDayList* list, bool allChannels);
+  // Reorders the rows by a sort key (one reset).
+  void Sort(int key);
+  const std::vector<TListRow>& Rows() const { return FRows; }
+  TListRow& Row(int row) { return FRows.at(static_cast<std::size_t>(row)); }
+  const TColumnLayout& Layout() const { return FLayout; }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ private:
+  const TImageList& FImages;
+  const TDayList* FList = nullptr;
+  std::vector<TListRow> FRows;
+  TColumnLayout FLayout;
+};
+
+// Applies DataDrawSubItem to the cells of a programme list.
+class TProgrammeDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  TProgrammeDelegate(const std::array<TFontStyles, 3>& favorStyle, const TFontStyles& noteStyle,
+                     QObject* parent = nullptr)
+      : QStyledItemDelegate(parent), FFavorStyle(favorStyle), FNoteStyle(noteStyle) {}
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+ private:
+  const std::array<TFontStyles, 3>& FFavorStyle;
+  const TFontStyles& FNoteStyle;
+};

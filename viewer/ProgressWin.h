@@ -1,0 +1,31 @@
+#pragma once
+// A small window with a text line above a bar, for long work that a plug-in or the quick
+// load runs. While one exists, closing the main window saves nothing.
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+
+class TProgressWin : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TProgressWin(QWidget* parent = nullptr);
+  ~TProgressWin() override;
+
+  QLabel* TextLabel() const { return stText; }
+  QProgressBar* ProgressBar() const { return pbProgress; }
+  // The text line; shown as typed, never as markup.
+  void SetText(const QString& text);
+  // Puts the window in the middle of another one (of the screen when there is none).
+  void CenterOn(const QWidget* other);
+
+  // The window closes itself when its bar reaches the maximum.
+  bool FCloseAtEnd = false;
+
+ private:
+  QLabel* stText;
+  QProgressBar* pbProgress;
+};
+
+// The progress window while one is open, else null.
+extern TProgressWin* ProgressWin;
