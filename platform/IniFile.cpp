@@ -114,36 +114,69 @@ TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
 
 TIniFile::~TIniFile() { UpdateFile(); }
 
-int TIniFile::FindSection(std::string_view section) const {
-  const std::string_view wanted = Trim(section);
+const TIniFile::Index& TIniFile::Indexed() const {
+  if (index_.valid) return index_;
+  Index fresh;
+  int section = -1;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const Parsed p = Parse(lines_[i]);
-    if (p.kind == Kind::Section && AnsiSameText(p.name, wanted)) return static_cast<int>(i);
+    const int line = static_cast<int>(i);
+    if (p.kind == Kind::Section) {
+      section = line;
+      fresh.sections.try_emplace(AnsiUpperCase(p.name), line);  // the first of a name counts
+      fresh.ends[line] = line + 1;
+      fresh.lastIndexed = line;
+    } else if (p.kind == Kind::Entry && section >= 0) {
+      fresh.keys[section].try_emplace(AnsiUpperCase(p.name), line);
+      fresh.ends[section] = line + 1;
+      fresh.lastIndexed = line;
+    }
   }
-  return -1;
+  fresh.valid = true;
+  index_ = std::move(fresh);
+  return index_;
+}
+
+void TIniFile::Extend(int at, int owner) {
+  if (!index_.valid) return;
+  if (at <= index_.lastIndexed) {
+    Forget();
+    return;
+  }
+  const Parsed p = Parse(lines_[static_cast<std::size_t>(at)]);
+  if (p.kind == Kind::Section) {
+    index_.sections.try_emplace(AnsiUpperCase(p.name), at);
+    index_.ends[at] = at + 1;
+    index_.lastIndexed = at;
+  } else if (p.kind == Kind::Entry && owner >= 0) {
+    index_.keys[owner].try_emplace(AnsiUpperCase(p.name), at);
+    index_.ends[owner] = at + 1;
+    index_.lastIndexed = at;
+  }
+}
+
+int TIniFile::FindSection(std::string_view section) const {
+  const Index& index = Indexed();
+  const auto it = index.sections.find(AnsiUpperCase(Trim(section)));
+  return it == index.sections.end() ? -1 : it->second;
 }
 
 int TIniFile::FindKey(int sectionLine, std::string_view ident) const {
   if (sectionLine < 0) return -1;
-  const std::string_view wanted = Trim(ident);
-  for (std::size_t i = static_cast<std::size_t>(sectionLine) + 1; i < lines_.size(); ++i) {
-    const Parsed p = Parse(lines_[i]);
-    if (p.kind == Kind::Section) break;
-    if (p.kind == Kind::Entry && AnsiSameText(p.name, wanted)) return static_cast<int>(i);
-  }
-  return -1;
+  const Index& index = Indexed();
+  const auto keys = index.keys.find(sectionLine);
+  if (keys == index.keys.end()) return -1;
+  const auto it = keys->second.find(AnsiUpperCase(Trim(ident)));
+  return it == keys->second.end() ? -1 : it->second;
 }
 
 int TIniFile::SectionEnd(int sectionLine) const {
-  int end = sectionLine + 1;
-  for (std::size_t i = static_cast<std::size_t>(sectionLine) + 1; i < lines_.size(); ++i) {
-    const Parsed p = Parse(lines_[i]);
-    if (p.kind == Kind::Section) break;
-    if (p.kind == Kind::Entry) end = static_cast<int>(i) + 1;
-  }
-  return end;
+  const Index& index = Indexed();
+  const auto it = index.ends.find(sectionLine);
+  return it == index.ends.end() ? sectionLine + 1 : it->second;
 }
 
+// Only ever rewrites an entry's value behind its unchanged key, so the index stays right.
 void TIniFile::SetLine(int index, std::string line) {
   std::string& slot = lines_[static_cast<std::size_t>(index)];
   if (slot == line) return;
@@ -172,9 +205,12 @@ void TIniFile::WriteString(std::string_view section, std::string_view ident, std
   const std::string text = OneLine(value);
   int sec = FindSection(section);
   if (sec < 0) {
+    const int at = static_cast<int>(lines_.size());
     lines_.push_back("[" + OneLine(Trim(section)) + "]");
     lines_.push_back(name + "=" + text);
     modified_ = true;
+    Extend(at, -1);
+    Extend(at + 1, at);
     return;
   }
   const int key = FindKey(sec, ident);
@@ -185,8 +221,10 @@ void TIniFile::WriteString(std::string_view section, std::string_view ident, std
     SetLine(key, std::string(keyText) + "=" + text);
     return;
   }
-  lines_.insert(lines_.begin() + SectionEnd(sec), name + "=" + text);
+  const int at = SectionEnd(sec);
+  lines_.insert(lines_.begin() + at, name + "=" + text);
   modified_ = true;
+  Extend(at, sec);
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view ident, int value) {
@@ -245,6 +283,7 @@ void TIniFile::EraseSection(std::string_view section) {
     while (end < lines_.size() && Parse(lines_[end]).kind != Kind::Section) ++end;
     lines_.erase(lines_.begin() + sec, lines_.begin() + static_cast<std::ptrdiff_t>(end));
     modified_ = true;
+    Forget();
   }
 }
 
@@ -253,6 +292,7 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view ident) {
   if (key < 0) return;
   lines_.erase(lines_.begin() + key);
   modified_ = true;
+  Forget();
 }
 
 bool TIniFile::UpdateFile() {

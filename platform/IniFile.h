@@ -7,6 +7,7 @@
 // (comments, blank lines) are kept when the file is written back.
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace plat {
@@ -57,6 +58,24 @@ class TIniFile {
   // False when the file exists but could not be read (too large, unreadable): writing the
   // few entries known would destroy it, so UpdateFile refuses.
   bool writable_ = true;
+
+  // Where sections and keys stand, so that reading a file key by key stays linear however
+  // large the file is. Built on first use; a change that moves lines drops it, one that
+  // only appends after every indexed line extends it.
+  struct Index {
+    bool valid = false;
+    int lastIndexed = -1;                                // the last section or entry line
+    std::unordered_map<std::string, int> sections;      // upper-cased name -> first "[...]" line
+    std::unordered_map<int, std::unordered_map<std::string, int>> keys;  // section line -> first key line
+    std::unordered_map<int, int> ends;                   // section line -> index after its last entry
+  };
+  mutable Index index_;
+
+  const Index& Indexed() const;
+  void Forget() { index_.valid = false; }
+  // Takes the line just put at `at` (an entry of the section at `owner`, or a section line)
+  // into the index, or drops the index when indexed lines had to move for it.
+  void Extend(int at, int owner);
 
   int FindSection(std::string_view section) const;                 // index of the "[...]" line or -1
   int FindKey(int sectionLine, std::string_view ident) const;      // index of the key line or -1

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -177,4 +178,62 @@ TEST_F(IniFileTest, AFileThatCouldNotBeReadIsNeverOverwritten) {
   folder.WriteString("S", "k", "v");
   EXPECT_FALSE(folder.UpdateFile());
   EXPECT_TRUE(fs::is_directory("folder.ini"));
+}
+
+namespace {
+
+// The lookups done the plain way, line by line from the top, as the file's text reads.
+std::string ReferenceRead(const std::string& text, std::string_view section, std::string_view ident) {
+  auto trim = [](std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+  };
+  bool inSection = false;
+  bool seenSection = false;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t end = text.find("\r\n", pos);
+    const std::string_view line = trim(std::string_view(text).substr(pos, end - pos));
+    pos = end + 2;
+    if (line.empty() || line.front() == ';') continue;
+    if (line.front() == '[') {
+      if (inSection) return "<none>";  // only the first section of a name is read
+      const std::string_view name = trim(line.substr(1, line.find(']') - 1));
+      inSection = !seenSection && plat::AnsiSameText(name, trim(section));
+      seenSection = seenSection || inSection;
+      continue;
+    }
+    const std::size_t eq = line.find('=');
+    if (inSection && eq != std::string_view::npos && plat::AnsiSameText(trim(line.substr(0, eq)), trim(ident)))
+      return std::string(trim(line.substr(eq + 1)));
+  }
+  return "<none>";
+}
+
+}  // namespace
+
+TEST_F(IniFileTest, LookupsAfterManyChangesMatchTheFileAsWritten) {
+  // Writes, deletions and erasures in random order, in sections that come and go and may
+  // appear twice; after each change every lookup must find what the written file holds.
+  dir_.Write("work/r.ini",
+             "; head\r\n[B]\r\nk0=x\r\n\r\n[A]\r\nk1=y\r\nK1=second\r\n; tail of A\r\n[b]\r\nk2=z\r\n[C]\r\nk3=w\r\n[D]\r\n");
+  const std::vector<std::string> sections = {"A", "b", "C", "d"};
+  const std::vector<std::string> keys = {"k0", "K1", "k2", "k3"};
+  std::mt19937 rng(7);
+  TIniFile ini("r.ini");
+  for (int step = 0; step < 250; ++step) {
+    const std::string& section = step == 0 ? sections[2] : sections[rng() % sections.size()];
+    const std::string& key = step == 0 ? keys[0] : keys[rng() % keys.size()];
+    switch (step == 0 ? 7 : rng() % 8) {  // first a new key just above an empty last section
+      case 0: ini.EraseSection(section); break;
+      case 1: ini.DeleteKey(section, key); break;
+      default: ini.WriteString(section, key, std::to_string(step)); break;
+    }
+    ASSERT_TRUE(ini.UpdateFile());
+    const std::string text = dir_.Read("work/r.ini");
+    for (const std::string& s : sections)
+      for (const std::string& k : keys)
+        ASSERT_EQ(ini.ReadString(s, k, "<none>"), ReferenceRead(text, s, k)) << "step " << step << " " << s << "/" << k;
+  }
 }
