@@ -129,26 +129,11 @@ TDateTime IncHours(int hours, TDateTime time, bool& dayChanged) {
 
 namespace {
 
+// Adding days to the day of the month and carrying whole months into the next (or the
+// previous) month and year is day counting on the calendar, which the serial day number does
+// directly, for any step and without a loop a huge step could keep busy.
 TDateTime ShiftDays(long long days, TDateTime date) {
-  int y = 0, m = 0, d = 0;
-  plat::DecodeDate(date, y, m, d);
-  long long day = d + days;
-  // Callers stay within one month's carry; the loops only keep a larger step correct.
-  while (day > DaysOfMonth(y, m)) {
-    day -= DaysOfMonth(y, m);
-    if (++m > 12) {
-      m = 1;
-      ++y;
-    }
-  }
-  while (day < 1) {
-    if (--m < 1) {
-      m = 12;
-      --y;
-    }
-    day += DaysOfMonth(y, m);
-  }
-  return plat::EncodeDate(y, m, static_cast<int>(day));
+  return plat::DatePart(date) + static_cast<double>(days);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "DateTime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <sys/time.h>
@@ -35,8 +36,17 @@ void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
 const SystemClock kSystemClock;
 const Clock* gClock = &kSystemClock;
 
-// Whole milliseconds of a value, rounded as the platform rounds them.
+// The values a date can take: 0001-01-01 .. 9999-12-31 23:59:59.999.
+constexpr double kFirstDay = -693593.0;
+constexpr double kLastMoment = 2958466.0 - 1.0 / kMsecPerDay;
+
+// Whole milliseconds of a value, rounded as the platform rounds them. A value that is no
+// date at all (NaN, infinite, beyond the years 1..9999), as a damaged file or a module may
+// hand over, is taken as the nearest date there is, so every routine built on these keeps
+// to real calendar dates.
 std::int64_t TotalMsec(TDateTime value) {
+  if (std::isnan(value)) value = 0;
+  value = std::clamp(value, kFirstDay, kLastMoment);
   return static_cast<std::int64_t>(std::llround(value * kMsecPerDay));
 }
 }  // namespace

@@ -1,5 +1,8 @@
 #include "Dates.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -193,6 +196,36 @@ TEST(Weeks, MondayFirst) {
     ASSERT_EQ(WeekEnd(d), begin + 6) << Ymd(d);
     for (int i = 0; i < 7; ++i) ASSERT_EQ(WeekDayDate(i, d), begin + i) << Ymd(d) << " " << i;
   }
+}
+
+TEST(DateArithmetic, ValuesThatAreNoDatesStayOnTheCalendar) {
+  // A damaged file or a module can hand over any double; the routines answer with the
+  // nearest real date instead of overflowing.
+  const TDateTime first = EncodeDate(1, 1, 1);
+  const TDateTime last = EncodeDate(9999, 12, 31);
+  const struct {
+    TDateTime value;
+    TDateTime asDate;
+  } cases[] = {
+      {std::nan(""), 0},
+      {std::numeric_limits<double>::infinity(), last},
+      {-std::numeric_limits<double>::infinity(), first},
+      {1e300, last},
+      {-1e300, first},
+      {last + 5000, last},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(DateKey(c.value), DateKey(c.asDate));
+    EXPECT_EQ(FormatDateKind(1, c.value), FormatDateKind(1, c.asDate));
+    EXPECT_EQ(DayOfWeekMon(c.value), DayOfWeekMon(c.asDate));
+    const int minutes = TimeToMinutes(c.value);
+    EXPECT_TRUE(minutes >= 0 && minutes < 1440) << minutes;
+  }
+  // A step far beyond one month's carry is still plain day counting, and quick.
+  const TDateTime d = EncodeDate(2001, 3, 5);
+  EXPECT_EQ(IncDays(INT32_MAX, d), d + INT32_MAX);
+  EXPECT_EQ(DecDays(INT32_MAX, d), d - INT32_MAX);
 }
 
 TEST(Holidays, TableShapeAndLookup) {
