@@ -101,14 +101,15 @@ TFormPos FitFormPosToScreens(const TFormPos& Pos, const std::vector<TScreenRect>
   std::size_t best = 0;
   if (placed) {
     std::int64_t bestOverlap = 0;
-    std::int64_t bestGap = std::numeric_limits<std::int64_t>::max();
+    // Squared in floating point: stored places far off every screen must not overflow.
+    double bestGap = std::numeric_limits<double>::max();
     for (std::size_t i = 0; i < Screens.size(); ++i) {
       const TScreenRect& s = Screens[i];
       // A size of 0 still marks a point, which counts as inside a screen that holds it.
       const std::int64_t overlap = Overlap(Pos.Left, Pos.Top, std::max(w, 1), std::max(h, 1), s);
       const std::int64_t gx = Gap(Pos.Left, w, s.Left, s.Width);
       const std::int64_t gy = Gap(Pos.Top, h, s.Top, s.Height);
-      const std::int64_t gap = gx * gx + gy * gy;
+      const double gap = static_cast<double>(gx) * static_cast<double>(gx) + static_cast<double>(gy) * static_cast<double>(gy);
       if (overlap > bestOverlap || (bestOverlap == 0 && overlap == 0 && gap < bestGap)) {
         best = i;
         bestOverlap = std::max(bestOverlap, overlap);

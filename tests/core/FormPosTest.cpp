@@ -146,6 +146,9 @@ TEST(FormPosFit, BringsAPlaceBackOntoTheScreens) {
       {"no value stays", one, {-1, -1, 120, -1, false}, {-1, -1, 120, -1, false}},
       {"no place, a column too wide", one, {-1, -1, -1, 5000, false}, {-1, -1, -1, 1920, false}},
       {"no screens known", {}, {9000, 9000, 99999, 99999, false}, {9000, 9000, 99999, 99999, false}},
+      // A damaged desktop.cfg can hold any number: the far ends of the range still land on screen.
+      {"far right and below", two, {INT32_MAX, INT32_MAX, 300, 400, false}, {2800, 724, 300, 400, false}},
+      {"far left and above", two, {INT32_MIN, INT32_MIN, 300, 400, false}, {0, 0, 300, 400, false}},
   };
   for (const Case& c : cases) EXPECT_EQ(FitFormPosToScreens(c.in, c.screens), c.out) << c.what;
 }
