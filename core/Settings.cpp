@@ -233,8 +233,9 @@ void ReadIni() {
 
   Ini.DirOfData = CheckedDirOfData(Ini.DirOfData);
   if (!Ini.UpdateHost.empty() && Ini.UpdateHost.back() != '/') Ini.UpdateHost += '/';
-  // The program entry makes the program folder the current one for every start, so there
-  // is nothing left to do here for an autostarted copy.
+  // An autostarted copy begins in another folder, and every data path is relative to the
+  // current one.
+  if (Ini.AutoRun && !ProgramDir.empty()) plat::SetCurrentDir(ProgramDir);
 }
 
 void WriteIni() {

@@ -361,13 +361,20 @@ TEST_F(SettingsTest, AutoRunWritesOrDeletesTheAutostartEntry) {
   EXPECT_FALSE(fs::exists(plat::AutostartFile(plat::AutostartKind::Run)));
 }
 
-TEST_F(SettingsTest, ReadIniLeavesTheCurrentFolderAlone) {
-  ProgramDir = dir_.str();
-  Store(kMain, [](TRegistry& r) { r.WriteInteger("AutoRun", 1); });
+TEST_F(SettingsTest, AnAutostartedCopyWorksInTheProgramFolder) {
+  fs::create_directories(dir_ / "prog");
+  ProgramDir = dir_.str() + "prog/";
   const fs::path before = fs::current_path();
+  ASSERT_NE(fs::canonical(before), fs::canonical(dir_ / "prog"));
+
+  Store(kMain, [](TRegistry& r) { r.WriteInteger("AutoRun", 0); });
+  ReadIni();
+  EXPECT_EQ(fs::current_path(), before) << "started by the user: the folder stays";
+
+  Store(kMain, [](TRegistry& r) { r.WriteInteger("AutoRun", 1); });
   ReadIni();
   EXPECT_TRUE(Ini.AutoRun);
-  EXPECT_EQ(fs::current_path(), before);
+  EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(dir_ / "prog"));
   ProgramDir.clear();
 }
 
