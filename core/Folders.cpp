@@ -158,8 +158,13 @@ std::string FileNameNoExt(const std::string& Path) {
 }
 
 void AddPathDelimiter(std::string& Text, int Kind) {
-  if (Text.empty() || EndsWithDelimiter(Text)) return;
-  Text += Kind == 0 ? '/' : '\\';
+  if (Text.empty()) return;
+  // Kind 0 ends a web address, where only "/" separates; a folder may end with either.
+  if (Kind == 0) {
+    if (Text.back() != '/') Text += '/';
+  } else if (!EndsWithDelimiter(Text)) {
+    Text += '\\';
+  }
 }
 
 void DelPathDelimiter(std::string& Text) {

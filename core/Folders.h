@@ -40,7 +40,8 @@ void ListFolder(const std::string& Folder, int Flags, std::vector<std::string>& 
 
 // The file name of Path with the first occurrence of its extension removed.
 std::string FileNameNoExt(const std::string& Path);
-// Kind 0 appends "/", kind 1 "\", unless the text already ends with it; "" stays "".
+// Kind 0 appends "/" unless the text ends with "/" (web addresses); kind 1 appends "\"
+// unless the text ends with a delimiter ("\" or "/"); "" stays "".
 void AddPathDelimiter(std::string& Text, int Kind);
 // Removes one trailing delimiter.
 void DelPathDelimiter(std::string& Text);

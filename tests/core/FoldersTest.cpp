@@ -192,6 +192,7 @@ TEST(FoldersNames, FileNameNoExtAndDelimiters) {
       {"a", 1, "a\\", "a"},
       {"a\\", 1, "a\\", "a"},
       {"a/", 0, "a/", "a"},
+      {"http://host/dir\\", 0, "http://host/dir\\/", "http://host/dir"},  // only "/" ends an address
       {"a/", 1, "a/", "a"},
       {"a\\\\", 1, "a\\\\", "a\\"},  // only one is removed
       {"/", 1, "/", "/"},
