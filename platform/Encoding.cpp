@@ -197,14 +197,66 @@ std::string AnsiLowerCase(std::string_view text) {
   return out;
 }
 
+namespace {
+// Sort weights of the upper-cased bytes, in the order a Russian user expects titles sorted:
+// control characters, then blanks and symbols, digits, Latin letters, and the Cyrillic
+// alphabet with Ё right after Е (and the other Cyrillic letters after their nearest
+// Russian ones). Weights are unique, so equal weights mean equal bytes.
+struct CollationTable {
+  unsigned short weight[256] = {};
+  CollationTable() {
+    unsigned short next = 0;
+    bool placed[256] = {};
+    auto place = [&](unsigned char c) {
+      if (!placed[c]) {
+        placed[c] = true;
+        weight[c] = next++;
+      }
+    };
+    for (int c = 0; c < 32; ++c) place(static_cast<unsigned char>(c));
+    for (int c = 32; c < 256; ++c) {
+      const bool digit = c >= '0' && c <= '9';
+      const bool latin = c >= 'A' && c <= 'Z';
+      const bool cyrillic = c >= 0xC0 || c == 0xA8 || c == 0x80 || c == 0x81 || c == 0x8A || c == 0x8C ||
+                            c == 0x8D || c == 0x8E || c == 0x8F || c == 0xA1 || c == 0xA3 || c == 0xA5 ||
+                            c == 0xAA || c == 0xAF || c == 0xB2 || c == 0xBD;
+      const bool lowerLetter = kUpper1251[c] != c;  // never compared: upper-cased first
+      if (!digit && !latin && !cyrillic && !lowerLetter && !(c >= 'a' && c <= 'z')) place(static_cast<unsigned char>(c));
+    }
+    for (int c = '0'; c <= '9'; ++c) place(static_cast<unsigned char>(c));
+    for (int c = 'A'; c <= 'Z'; ++c) place(static_cast<unsigned char>(c));
+    // А Б В Г Ґ Д Ђ Ѓ Е Ё Є Ж З Ѕ И І Ї Й Ј К Ќ Л Љ М Н Њ О П Р С Т Ћ У Ў Ф Х Ц Ч Џ Ш Щ Ъ Ы Ь Э Ю Я
+    static constexpr unsigned char kCyrillic[] = {
+        0xC0, 0xC1, 0xC2, 0xC3, 0xA5, 0xC4, 0x80, 0x81, 0xC5, 0xA8, 0xAA, 0xC6, 0xC7, 0xBD, 0xC8, 0xB2,
+        0xAF, 0xC9, 0xA3, 0xCA, 0x8D, 0xCB, 0x8A, 0xCC, 0xCD, 0x8C, 0xCE, 0xCF, 0xD0, 0xD1, 0xD2, 0x8E,
+        0xD3, 0xA1, 0xD4, 0xD5, 0xD6, 0xD7, 0x8F, 0xD8, 0xD9, 0xDA, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF};
+    for (unsigned char c : kCyrillic) place(c);
+    for (int c = 0; c < 256; ++c) place(static_cast<unsigned char>(c));  // lower-case bytes, never reached
+  }
+};
+const CollationTable& Collation() {
+  static const CollationTable table;
+  return table;
+}
+}  // namespace
+
 int AnsiCompareText(std::string_view a, std::string_view b) {
+  const CollationTable& t = Collation();
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    const int ca = kUpper1251[static_cast<unsigned char>(a[i])];
-    const int cb = kUpper1251[static_cast<unsigned char>(b[i])];
+    const int ca = t.weight[kUpper1251[static_cast<unsigned char>(a[i])]];
+    const int cb = t.weight[kUpper1251[static_cast<unsigned char>(b[i])]];
     if (ca != cb) return ca - cb;
   }
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+std::string AnsiCollationKey(std::string_view text) {
+  const CollationTable& t = Collation();
+  std::string key(text.size(), '\0');
+  for (size_t i = 0; i < text.size(); ++i)
+    key[i] = static_cast<char>(t.weight[kUpper1251[static_cast<unsigned char>(text[i])]]);
+  return key;
 }
 
 bool AnsiSameText(std::string_view a, std::string_view b) {

@@ -21,9 +21,14 @@ unsigned char UpCase1251(unsigned char c);
 unsigned char LoCase1251(unsigned char c);
 std::string AnsiUpperCase(std::string_view text);
 std::string AnsiLowerCase(std::string_view text);
-// Case-insensitive comparison by the 1251 upper-casing; <0, 0, >0 like strcmp.
+// Case-insensitive comparison in the order of a Russian alphabetical list (symbols, digits,
+// Latin, then Cyrillic with Ё after Е); <0, 0, >0 like strcmp; 0 only for texts equal
+// ignoring case.
 int AnsiCompareText(std::string_view a, std::string_view b);
 bool AnsiSameText(std::string_view a, std::string_view b);
+// A key whose byte order (as unsigned bytes) is the order of AnsiCompareText, for sorting
+// many texts without comparing them anew each time.
+std::string AnsiCollationKey(std::string_view text);
 
 // KOI8-R letter bytes (192..255, 163, 179) to Windows-1251; other bytes unchanged.
 unsigned char KoiToWinByte(unsigned char c);

@@ -22,3 +22,13 @@ TEST(Encoding, KnownLettersAndCasing) {
   EXPECT_EQ(plat::KoiToWinByte(163), 184);
   EXPECT_EQ(plat::KoiToWinByte('A'), 'A');
 }
+
+TEST(Encoding, TitlesCompareInRussianAlphabeticalOrder) {
+  // Each text sorts before the next one.
+  const char* const ordered[] = {"«Время»", "1 канал", "Zoo", "Ель", "ёлка", "Жук", "Шоу", "Я"};
+  for (size_t i = 0; i + 1 < std::size(ordered); ++i)
+    EXPECT_LT(plat::AnsiCompareText(plat::Utf8ToCp1251(ordered[i]), plat::Utf8ToCp1251(ordered[i + 1])), 0)
+        << ordered[i] << " / " << ordered[i + 1];
+  EXPECT_EQ(plat::AnsiCompareText(W1251("ЁЖ"), W1251("ёж")), 0);
+  EXPECT_LT(plat::AnsiCompareText(W1251("Ель"), W1251("Ель!")), 0);
+}

@@ -292,7 +292,7 @@ void SortRows(std::vector<TListRow>& rows, const TDayList& list, int sort) {
   if (sort == 3) {
     std::vector<std::string> keys(n);
     for (std::size_t r = 0; r < n; ++r)
-      if (const TData* d = dataOf(r)) keys[r] = plat::AnsiUpperCase(d->FTitle);
+      if (const TData* d = dataOf(r)) keys[r] = plat::AnsiCollationKey(d->FTitle);
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
   } else {
