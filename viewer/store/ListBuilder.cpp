@@ -281,7 +281,7 @@ int lvDataCompare(const TListRow& a, const TListRow& b, const TDayList& list, in
 void SortRows(std::vector<TListRow>& rows, const TDayList& list, int sort) {
   if (sort < 0 || sort > 3) return;
   // The keys are taken once per row rather than once per comparison; comparing the titles
-  // upper-cased byte by byte is exactly the case-insensitive comparison of lvDataCompare.
+  // collation keys byte by byte is exactly the comparison of lvDataCompare.
   const std::size_t n = rows.size();
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), std::size_t{0});
