@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+#include <unordered_map>
+
 #include "Encoding.h"
 #include "TextFile.h"
 
@@ -220,7 +223,7 @@ class Parser {
     if (i == lines_.size()) return true;  // an empty file is an empty store
     const std::string_view header = Trim(lines_[i]);
     if (header != "REGEDIT4" && header != "Windows Registry Editor Version 5.00") return false;
-    RegKey* current = nullptr;
+    std::optional<std::size_t> current;
     for (++i; i < lines_.size(); ++i) {
       std::string_view line = Trim(lines_[i]);
       if (line.empty() || line.front() == ';') continue;
@@ -228,11 +231,11 @@ class Parser {
         if (line.back() != ']') return false;
         auto path = KeyPath(line.substr(1, line.size() - 2));
         if (!path) return false;
-        current = &out.Ensure(*path);
+        current = KeyAt(out, *path);
         continue;
       }
       if (!current || (line.front() != '"' && line.front() != '@')) return false;
-      if (!Value(line, i, *current)) return false;
+      if (!Value(line, i, out.keys[*current], valueAt_[*current])) return false;
     }
     return true;
   }
@@ -247,7 +250,18 @@ class Parser {
     return NormalizeKey(Text(rest));
   }
 
-  bool Value(std::string_view line, std::size_t& i, RegKey& key) {
+  // The key of that path (any letter case), added when new; by its position in the store.
+  std::size_t KeyAt(Store& out, const std::string& path) {
+    const auto [at, added] = keyAt_.try_emplace(AnsiUpperCase(path), out.keys.size());
+    if (added) {
+      out.keys.push_back(RegKey{path, {}});
+      valueAt_.emplace_back();
+    }
+    return at->second;
+  }
+
+  bool Value(std::string_view line, std::size_t& i, RegKey& key,
+             std::unordered_map<std::string, std::size_t>& names) {
     RegValue v;
     if (line.front() == '@') {
       line.remove_prefix(1);
@@ -317,12 +331,22 @@ class Parser {
     } else {
       return false;
     }
-    SetValue(key, v);
+    // A name given twice keeps its first spelling and place and takes the later value.
+    const auto [at, added] = names.try_emplace(AnsiUpperCase(v.name), key.values.size());
+    if (added) {
+      key.values.push_back(std::move(v));
+    } else {
+      v.name = key.values[at->second].name;
+      key.values[at->second] = std::move(v);
+    }
     return true;
   }
 
   bool utf8_ = true;
   std::vector<std::string> lines_;
+  // Where each key and value already stands, so that a large file is read in linear time.
+  std::unordered_map<std::string, std::size_t> keyAt_;
+  std::vector<std::unordered_map<std::string, std::size_t>> valueAt_;
 };
 
 // --- writing the export form ---------------------------------------------------------------

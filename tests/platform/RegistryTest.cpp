@@ -210,6 +210,9 @@ TEST_F(RegistryTest, ReadsHandWrittenExportForms) {
     EXPECT_EQ(reg.ReadString("Spaced"), "value");
     EXPECT_EQ(reg.ReadString("Twice"), "new");
     EXPECT_EQ(reg.ReadString("Merged"), "yes");
+    // A value or key named twice keeps its first spelling and place.
+    EXPECT_EQ(reg.GetValueNames(), (std::vector<std::string>{"Refresh", "Short", "Long", "Expand", "Sz", "Spaced",
+                                                             "Twice", "Merged"}));
     // A kind this store does not interpret is listed but has no type to read it by.
     EXPECT_TRUE(reg.ValueExists("Expand"));
     EXPECT_EQ(reg.GetDataType("Expand"), RegDataType::None);
@@ -218,6 +221,8 @@ TEST_F(RegistryTest, ReadsHandWrittenExportForms) {
   }
   // Rewriting keeps what it does not understand.
   EXPECT_NE(StoreText().find("\"Expand\"=hex(2):25,00,00,00\n"), std::string::npos);
+  EXPECT_NE(StoreText().find("[HKEY_CURRENT_USER\\Software\\Orlanvesk\\Vidorra]\n"), std::string::npos);
+  EXPECT_EQ(StoreText().find("vidorra]"), std::string::npos);
   EXPECT_FALSE(fs::exists(Store().string() + ".bad"));
 }
 
