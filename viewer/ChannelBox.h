@@ -1,11 +1,11 @@
 #pragma once
 // The channel box: every entry drawn with its channel's logo at the left and the name beside
 // it, in rows of fixed height, the closed box drawn the same way.
-#include <QComboBox>
 #include <QPixmap>
-#include <QStyledItemDelegate>
 
-class TChannelBox : public QComboBox {
+#include "OwnerDrawComboBox.h"
+
+class TChannelBox : public TOwnerDrawComboBox {
   Q_OBJECT
  public:
   static constexpr int kItemHeight = 17;
@@ -19,19 +19,7 @@ class TChannelBox : public QComboBox {
   void AddChannel(const QString& name, const QPixmap& picture);
   QPixmap Picture(int index) const;
 
-  // Draws one entry into rect: background, the name 30 pixels right of and 2 pixels below
-  // the top-left corner, the logo at that corner in its own size.
-  static void cbChannelDrawItem(QPainter& painter, const QRect& rect, const QString& text, const QPixmap& picture,
-                                const QPalette& palette, bool selected);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-};
-
-class TChannelItemDelegate : public QStyledItemDelegate {
-  Q_OBJECT
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  // Draws one entry into rect (background already filled): the name 30 pixels right of and
+  // 2 pixels below the top-left corner, the logo at that corner in its own size.
+  static void cbChannelDrawItem(QPainter& painter, const QRect& rect, const QString& text, const QPixmap& picture);
 };

@@ -1,6 +1,5 @@
 #include "ItFavorWin.h"
 
-#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,6 +12,7 @@
 #include "Dates.h"
 #include "FormPos.h"
 #include "ImageList.h"
+#include "OwnerDrawComboBox.h"
 #include "QtText.h"
 
 namespace {
@@ -55,10 +55,9 @@ TItFavorWin::TItFavorWin(QWidget* parent, const TImageList* images) : QDialog(pa
   gbTypes = new QGroupBox(this);
   lTypes = new QLabel(QStringLiteral("Степень любимости телепередачи:"), gbTypes);
   lTypes->setObjectName(QStringLiteral("lTypes"));
-  cbTypes = new QComboBox(gbTypes);
+  cbTypes = new TOwnerDrawComboBox(kItemHeight, kDropDownCount, gbTypes);
   cbTypes->setObjectName(QStringLiteral("cbTypes"));
-  cbTypes->setItemDelegate(new TItFavorTypesDelegate(this));
-  cbTypes->setMaxVisibleItems(kDropDownCount);
+  cbTypes->SetDrawItem([this](QPainter& painter, const QRect& rect, int index) { cbTypesDrawItem(painter, rect, index); });
   lTypes->setBuddy(cbTypes);
   auto* types = new QVBoxLayout(gbTypes);
   types->addWidget(lTypes);
@@ -165,19 +164,10 @@ void TItFavorWin::cbTypesChange(int index) {
   if (other >= 0) cbTypes->setCurrentIndex(other);
 }
 
-void TItFavorTypesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index) const {
-  const bool selected = option.state & QStyle::State_Selected;
-  painter->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
-  painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-  const QString text = index.data(Qt::DisplayRole).toString();
-  painter->drawText(option.rect.adjusted(20, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
-  if (text != QStringLiteral("-") && FOwner->FImages) {
-    const QPixmap picture = FOwner->FImages->Pixmap(FOwner->ImageIndexOf(index.row()));
-    if (!picture.isNull()) painter->drawPixmap(option.rect.topLeft(), picture);
-  }
-}
-
-QSize TItFavorTypesDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  return {20 + option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 4, kItemHeight};
+void TItFavorWin::cbTypesDrawItem(QPainter& painter, const QRect& rect, int index) const {
+  const QString text = cbTypes->itemText(index);
+  painter.drawText(rect.adjusted(20, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+  if (text == QStringLiteral("-") || !FImages) return;
+  const QPixmap picture = FImages->Pixmap(ImageIndexOf(index));
+  if (!picture.isNull()) painter.drawPixmap(rect.topLeft(), picture);
 }

@@ -2,13 +2,12 @@
 // The small dialog that edits one key phrase: the words a title must contain, the words it
 // must not contain, and the favourite level (or the category) that receives the phrase.
 #include <QDialog>
-#include <QStyledItemDelegate>
 #include <string>
 #include <vector>
 
 #include "Records.h"
 
-class QComboBox;
+class TOwnerDrawComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -26,7 +25,7 @@ class TItFavorWin : public QDialog {
   QLineEdit* eIs;
   QLineEdit* eNotIs;
   QLabel* lTypes;
-  QComboBox* cbTypes;
+  TOwnerDrawComboBox* cbTypes;
   QPushButton* bOK;
   QPushButton* bCancel;
   QPushButton* bHelp;
@@ -59,18 +58,8 @@ class TItFavorWin : public QDialog {
   bool FHasTarget = true;
   std::vector<int> FImageIndexes;  // the picture of each box entry
 
-  friend class TItFavorTypesDelegate;
+  // Text 20 pixels right of and 1 pixel below the top-left corner, the picture at that
+  // corner unless the text is "-".
+  void cbTypesDrawItem(QPainter& painter, const QRect& rect, int index) const;
 };
 
-// Draws the entries of cbTypes: text 20 pixels right of and 1 pixel below the top-left
-// corner, the picture at that corner unless the text is "-".
-class TItFavorTypesDelegate : public QStyledItemDelegate {
-  Q_OBJECT
- public:
-  explicit TItFavorTypesDelegate(TItFavorWin* owner) : QStyledItemDelegate(owner), FOwner(owner) {}
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
- private:
-  TItFavorWin* FOwner;
-};

@@ -7,6 +7,7 @@
 
 #include "ItFavorWin.h"
 #include "MainWin.h"
+#include "OwnerDrawComboBox.h"
 #include "QtText.h"
 #include "TextRoutines.h"
 

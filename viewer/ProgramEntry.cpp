@@ -1,6 +1,7 @@
 #include "ProgramEntry.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QProgressBar>
 
@@ -30,6 +31,15 @@ std::string ProgramDirOf(std::string_view executablePath) {
   const std::size_t slash = executablePath.find_last_of('/');
   if (slash == std::string_view::npos) return {};
   return std::string(executablePath.substr(0, slash + 1));
+}
+
+void ApplyProgramFont() {
+  const QString family = QStringLiteral("Liberation Sans");
+  if (!QFontDatabase::families().contains(family)) return;
+  QFont font = QApplication::font();
+  font.setFamily(family);
+  font.setPointSize(9);
+  QApplication::setFont(font);
 }
 
 TProgramEntry::TProgramEntry(std::vector<std::string> args) : FCommandLine(ParseCommandLine(args)) {}
@@ -75,6 +85,7 @@ int TProgramEntry::Run(TStartReport* report) {
   for (const QString& path : AppIconPaths()) icon.addFile(path);
   QApplication::setWindowIcon(icon);
   plat::InstallQtTranslator();
+  ApplyProgramFont();
 
   const bool splash = !FCommandLine.NoSplash;
   if (splash) {

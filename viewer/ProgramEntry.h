@@ -19,6 +19,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args);
 // The folder of an executable's full path with a trailing "/" ("" when it has none).
 std::string ProgramDirOf(std::string_view executablePath);
 
+// The program's font: the windows' pixel sizes (list columns, status panels, dialogs) were
+// laid out for a narrow sans-serif face, so that face is used where the system has it.
+void ApplyProgramFont();
+
 // The name of the single-copy lock, also the application's title.
 inline constexpr std::string_view kProgramTitle = "Vidorra 2.1";
 

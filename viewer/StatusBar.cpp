@@ -32,18 +32,19 @@ void TStatusBar::SetPanelWidth(int index, int width) {
 }
 
 QRect TStatusBar::PanelRect(int index) const {
-  int left = 0;
-  for (int i = 0; i < index && i < PanelCount(); ++i) left += FPanels[static_cast<std::size_t>(i)].Width;
   if (index < 0 || index >= PanelCount()) return {};
-  return QRect(left, 0, FPanels[static_cast<std::size_t>(index)].Width, height());
+  int left = 0;
+  for (int i = 0; i < index; ++i) left += FPanels[static_cast<std::size_t>(i)].Width;
+  int width = FPanels[static_cast<std::size_t>(index)].Width;
+  // As in any status bar, the last panel reaches the bar's right end.
+  if (index == PanelCount() - 1) width = std::max(width, this->width() - left);
+  return QRect(left, 0, width, height());
 }
 
 int TStatusBar::PanelAt(int x) const {
-  int left = 0;
   for (int i = 0; i < PanelCount(); ++i) {
-    const int right = left + FPanels[static_cast<std::size_t>(i)].Width;
-    if (x > left && x < right) return i;
-    left = right;
+    const QRect r = PanelRect(i);
+    if (x > r.left() && x < r.left() + r.width()) return i;
   }
   return -1;
 }

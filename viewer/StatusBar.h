@@ -24,7 +24,7 @@ class TStatusBar : public QWidget {
   const TPanel& Panel(int index) const { return FPanels.at(static_cast<std::size_t>(index)); }
   void SetPanelText(int index, const QString& text);
   void SetPanelWidth(int index, int width);
-  // The panel's rectangle inside the bar.
+  // The panel's rectangle inside the bar; the last one reaches the bar's right end.
   QRect PanelRect(int index) const;
   // The panel whose horizontal extent holds x strictly inside, -1 when none.
   int PanelAt(int x) const;

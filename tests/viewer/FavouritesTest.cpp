@@ -14,6 +14,7 @@
 #include "IniFile.h"
 #include "ItFavorWin.h"
 #include "MainWin.h"
+#include "OwnerDrawComboBox.h"
 #include "Settings.h"
 #include "ViewerFixture.h"
 

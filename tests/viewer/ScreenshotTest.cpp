@@ -1,0 +1,102 @@
+// Pictures of the windows for a person to look at, not checks: runs only when
+// VIDORRA_SCREENSHOT_DIR names a folder to write them to and VIDORRA_DEMO_DIR a program
+// folder with data (scripts/demo-data.sh fills one).
+#include <QAction>
+#include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTableView>
+#include <cstdlib>
+#include <filesystem>
+
+#include "AboutWin.h"
+#include "ItFavorWin.h"
+#include "MainWin.h"
+#include "OwnerDrawComboBox.h"
+#include "Paths.h"
+#include "ProgramEntry.h"
+#include "ProgressWin.h"
+#include "Settings.h"
+#include "SplashWin.h"
+#include "TempDir.h"
+#include "ViewerFixture.h"
+
+namespace fs = std::filesystem;
+
+class Screenshots : public IsolatedTest {};
+
+TEST_F(Screenshots, MainWindowAndSmallWindows) {
+  const char* out = std::getenv("VIDORRA_SCREENSHOT_DIR");
+  const char* demo = std::getenv("VIDORRA_DEMO_DIR");
+  if (!out || !demo) GTEST_SKIP() << "VIDORRA_SCREENSHOT_DIR and VIDORRA_DEMO_DIR not set";
+  const fs::path target(out);
+  fs::create_directories(target);
+  fs::current_path(demo);
+  ProgramDir = fs::current_path().string() + "/";
+  const QFont before = QApplication::font();
+  ApplyProgramFont();
+  auto save = [&](QWidget& w, const char* name) {
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QString::fromStdString((target / name).string())));
+  };
+
+  {
+    TSplashWin splash;
+    splash.show();
+    for (int i = 0; i < 9; ++i) splash.Step();
+    save(splash, "splash.png");
+  }
+  {
+    TMainWin win;
+    win.resize(1000, 640);
+    win.show();
+    QCoreApplication::processEvents();
+    save(win, "main-all.png");
+    win.findChild<QComboBox*>(QStringLiteral("cbChannel"))->setCurrentIndex(4);
+    win.SelectRow(3);
+    save(win, "main-one.png");
+    win.findChild<QAction*>(QStringLiteral("mViewNotesAlways"))->trigger();
+    win.findChild<QComboBox*>(QStringLiteral("cbChannel"))->setCurrentIndex(0);
+    win.SelectRow(5);
+    save(win, "main-notes.png");
+
+    QMenu* popup = win.findChild<QMenu*>(QStringLiteral("pMainList"));
+    popup->popup(win.mapToGlobal(QPoint(200, 200)));
+    save(*popup, "popup.png");
+    popup->hide();
+    QMenu* file = win.findChild<QMenu*>(QStringLiteral("mFile"));
+    file->popup(win.mapToGlobal(QPoint(10, 20)));
+    save(*file, "menu-file.png");
+    file->hide();
+
+    TItFavorWin phrase(&win, &win.ImageTypes());
+    phrase.eIs->setText(QStringLiteral("Футбол. Лига чемпионов"));
+    phrase.InitForm(1, true);
+    phrase.show();
+    phrase.cbTypes->showPopup();
+    QCoreApplication::processEvents();
+    save(*phrase.cbTypes->view()->window(), "phrase-levels.png");
+    phrase.cbTypes->hidePopup();
+    save(phrase, "phrase.png");
+    phrase.hide();
+
+    TAboutWin about(&win);
+    about.show();
+    save(about, "about.png");
+    about.hide();
+
+    TProgressWin progress(&win);
+    progress.SetText(QStringLiteral("Загрузка страницы 3 из 7..."));
+    progress.ProgressBar()->setValue(42);
+    progress.show();
+    save(progress, "progress.png");
+    progress.hide();
+    win.hide();
+  }
+  QApplication::setFont(before);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// A drop-down list whose entries, and the chosen entry in the closed box, are drawn by one
+// routine of its owner, in rows of a fixed height.
+#include <QComboBox>
+#include <QStyledItemDelegate>
+#include <functional>
+
+class TOwnerDrawComboBox : public QComboBox {
+  Q_OBJECT
+ public:
+  // Draws entry `index` into rect; the painter's pen is already the text colour.
+  using TDrawItem = std::function<void(QPainter& painter, const QRect& rect, int index)>;
+
+  TOwnerDrawComboBox(int itemHeight, int dropDownCount, QWidget* parent = nullptr);
+
+  void SetDrawItem(TDrawItem draw) { FDrawItem = std::move(draw); }
+  int ItemHeight() const { return FItemHeight; }
+  // Paints one entry as the list and the closed box do: background, then the owner's drawing.
+  void PaintItem(QPainter& painter, const QRect& rect, int index, const QPalette& palette, bool selected) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  TDrawItem FDrawItem;
+  int FItemHeight;
+};
+
+class TOwnerDrawItemDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  explicit TOwnerDrawItemDelegate(TOwnerDrawComboBox* box) : QStyledItemDelegate(box), FBox(box) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  TOwnerDrawComboBox* FBox;
+};
