@@ -217,6 +217,11 @@ void TMainWin::changeEvent(QEvent* event) {
 
 void TMainWin::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  if (!FShownOnce) {
+    // Only a laid-out splitter can be given the notes height it is to keep.
+    FShownOnce = true;
+    if (!mNotes->isHidden()) ApplyNotesHeight(FNotesHeight);
+  }
   if (mShowHide) {
     mShowHide->setText(QStringLiteral("Спрятать"));
     mShowHide->setIcon(FImageMain.Icon(imHide));

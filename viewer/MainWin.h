@@ -248,6 +248,7 @@ class TMainWin : public QMainWindow, public IMacroView {
   bool FShowAtStart = true;
   bool FTypesBuilt = false;  // the level buttons exist, so their states are worth storing
   bool FClosing = false;
+  bool FShownOnce = false;
   TImageList FImageMain{16, 16};
   TImageList FImageTypes{16, 16};
   TImageList FImageMacros{16, 16};

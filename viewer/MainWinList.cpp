@@ -18,17 +18,9 @@
 #include "MainWin.h"
 #include "ProgrammeList.h"
 #include "QtText.h"
+#include "WaitCursor.h"
 #include "StatusBar.h"
 #include "TextRoutines.h"
-
-namespace {
-struct TWaitCursor {
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-}  // namespace
 
 const std::vector<TListRow>& TMainWin::Rows() const { return FModel->Rows(); }
 

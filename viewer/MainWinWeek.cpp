@@ -13,16 +13,8 @@
 #include "MainWin.h"
 #include "PlainText.h"
 #include "QtText.h"
+#include "WaitCursor.h"
 #include "qvCtrls.h"
-
-namespace {
-struct TWaitCursor {
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-}  // namespace
 
 // ---- Weeks -------------------------------------------------------------------------------
 

@@ -432,6 +432,14 @@ TEST_F(MainWinTest, ClosingStoresPlacesColumnsSettingsAndFiltersForTheNextStart)
     win->move(30, 40);
     win->resize(700, 500);
     Child<QAction>(win.get(), "mViewNotesAlways")->trigger();
+    auto* splitter = Child<QSplitter>(win.get(), "spList");
+    const int total = splitter->sizes()[0] + splitter->sizes()[1];
+    splitter->setSizes({total - 123, 123});
+    EXPECT_EQ(win->NotesHeight(), 123);
+    EXPECT_EQ(Child<QAction>(win.get(), "mViewGrid")->isChecked(), Ini.GridLines);
+    Child<QAction>(win.get(), "mViewGrid")->trigger();
+    EXPECT_FALSE(Ini.GridLines);
+    EXPECT_FALSE(Child<QTableView>(win.get(), "lvData")->showGrid());
     Child<QTableView>(win.get(), "lvData")->horizontalHeader()->resizeSection(3, 250);
     TypeButton(*win, 1)->trigger();
     TypeButton(*win, 4)->trigger();
@@ -445,7 +453,7 @@ TEST_F(MainWinTest, ClosingStoresPlacesColumnsSettingsAndFiltersForTheNextStart)
   EXPECT_EQ(cfg.ReadInteger("Main", "Width", -1), 700);
   EXPECT_EQ(cfg.ReadInteger("Main", "Height", -1), 500);
   EXPECT_TRUE(cfg.ValueExists("Main", "Maximized"));
-  EXPECT_GT(cfg.ReadInteger("Notes", "Height", -1), 0);
+  EXPECT_EQ(cfg.ReadInteger("Notes", "Height", -1), 123);
   EXPECT_FALSE(cfg.ValueExists("Notes", "Maximized"));
   EXPECT_EQ(cfg.ReadInteger("MainColumns", "Width4", -1), 250);
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(cfg.ValueExists("MainColumns", "Width" + std::to_string(i)));
@@ -463,6 +471,9 @@ TEST_F(MainWinTest, ClosingStoresPlacesColumnsSettingsAndFiltersForTheNextStart)
   EXPECT_EQ(win->pos(), QPoint(30, 40));
   EXPECT_EQ(Ini.Sort, 3);
   EXPECT_EQ(Ini.NoteInfo.Show, 0);
+  EXPECT_EQ(Child<QPlainTextEdit>(win.get(), "mNotes")->height(), 123);
+  EXPECT_FALSE(Child<QTableView>(win.get(), "lvData")->showGrid());
+  EXPECT_FALSE(Child<QAction>(win.get(), "mViewGrid")->isChecked());
   EXPECT_EQ(Child<QComboBox>(win.get(), "cbChannel")->currentIndex(), 2);
   EXPECT_TRUE(TypeButton(*win, 1)->isChecked());
   EXPECT_TRUE(TypeButton(*win, 4)->isChecked());

@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -163,14 +165,15 @@ bool WaitExit(pid_t pid, int& status, int limitMs) {
   return false;
 }
 
-bool HasWeekFolder(const fs::path& package) {
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(package, ec)) {
-    TDateTime date;
-    (void)date;
-    const std::string name = entry.path().filename().string();
-    if (entry.is_directory() && name.size() == 10 && name[2] == '.' && name[5] == '.') return true;
-  }
+// Whether some process holds a lock on the file, as the kernel lists it (without taking the
+// lock, which would turn the waiting into a race with the program).
+bool LockHeld(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return false;
+  std::ifstream locks("/proc/locks");
+  const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+  for (std::string line; std::getline(locks, line);)
+    if (line.find("FLOCK") != std::string::npos && line.find(inode) != std::string::npos) return true;
   return false;
 }
 
@@ -184,10 +187,11 @@ TEST_F(StartUpTest, ASecondCopyOfTheProgramEndsAtOnceAndLeavesTheFirstAlone) {
 
   const pid_t first = Spawn(program, "NOSPLASH");
   ASSERT_GT(first, 0);
-  // The first copy has made the shown week's folder once its main window exists.
+  // The first copy holds the single-copy lock.
+  const fs::path lock = plat::SingleCopyLock::LockPath(kProgramTitle);
   bool ready = false;
   for (int waited = 0; waited < 60000 && !ready; waited += 50) {
-    ready = HasWeekFolder(ProgramFolder() / "Data" / "Default");
+    ready = LockHeld(lock);
     int status = 0;
     ASSERT_EQ(::waitpid(first, &status, WNOHANG), 0) << "the first copy ended";
     if (!ready) ::usleep(50000);
