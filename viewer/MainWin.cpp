@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPrinterInfo>
 #include <QScreen>
 #include <QSplitter>
 #include <QSystemTrayIcon>
@@ -129,9 +128,10 @@ void TMainWin::FormCreate() {
   cbChannelChange();
   ShowDateInDays(Ini.DateInDays);
 
-  const bool printers = !QPrinterInfo::availablePrinterNames().isEmpty();
-  mPrint->setEnabled(printers);
-  mPrintSetup->setEnabled(printers);
+  // The print commands are enabled here, when a printer is installed, once printing exists;
+  // until then their items stay off.
+  mPrint->setEnabled(false);
+  mPrintSetup->setEnabled(false);
 }
 
 void TMainWin::LoadPlugins() {

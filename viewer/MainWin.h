@@ -83,6 +83,9 @@ class TMainWin : public QMainWindow, public IMacroView {
 
   // ---- Catalogues --------------------------------------------------------------------
   void ReadChannels();
+  // Fills a channel from the value of one channel line, its picture loaded (the channel
+  // editor reads its rows the same way).
+  static void AddChannel(std::string_view value, TChannel& channel);
   void ReadTypes();
   void ReadFavorites();
   void ReadMacros();

@@ -19,22 +19,39 @@
 
 // ---- Channels --------------------------------------------------------------------------
 
+namespace {
+
+// The picture a channel line asks for: none, the default one, or its logo (the default one
+// when the logo cannot be loaded).
+QPixmap ChannelPicture(const TChannelLogo& logo, const TChannel& channel) {
+  switch (logo.picture) {
+    case TChannelPicture::None:
+      return {};
+    case TChannelPicture::Default:
+      return SetDefaultImg(ikChannel);
+    case TChannelPicture::Logo:
+      return LoadChannelLogo(channel.FLogo);
+  }
+  return {};
+}
+
+void SetPicture(TChannel& channel, const QPixmap& picture) {
+  channel.FPicture = picture.isNull() ? nullptr : std::make_shared<TPicture>(TPicture{picture});
+}
+
+}  // namespace
+
+void TMainWin::AddChannel(std::string_view value, TChannel& channel) {
+  const TChannelLogo logo = ::AddChannel(value, channel);
+  SetPicture(channel, ChannelPicture(logo, channel));
+}
+
 void TMainWin::ReadChannels() {
   const QSignalBlocker block(cbChannel);
   FChannels = ::ReadChannels();
   for (TChannelEntry& entry : FChannels) {
-    QPixmap picture;
-    switch (entry.logo.picture) {
-      case TChannelPicture::None:
-        break;
-      case TChannelPicture::Default:
-        picture = SetDefaultImg(ikChannel);
-        break;
-      case TChannelPicture::Logo:
-        picture = LoadChannelLogo(entry.channel.FLogo);
-        break;
-    }
-    if (!picture.isNull()) entry.channel.FPicture = std::make_shared<TPicture>(TPicture{picture});
+    const QPixmap picture = ChannelPicture(entry.logo, entry.channel);
+    SetPicture(entry.channel, picture);
     cbChannel->AddChannel(ToQ(entry.name), picture);
   }
 }

@@ -23,6 +23,7 @@
 #include "ListBuilder.h"
 #include "MainWin.h"
 #include "Paths.h"
+#include "Picture.h"
 #include "ProgrammeList.h"
 #include "ProgressWin.h"
 #include "QtColor.h"
@@ -560,4 +561,21 @@ TEST_F(MainWinTest, StatusBarPanelsAndHints) {
   EXPECT_EQ(status->PanelAt(status->PanelRect(TMainWin::spSort).left()), -1);
   // The channel panel shows the selected programme's channel.
   EXPECT_GT(status->PanelRect(TMainWin::spChannel).width(), 40);
+}
+
+TEST(ChannelPictures, AnEmptyLineHasNoPictureAFileNameTheDefaultOne) {
+  TChannel empty;
+  TMainWin::AddChannel("", empty);
+  EXPECT_EQ(empty.FPicture, nullptr);
+  TChannel plain;
+  TMainWin::AddChannel("f.vdg", plain);
+  ASSERT_NE(plain.FPicture, nullptr);
+  EXPECT_EQ(plain.FPicture->Pixmap.size(), QSize(28, 17));
+  EXPECT_EQ(plain.FFileName, "f.vdg");
+  // A logo that cannot be found falls back to the default picture.
+  TChannel missing;
+  TMainWin::AddChannel("f.vdg, nowhere.bmp, -60", missing);
+  ASSERT_NE(missing.FPicture, nullptr);
+  EXPECT_EQ(missing.FPicture->Pixmap.size(), QSize(28, 17));
+  EXPECT_EQ(missing.FTimeShift, -60);
 }
