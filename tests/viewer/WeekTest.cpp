@@ -87,3 +87,34 @@ TEST_F(WeekTest, ChoosingAWeekKeepsTheDayAndChoosingADayKeepsTheWeek) {
   EXPECT_EQ(box->currentIndex(), 1);
   EXPECT_TRUE(win->Rows().empty());
 }
+
+TEST_F(WeekTest, TodayInANewWeekAddsThatWeekToBoxAndMenu) {
+  auto win = NewMainWin();
+  // A week later, past midnight but before the day starts: the programme date is still
+  // Tuesday 19.03, in the stored week of 18.03.
+  clock_.Set(plat::EncodeDate(2024, 3, 20) + plat::EncodeTime(3, 0));
+  win->tNewDayTimer();
+  Child<QAction>(win.get(), "mDayToday")->trigger();
+  EXPECT_EQ(win->ShownDate(), plat::EncodeDate(2024, 3, 19));
+  EXPECT_EQ(Child<QComboBox>(win.get(), "cbWeek")->currentIndex(), 2);
+
+  // Two weeks on, in a week nobody stored: its folder is made and it joins box and menu.
+  clock_.Set(plat::EncodeDate(2024, 4, 3) + plat::EncodeTime(9, 0));
+  win->tNewDayTimer();
+  Child<QAction>(win.get(), "mDayToday")->trigger();
+  EXPECT_TRUE(fs::is_directory(ProgramFolder() / "Data/Default/01.04.2024"));
+  EXPECT_EQ(win->ShownDate(), plat::EncodeDate(2024, 4, 3));
+  auto* box = Child<QComboBox>(win.get(), "cbWeek");
+  ASSERT_EQ(box->count(), 4);
+  EXPECT_EQ(box->currentIndex(), 3);
+  const auto items = WeekItems(*win);
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[3]->text(), ToQ(WeekRangeStr(4, plat::EncodeDate(2024, 4, 1))));
+  EXPECT_TRUE(items[3]->isChecked());
+  EXPECT_FALSE(items[1]->isChecked());
+  // Its item leads to it like the others.
+  items[0]->trigger();
+  EXPECT_EQ(win->ShownDate(), plat::EncodeDate(2024, 3, 6));
+  WeekItems(*win)[3]->trigger();
+  EXPECT_EQ(win->ShownDate(), plat::EncodeDate(2024, 4, 3));
+}
