@@ -112,23 +112,10 @@ std::string EscapeText(std::string_view text, std::string_view sub) {
 }
 
 bool WordsInText(std::string_view words, std::string_view text, bool mode) {
-  // Words are taken while any list text is left, so "a," holds one word and "a, " two.
-  std::string_view rest = words;
-  while (!rest.empty()) {
-    std::string_view word;
-    const std::size_t comma = rest.find(',');
-    if (comma == std::string_view::npos) {
-      word = rest;
-      rest = {};
-    } else {
-      word = rest.substr(0, comma);
-      rest = rest.substr(comma + 1);
-    }
-    word = TrimView(word);
+  return ForEachListWord(words, [&](std::string_view word) {
     const bool occurs = !word.empty() && text.find(word) != std::string_view::npos;
-    if (occurs != mode) return false;
-  }
-  return true;
+    return occurs == mode;
+  });
 }
 
 std::string CleanTitle(std::string_view text) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Strs.h"
+
 // Cuts Text at every Delim that has no "\" in front of it and appends the trimmed items to
 // List ("\"+Delim inside an item becomes Delim). An empty item between two delimiters is
 // kept; a delimiter at the very end adds no empty last item; a blank Text adds nothing.
@@ -19,6 +21,20 @@ std::string EscapeText(std::string_view text, std::string_view sub);
 // in Text; mode false: none may occur. The test is case-sensitive (callers upper-case both
 // sides). An empty word never occurs; an empty Words gives true.
 bool WordsInText(std::string_view words, std::string_view text, bool mode);
+// Hands each word of a comma-separated word list to fn, trimmed, as WordsInText takes them:
+// words are taken while list text is left, so "a," holds one word and "a, " two (the second
+// empty). Stops early and returns false when fn returns false.
+template <class Fn>
+bool ForEachListWord(std::string_view words, Fn&& fn) {
+  std::string_view rest = words;
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view word = comma == std::string_view::npos ? rest : rest.substr(0, comma);
+    rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+    if (!fn(TrimView(word))) return false;
+  }
+  return true;
+}
 
 // Trims a converted title, turns non-breaking spaces into blanks and strips leading
 // blanks/"*" and trailing blanks/"*" (and "." when Ini.DelPoints is on).

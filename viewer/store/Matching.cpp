@@ -2,27 +2,18 @@
 
 #include "Encoding.h"
 #include "Strs.h"
+#include "TextRoutines.h"
 
 TWordList::TWordList(std::string_view words) {
-  // Words are taken while list text is left, so a trailing "," adds no word while an empty
-  // word between two commas does (and then the side can never be satisfied).
-  std::string_view rest = words;
-  while (!rest.empty()) {
-    std::string_view word;
-    const std::size_t comma = rest.find(',');
-    if (comma == std::string_view::npos) {
-      word = rest;
-      rest = {};
-    } else {
-      word = rest.substr(0, comma);
-      rest = rest.substr(comma + 1);
-    }
-    word = TrimView(word);
+  // A trailing "," adds no word while an empty word between two commas does (and then the
+  // side can never be satisfied) — the word rule of WordsInText.
+  ForEachListWord(words, [&](std::string_view word) {
     if (word.empty())
       hasEmptyWord_ = true;
     else
       words_.emplace_back(word);
-  }
+    return true;
+  });
 }
 
 bool TWordList::AllIn(std::string_view text) const {
