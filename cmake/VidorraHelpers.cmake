@@ -133,3 +133,17 @@ function(vidorra_add_test_dir name)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
 endfunction()
+
+# vidorra_add_subdirectories([EXCEPT name ...])
+# Adds every sub-folder of the current folder that has a CMakeLists.txt, in name order, so a
+# new module or test folder needs no edit here.
+function(vidorra_add_subdirectories)
+  cmake_parse_arguments(S "" "" "EXCEPT" ${ARGN})
+  file(GLOB subdirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(d ${subdirs})
+    get_filename_component(name ${d} NAME)
+    if(IS_DIRECTORY ${d} AND EXISTS ${d}/CMakeLists.txt AND NOT name IN_LIST S_EXCEPT)
+      add_subdirectory(${d})
+    endif()
+  endforeach()
+endfunction()
