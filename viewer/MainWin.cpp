@@ -1,4 +1,5 @@
-// The main window's creation, close, place and tray.
+// The main window's creation, close, place, tool plug-ins, tray and showing and hiding, and
+// the plug-in API's view of it.
 #include "MainWin.h"
 
 #include <QAction>
@@ -10,14 +11,13 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSplitter>
-#include <QSystemTrayIcon>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
-#include <QWindow>
 
 #include "AlertRemWin.h"
 #include "ChannelBox.h"
+#include "frame/CoolBar.h"
 #include "Dates.h"
 #include "FormPos.h"
 #include "ImageLists.h"
@@ -28,19 +28,11 @@
 #include "SearchWin.h"
 #include "SplashWin.h"
 #include "StatusBar.h"
+#include "frame/TrayIcon.h"
+#include "qvCtrls.h"
+#include "WelcomeWin.h"
 
 TMainWin* MainWin = nullptr;
-
-namespace {
-int gTrayAvailable = -1;
-}
-
-bool TMainWin::TrayAvailable() {
-  if (gTrayAvailable >= 0) return gTrayAvailable != 0;
-  return QSystemTrayIcon::isSystemTrayAvailable();
-}
-
-void TMainWin::SetTrayAvailableForTests(int available) { gTrayAvailable = available; }
 
 TMainWin::TMainWin(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("MainWin"));
@@ -52,22 +44,26 @@ TMainWin::TMainWin(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMainWin::~TMainWin() {
+  if (HostSide() == this) {
+    SetHostSide(nullptr);
+    SetProgressWindowFactory({});
+  }
   if (MainWin == this) MainWin = nullptr;
 }
 
 void TMainWin::FormCreate() {
   // Hints stay long enough to read a programme's description.
-  const std::initializer_list<QWidget*> hinted = {tbTypes, tbTools, cbChannel, stStatus, tbIssue};
+  const std::initializer_list<QWidget*> hinted = {tbTypes, tbTools, cbChannel, stStatus, tbIssue, stDate};
   for (QWidget* w : hinted) w->setToolTipDuration(120000);
 
   ReadIni();
 
-  FValidDate = ::ValidDate();
+  FNav.ShowProgrammeWeekday();
   SplashStep();
 
   ReadMainPos();
 
-  CreateTray();
+  FTray->Show();
 
   tRefresh->setInterval(Ini.Refresh * 60000);
   tRemind->setInterval(Ini.RemindRefresh * 1000);
@@ -78,8 +74,14 @@ void TMainWin::FormCreate() {
 
   if (!plat::DirectoryExists(Ini.DirOfData)) Ini.DirOfData = std::string(kDefaultDirOfData);
 
+  // The plug-ins' OnInit may already call the host: it must find this window there.
+  SetHostSide(this);
+  SetProgressWindowFactory([](QWidget* owner) -> QWidget* {
+    auto* window = new TProgressWin(owner);
+    ProgressWin = window;
+    return window;
+  });
   LoadPlugins();
-  SplashStep();
 
   FShowAtStart = !Ini.AutoHide;
 
@@ -97,9 +99,10 @@ void TMainWin::FormCreate() {
   FFavorFilter = {};
   FFavorWords = {};
   FStore.FDayList.Clear();
+  FTodayList.clear();
   FLastChannel = -1;
   FColumnMode = -1;
-  FTodayDay = -1;
+  FNav.SetTodayDay(-1);
 
   ApplyGridLines();
   SetNotesMode();
@@ -118,9 +121,8 @@ void TMainWin::FormCreate() {
 
   for (QAction* item : pMainList->actions()) item->setEnabled(false);
 
-  ChangeDayOfWeek(DayOfWeekMon(FValidDate));
+  ApplyNavStep(FNav.ShowProgrammeWeekday());
   SplashStep();
-  FDayItems[static_cast<std::size_t>(FShownDay)]->setChecked(true);
 
   tNewDayTimer();
   SplashStep();
@@ -132,18 +134,30 @@ void TMainWin::FormCreate() {
   // until then their items stay off.
   mPrint->setEnabled(false);
   mPrintSetup->setEnabled(false);
+
+  ReadBands();
 }
 
 void TMainWin::LoadPlugins() {
-  // The tool plug-ins of <ProgramDir>Plugins\ hook in here once their host exists; until
-  // then neither the plug-ins menu nor the help submenu has items, so both stay hidden.
-  mPlugins->menuAction()->setVisible(false);
-  mHelpPlugins->menuAction()->setVisible(!mHelpPlugins->actions().isEmpty());
+  const TPlugInMenus menus{mPlugins, mHelpPlugins};
+  const bool any = InitPlugIns(ProgramDir + "Plugins\\", ".vdp", FPlugins, true, menus);
+  SplashStep();
+  ApplyPlugInMenus(menus, any);
+}
+
+void TMainWin::StartUpPlugIns() {
+  tRemind->start();
+  tNewDay->start();
+  ::StartUpPlugIns(FPlugins.get());
 }
 
 bool TMainWin::FormCloseQuery() {
-  if (ProgressWin) return true;
+  // A plug-in is still at work behind its progress window: the program ends without
+  // touching the plug-ins or the stored settings.
+  if (CurrentProgressWindow() || ProgressWin) return true;
+  FreePlugIns(FPlugins);
   FStore.FDayList.Clear();
+  FTodayList.clear();
   DisposeChannels();
   DisposeTypes();
   DisposeMacros();
@@ -159,6 +173,14 @@ void TMainWin::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
+  // A conversion that runs is cancelled first; the close comes again once it has ended.
+  const QPointer<TMainWin> self(this);
+  if (CancelConversionForClose([self] {
+        if (self) self->close();
+      })) {
+    event->ignore();
+    return;
+  }
   if (!FormCloseQuery()) {
     event->ignore();
     return;
@@ -168,7 +190,7 @@ void TMainWin::closeEvent(QCloseEvent* event) {
   tRemind->stop();
   tNewDay->stop();
   tWelcome->stop();
-  if (icTray) icTray->hide();
+  FTray->Hide();
   event->accept();
   // The main window's close ends the program, also while it sits in the tray.
   QCoreApplication::quit();
@@ -190,21 +212,15 @@ void TMainWin::HideAllWin() {
 void TMainWin::MainMinimize() {
   HideAllWin();
   // Without a tray a hidden window could not be brought back: it stays minimised instead.
-  if (TrayAvailable()) hide();
+  HideToTrayOrMinimize(this);
 }
 
 void TMainWin::StartShown(bool show) {
   if (show) {
     this->show();
-  } else if (!TrayAvailable()) {
+  } else if (!TTrayIcon::Available()) {
     showMinimized();
   }
-}
-
-void TMainWin::StartTimers() {
-  tRemind->start();
-  tNewDay->start();
-  // The tool plug-ins' start-up entries are called here once their host exists.
 }
 
 void TMainWin::changeEvent(QEvent* event) {
@@ -215,6 +231,8 @@ void TMainWin::changeEvent(QEvent* event) {
     });
 }
 
+// ---- Show and hide ---------------------------------------------------------------------
+
 void TMainWin::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!FShownOnce) {
@@ -222,19 +240,116 @@ void TMainWin::showEvent(QShowEvent* event) {
     FShownOnce = true;
     if (!mNotes->isHidden()) ApplyNotesHeight(FNotesHeight);
   }
-  if (mShowHide) {
-    mShowHide->setText(QStringLiteral("Спрятать"));
-    mShowHide->setIcon(FImageMain.Icon(imHide));
-  }
-  lvData->setFocus();
+  // A window restored by the window system is no new show.
+  if (!event->spontaneous()) FormShow();
 }
 
 void TMainWin::hideEvent(QHideEvent* event) {
   QMainWindow::hideEvent(event);
-  if (mShowHide) {
-    mShowHide->setText(QStringLiteral("Восстановить"));
-    mShowHide->setIcon(FImageMain.Icon(imRestore));
+  if (!event->spontaneous()) FormHide();
+}
+
+void TMainWin::FormShow() {
+  raise();
+  activateWindow();
+  lvData->setFocus();
+  if (AlertsWaiting() && AlertRemWin) AlertRemWin->show();
+  FTray->SetWindowShown(true);
+  if (FirstRun) {
+    FirstRun = false;
+    tWelcome->start();
   }
+}
+
+void TMainWin::FormHide() { FTray->SetWindowShown(false); }
+
+bool TMainWin::AlertsWaiting() const {
+  // The alert window keeps the queue of fired reminders; until it holds one, none waits.
+  return false;
+}
+
+void TMainWin::AnimateTray(bool animate) { FTray->SetAnimate(animate); }
+
+void TMainWin::mShowHideClick() {
+  const bool waiting = AlertsWaiting() && AlertRemWin;
+  if (isVisible() && !isMinimized()) {
+    if (waiting) {
+      AlertRemWin->show();
+      AlertRemWin->raise();
+      AlertRemWin->activateWindow();
+      return;
+    }
+    HideAllWin();
+    HideToTrayOrMinimize(this);
+    return;
+  }
+  if (waiting) {
+    AlertRemWin->show();
+    AlertRemWin->raise();
+    AlertRemWin->activateWindow();
+    return;
+  }
+  showNormal();
+  raise();
+  activateWindow();
+}
+
+void TMainWin::tWelcomeTimer() {
+  tWelcome->stop();
+  {
+    TWelcomeWin welcome(this);
+    welcome.exec();
+  }
+  // The settings dialog follows the greeting once it exists.
+}
+
+// ---- The plug-in API's view of the window ----------------------------------------------
+
+int TMainWin::CurrentChannelIndex() const { return cbChannel->currentIndex(); }
+
+void TMainWin::RereadChannels() {
+  DisposeChannels();
+  ReadChannels();
+  const QSignalBlocker block(cbChannel);
+  cbChannel->setCurrentIndex(-1);
+}
+
+void TMainWin::SelectChannel(int index) {
+  if (index < 0 || index >= cbChannel->count()) return;
+  {
+    const QSignalBlocker block(cbChannel);
+    cbChannel->setCurrentIndex(index);
+  }
+  FLastChannel = -1;
+  cbChannelChange();
+}
+
+std::vector<const TData*> TMainWin::TodayData() const {
+  std::vector<const TData*> out;
+  out.reserve(FTodayList.size());
+  for (const TData& data : FTodayList) out.push_back(&data);
+  return out;
+}
+
+namespace {
+std::vector<TData> Copies(const TDayList& list) {
+  std::vector<TData> out;
+  out.reserve(list.Count());
+  for (std::size_t i = 0; i < list.Count(); ++i) out.push_back(list.Data(i));
+  return out;
+}
+}  // namespace
+
+std::vector<TData> TMainWin::ReadChannelDay(int channel, TDateTime date) const {
+  TDayList list;
+  FStore.ReadD(channel, list, date);
+  return Copies(list);
+}
+
+std::vector<TData> TMainWin::ReadAllChannelsDay(TDateTime date) const {
+  TDayList list;
+  FStore.ReadDAllChannel(list, date);
+  return Copies(list);
 }
 
 // ---- Window place ----------------------------------------------------------------------
@@ -303,7 +418,7 @@ void TMainWin::WriteMainPos() {
   notes.Height = NotesHeight();
   WriteFormPos("Notes", notes, true, false);
 
-  // The tool-bar bands are stored here once they can be moved.
+  WriteBands();
 
   if (!plat::DirectoryExists(Ini.DirOfData)) return;
   plat::TIniFile cfg(DesktopCfgFile());

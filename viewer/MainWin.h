@@ -1,25 +1,36 @@
 #pragma once
 // The main window: the programme list of one channel (or of all channels) for one day, with
-// the bars around it, the status bar and the notes panel under it. Every handler is thin:
-// the decisions live in the store and list classes, the window applies them to its widgets.
+// the cool bar of movable bands above it, the status bar and the notes panel under it, the
+// tray icon, the tool plug-ins and the listing loads. Every handler is thin: the decisions
+// live in the store, navigation, band, macro and load units; the window applies them to
+// its widgets.
 //
-// The code is split by concern: MainWin.cpp (creation, close, places, tray),
-// MainWinMenus.cpp (menus and bars), MainWinCatalogues.cpp (channels, categories,
-// favourites, macros), MainWinWeek.cpp (weeks, days, reading and writing listings),
-// MainWinList.cpp (the list, its filters and the status bar), MainWinFavor.cpp (marks and
-// key phrases added from the list).
+// The code is split by concern: MainWin.cpp (creation, close, places, plug-ins, tray, show
+// and hide), MainWinMenus.cpp (menus, bands and view commands), MainWinCatalogues.cpp
+// (channels, categories, favourites, macros), MainWinWeek.cpp (weeks, days, the date panel
+// and reading and writing listings), MainWinList.cpp (the list, its filters and the status
+// bar), MainWinFavor.cpp (marks and key phrases added from the list), MainWinLoad.cpp (the
+// listing loads and the reminder timer).
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "BandLayout.h"
 #include "Catalogues.h"
 #include "DayList.h"
+#include "GetDataRun.h"
+#include "HostApi.h"
 #include "ImageList.h"
 #include "ListBuilder.h"
 #include "MacroRunner.h"
 #include "Matching.h"
+#include "Navigation.h"
+#include "PlugInHost.h"
+#include "ProgressWin.h"
 #include "Records.h"
 #include "Settings.h"
 #include "WeekStore.h"
@@ -31,17 +42,19 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QSplitter;
-class QSystemTrayIcon;
 class QTableView;
 class QTimer;
 class QToolBar;
 class QToolButton;
 class TChannelBox;
+class TCoolBar;
 class TProgrammeModel;
 class TQVPanel;
+class TQVWavePlayer;
 class TStatusBar;
+class TTrayIcon;
 
-class TMainWin : public QMainWindow, public IMacroView {
+class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   Q_OBJECT
  public:
   // Status bar panels.
@@ -51,35 +64,64 @@ class TMainWin : public QMainWindow, public IMacroView {
   static constexpr int kTagTypesSeparator = 254;
   static constexpr int kTagAllTypes = 253;
   static constexpr int kTagFirstType = 3;
+  // Width of a day button while it shows its date beside its picture.
+  static constexpr int kDayButtonWidth = 54;
+  static constexpr int kWelcomeDelay = 5000;
 
   explicit TMainWin(QWidget* parent = nullptr);
   ~TMainWin() override;
 
   // ---- Start-up and shut-down --------------------------------------------------------
-  // Runs from the constructor: settings, places, catalogues, weeks and the first list.
+  // Runs from the constructor: settings, places, plug-ins, catalogues, weeks, the first
+  // list and the bands.
   void FormCreate();
-  // The close: false only when the window must stay open (never, today). While a progress
-  // window is open nothing is saved.
+  // The close: true when it may go ahead. While a progress window is open nothing is
+  // unloaded or saved.
   bool FormCloseQuery();
   void HideAllWin();
   // The window was minimised: it goes to the tray, or stays minimised when there is none.
   void MainMinimize();
   void mFileExitClick();
-  void mHelpAboutClick();
   // Whether the window is to be shown when the program starts (AutoHide off).
   bool ShowAtStart() const { return FShowAtStart; }
   // Shows the window, or starts hidden; without a tray the window starts minimised instead,
   // so it can always be reached.
   void StartShown(bool show);
-  // The reminder and day timers, and the tool plug-ins' start-up entries.
-  void StartTimers();
-  // Whether a tray exists to hide into; tests may decide it (-1: ask the system).
-  static bool TrayAvailable();
-  static void SetTrayAvailableForTests(int available);
+  // The reminder and day timers, then the tool plug-ins' start-up entries.
+  void StartUpPlugIns();
+
+  // ---- Tool plug-ins -----------------------------------------------------------------
+  const TPlugInList* ToolPlugIns() const override { return FPlugins.get(); }
+
+  // ---- Tray, show and hide -----------------------------------------------------------
+  TTrayIcon* Tray() const { return FTray; }
+  void FormShow();
+  void FormHide();
+  void mShowHideClick();
+  void icTrayDblClick() { mShowHideClick(); }
+  // The alert window animates the tray icon while alerts wait.
+  void AnimateTray(bool animate);
+  // Alerts wait in the alert window's queue: the tray command then shows that window.
+  bool AlertsWaiting() const;
+  void tWelcomeTimer();
 
   // ---- Window place ------------------------------------------------------------------
   void ReadMainPos();
   void WriteMainPos();
+
+  // ---- Bands and view commands -------------------------------------------------------
+  TCoolBar* CoolBar() const { return cbMain; }
+  void WriteBands();
+  void ReadBands();
+  // One of the "Панели инструментов" items, by its position in that menu.
+  void mToolBarClick(int item);
+  const TToolBarTies& ToolBarTies() const { return FTies; }
+  void mViewShowTextClick();
+  void mViewTypesClick();
+  void mViewFavorClick();
+  void mHelpAboutClick();
+  void mPOpenSiteClick();
+  void mHelpSendEmailClick();
 
   // ---- Catalogues --------------------------------------------------------------------
   void ReadChannels();
@@ -96,7 +138,10 @@ class TMainWin : public QMainWindow, public IMacroView {
   void DisposeMacros();
   void UpdateCateg();
   void cbChannelChange();
+  // A macro button: runs the macro at that index of the macro list.
   void MacrosClick(int index);
+  // One macro action (1..14); with refresh the list is rebuilt afterwards.
+  void RunAction(int index, bool refresh, const std::string& argument);
 
   // ---- Weeks, days and listings ------------------------------------------------------
   void ReadWeek();
@@ -107,7 +152,7 @@ class TMainWin : public QMainWindow, public IMacroView {
   TWriteResult WriteData();
   void DisposeViewData(bool free);
   int IndexOfChannel(const std::string& name) const;
-  void cbWeekChange();
+  void cbWeekChange(int index);
   void WeekClick(QAction* item);
   void SetMenuDayOfWeek();
   void ChangeDay(int day);
@@ -117,11 +162,23 @@ class TMainWin : public QMainWindow, public IMacroView {
   void mDayTodayClick();
   void tNewDayTimer();
   void ShowDateInDays(bool show);
+  void mViewDateInDaysClick();
+  // F5 and the refresh timer.
+  void mViewRefrashClick();
+  void tRefreshTimer() { mViewRefrashClick(); }
+  // Today's favourite-alert list, rebuilt at each new programme day.
+  void ReadDataRemind();
+
+  // ---- Listing loads and the reminder timer ------------------------------------------
+  void mFileGetClick();
+  void mFileLoadDataClick();
+  // The reminder timer's tick; it also starts the scheduled load in its minute.
+  void tRemindTimer();
 
   // ---- The list ----------------------------------------------------------------------
   void ViewData(bool dropSelection);
   void ViewStatusLine();
-  void SortBy(int key) override;
+  void SortBy(int key);
   void lvDataColumnClick(int column);
   // The selection changed (a row selected, or none).
   void lvDataSelectItem();
@@ -148,21 +205,36 @@ class TMainWin : public QMainWindow, public IMacroView {
   void mPAddFavorClick();
   void mPAddCategClick();
 
-  // ---- IMacroView --------------------------------------------------------------------
-  void ClearTypeFilters() override;
-  void SetTimeFilters(bool inThisTime, bool fromThisTime) override;
-  int ChannelCount() const override;
-  std::string ChannelName(int index) const override;
+  // ---- IHostSide (the plug-in API's view of the window) ------------------------------
+  const TChannelList& Channels() const override { return FChannels; }
+  int CurrentChannelIndex() const override;
+  void RereadChannels() override;
   void SelectChannel(int index) override;
-  void SetLevelFilter(int level) override;
-  int CategoryCount() const override;
-  const TType& Category(int index) const override;
-  void SelectCategory(int index) override;
-  void ViewData() override { ViewData(false); }
-  void Today() override { mDayTodayClick(); }
+  int CurrentDayOfWeek() const override { return FNav.ShownDay(); }
+  std::array<TDateTime, 7> WeekDates() const override { return FNav.WeekDates(); }
+  std::vector<const TData*> TodayData() const override;
+  std::vector<TData> ReadChannelDay(int channel, TDateTime date) const override;
+  std::vector<TData> ReadAllChannelsDay(TDateTime date) const override;
+  void UpdateDataList(bool reset) override { ViewData(reset); }
+  QWidget* OwnerWidget() const override { return const_cast<TMainWin*>(this); }
+
+  // ---- IGetDataRunMain (what the listing loads need of the window) -------------------
+  QWidget* Owner() override { return this; }
+  int ShownDay() const override { return FNav.ShownDay(); }
+  std::vector<std::string> ChannelFiles() const override;
+  std::vector<TWeekDays> StoredWeeks() const override;
+  void ConversionRunning(bool running) override;
+  void DataCommitted() override;
+  void SetAutoLoadDone() override { FNav.SetAutoLoadDone(true); }
+  void ShowWeekOf(TDateTime date) override;
+  void SetStatusSinglePanel(bool on) override;
+  void SetStatusSimpleText(const std::string& text) override;
+  void OpenLoadProgress() override;
+  void ShowLoadProgress(int Done, int Total, const std::string& Status) override;
+  void CloseLoadProgress() override;
+  void FreeLoadProgress() override;
 
   // ---- State other parts read --------------------------------------------------------
-  const TChannelList& Channels() const { return FChannels; }
   const std::vector<TType>& TypeList() const { return FTypeList; }
   const TFavorWords& FavorWords() const { return FFavorWords; }
   const std::vector<TMacros>& MacroList() const { return FMacroList; }
@@ -170,10 +242,10 @@ class TMainWin : public QMainWindow, public IMacroView {
   const TDayList& DayList() const { return FStore.FDayList; }
   const TDayStore& Store() const { return FStore; }
   const TWeekStore& Weeks() const { return FWeekStore; }
-  const TWeekDates& WeekDates() const { return FWeekDates; }
-  int ShownDay() const { return FShownDay; }
-  TDateTime ShownDate() const { return FWeekDates[static_cast<std::size_t>(FShownDay)]; }
-  TDateTime ProgrammeDate() const { return FValidDate; }
+  const TNavigation& Navigation() const { return FNav; }
+  TDateTime ShownDate() const { return FNav.ShownDate(); }
+  TDateTime ProgrammeDate() const { return FNav.ProgrammeDate(); }
+  bool AutoLoadDone() const { return FNav.AutoLoadDone(); }
   const std::vector<TListRow>& Rows() const;
   // The row now selected, -1 when none.
   int SelectedRow() const;
@@ -181,6 +253,7 @@ class TMainWin : public QMainWindow, public IMacroView {
   TImageList& ImageTypes() { return FImageTypes; }
   TImageList& ImageMacros() { return FImageMacros; }
   TImageList& ImageMain() { return FImageMain; }
+  TQVWavePlayer* WavePlayer() const { return Wave; }
   int NotesHeight() const;
 
  protected:
@@ -191,15 +264,41 @@ class TMainWin : public QMainWindow, public IMacroView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The view a macro changes, as the macro runner reaches it. A channel chosen by a macro
+  // is chosen as in the channel box, so choosing the shown one reads nothing again (the
+  // plug-in API's SelectChannel forces the read).
+  class TMacroView final : public IMacroView {
+   public:
+    explicit TMacroView(TMainWin& win) : FWin(win) {}
+    void ClearTypeFilters() override;
+    void SetTimeFilters(bool inThisTime, bool fromThisTime) override;
+    int ChannelCount() const override;
+    std::string ChannelName(int index) const override;
+    void SelectChannel(int index) override;
+    void SetLevelFilter(int level) override;
+    int CategoryCount() const override;
+    const TType& Category(int index) const override;
+    void SelectCategory(int index) override;
+    void SortBy(int key) override { FWin.SortBy(key); }
+    void ViewData() override { FWin.ViewData(false); }
+    void Today() override { FWin.mDayTodayClick(); }
+
+   private:
+    TMainWin& FWin;
+  };
+
   // ---- Building the window (MainWinMenus.cpp) ----
   void CreateWidgets();
   void CreateMenus();
   void CreateBars();
-  void CreateTray();
-  QToolBar* CreateBand(int index, const QString& caption, QWidget* control, bool newRow);
   void LoadPlugins();
   void ApplyGridLines();
   void ApplyShowText();
+  void ApplyToolBarTies();
+  // The bands were moved by the user: each View menu item follows its control's band.
+  void cbMainBandsChanged();
+  // The commands that a running conversion must not meet are enabled only while none runs.
+  void UpdateLoadCommands();
 
   // ---- The list (MainWinList.cpp) ----
   void SetColumns(int mode);
@@ -218,31 +317,30 @@ class TMainWin : public QMainWindow, public IMacroView {
   bool CategoryFileExists() const;
 
   // ---- Weeks (MainWinWeek.cpp) ----
-  void ApplyWeekView(const TWeekView& view);
+  // Carries out what a navigation command decided.
+  void ApplyNavStep(const TNavStep& step);
+  void FillWeekBox();
   void RebuildWeekMenu();
   void stDateResize();
-  void ReadHolidays();
 
   // ---- Data ----
   TChannelList FChannels;
   TDayStore FStore{FChannels};
   TWeekStore FWeekStore;
-  std::vector<TWeekBoxEntry> FWeekBox;
+  TNavigation FNav{FWeekStore};
   std::vector<TType> FTypeList;
   TTypeRules FTypeRules;
   TFavorWords FFavorWords;
   std::vector<TMacros> FMacroList;
+  TMacroView FMacroView{*this};
   TFavorFilter FFavorFilter{};
   std::array<TFontStyles, 3> FFavorStyle{};
   TFontStyles FNoteStyle = 0;
-  TWeekDates FWeekDates{};
-  TDateTime FValidDate = 0;
-  int FShownDay = 0;
+  std::vector<TData> FTodayList;  // today's programmes for the favourite alerts
+  std::unique_ptr<TPlugInList> FPlugins;
+  TToolBarTies FTies;
   int FColumnMode = -1;
   int FLastChannel = -1;
-  int FLastWeek = -1;
-  int FTodayDay = -1;
-  int FDateTag = 0;  // weekday of the programme date, as the date panel shows it
   int FStatusChannel = 0;  // the channel status panel 1 shows
   std::size_t FProgressPos = 0;
   std::size_t FProgressMax = 0;
@@ -252,11 +350,13 @@ class TMainWin : public QMainWindow, public IMacroView {
   bool FTypesBuilt = false;  // the level buttons exist, so their states are worth storing
   bool FClosing = false;
   bool FShownOnce = false;
+  bool FConversionRunning = false;
   TImageList FImageMain{16, 16};
   TImageList FImageTypes{16, 16};
   TImageList FImageMacros{16, 16};
 
   // ---- Widgets ----
+  TCoolBar* cbMain = nullptr;
   QTableView* lvData = nullptr;
   TProgrammeModel* FModel = nullptr;
   QSplitter* spList = nullptr;
@@ -269,12 +369,12 @@ class TMainWin : public QMainWindow, public IMacroView {
   QToolBar* tbTools = nullptr;
   QToolBar* tbTypes = nullptr;
   QToolBar* tbIssue = nullptr;
-  std::vector<QToolBar*> FBands;
   std::array<QAction*, 7> FDayButtons{};
   std::array<QAction*, 7> FDayItems{};
   QActionGroup* FDayButtonGroup = nullptr;
   QActionGroup* FDayItemGroup = nullptr;
   QActionGroup* FWeekItemGroup = nullptr;
+  std::vector<QAction*> FToolBarItems;  // "Панели инструментов", parallel to ToolBarItems()
   std::array<QAction*, 3> FFavorMenuItems{};
   std::array<QAction*, 3> FLevelButtons{};
   std::array<QAction*, 3> FMarkButtons{};  // tbNormal, tbGood, tbCool
@@ -290,7 +390,8 @@ class TMainWin : public QMainWindow, public IMacroView {
   QMenu* mDay = nullptr;
   QMenu* mPlugins = nullptr;
   QMenu* mHelpPlugins = nullptr;
-  QMenu* pTrayMenu = nullptr;
+  QAction* mFileGet = nullptr;
+  QAction* mFileLoadData = nullptr;
   QAction* mViewGrid = nullptr;
   QAction* mViewDateInDays = nullptr;
   QAction* mViewShowText = nullptr;
@@ -299,8 +400,9 @@ class TMainWin : public QMainWindow, public IMacroView {
   QAction* mRemindAddData = nullptr;
   QAction* mPrint = nullptr;
   QAction* mPrintSetup = nullptr;
-  QAction* mShowHide = nullptr;
-  QSystemTrayIcon* icTray = nullptr;
+  TTrayIcon* FTray = nullptr;
+  QPointer<TProgressWin> FLoadProgress;  // the quick load's progress window
+  TQVWavePlayer* Wave = nullptr;
   QTimer* tRefresh = nullptr;
   QTimer* tRemind = nullptr;
   QTimer* tNewDay = nullptr;

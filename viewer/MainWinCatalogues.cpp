@@ -255,54 +255,60 @@ void TMainWin::DisposeMacros() {
 
 void TMainWin::MacrosClick(int index) {
   if (index < 0 || index >= static_cast<int>(FMacroList.size())) return;
-  // The runner may rebuild the macro list's neighbours but never the list itself; the text
-  // is copied all the same, so nothing it does can pull the command from under it.
+  // A macro may rebuild the bars it sits on (a channel read, a category chosen): its text
+  // is copied first, so nothing it does can pull the command from under it.
   const std::string commands = FMacroList[static_cast<std::size_t>(index)].FCommands;
-  TMacroRunner::MacrosClick(commands, *this);
+  TMacroRunner::MacrosClick(commands, FMacroView);
+}
+
+void TMainWin::RunAction(int index, bool refresh, const std::string& argument) {
+  TMacroRunner::RunAction(index, refresh, argument, FMacroView);
 }
 
 // ---- The view a macro changes ------------------------------------------------------------
 
-void TMainWin::ClearTypeFilters() {
-  ::ClearTypeFilters(FTypeList, FFavorFilter);
-  UpdateTypeButtons();
+void TMainWin::TMacroView::ClearTypeFilters() {
+  ::ClearTypeFilters(FWin.FTypeList, FWin.FFavorFilter);
+  FWin.UpdateTypeButtons();
 }
 
-void TMainWin::SetTimeFilters(bool inThisTime, bool fromThisTime) {
+void TMainWin::TMacroView::SetTimeFilters(bool inThisTime, bool fromThisTime) {
   Ini.InThisTime = inThisTime;
   Ini.FromThisTime = fromThisTime;
-  if (FNowButton) FNowButton->setChecked(inThisTime);
-  if (FLaterButton) FLaterButton->setChecked(fromThisTime);
+  if (FWin.FNowButton) FWin.FNowButton->setChecked(inThisTime);
+  if (FWin.FLaterButton) FWin.FLaterButton->setChecked(fromThisTime);
 }
 
-int TMainWin::ChannelCount() const { return static_cast<int>(FChannels.size()); }
+int TMainWin::TMacroView::ChannelCount() const { return static_cast<int>(FWin.FChannels.size()); }
 
-std::string TMainWin::ChannelName(int index) const {
+std::string TMainWin::TMacroView::ChannelName(int index) const {
   if (index < 0 || index >= ChannelCount()) return {};
-  return FChannels[static_cast<std::size_t>(index)].name;
+  return FWin.FChannels[static_cast<std::size_t>(index)].name;
 }
 
-void TMainWin::SelectChannel(int index) {
-  if (index < 0 || index >= cbChannel->count()) return;
+void TMainWin::TMacroView::SelectChannel(int index) {
+  if (index < 0 || index >= FWin.cbChannel->count()) return;
   {
-    const QSignalBlocker block(cbChannel);
-    cbChannel->setCurrentIndex(index);
+    const QSignalBlocker block(FWin.cbChannel);
+    FWin.cbChannel->setCurrentIndex(index);
   }
-  cbChannelChange();
+  FWin.cbChannelChange();
 }
 
-void TMainWin::SetLevelFilter(int level) {
+void TMainWin::TMacroView::SetLevelFilter(int level) {
   if (level < 0 || level > 2) return;
-  FFavorFilter[static_cast<std::size_t>(level)] = true;
-  UpdateTypeButtons();
+  FWin.FFavorFilter[static_cast<std::size_t>(level)] = true;
+  FWin.UpdateTypeButtons();
 }
 
-int TMainWin::CategoryCount() const { return static_cast<int>(FTypeList.size()); }
+int TMainWin::TMacroView::CategoryCount() const { return static_cast<int>(FWin.FTypeList.size()); }
 
-const TType& TMainWin::Category(int index) const { return FTypeList.at(static_cast<std::size_t>(index)); }
+const TType& TMainWin::TMacroView::Category(int index) const {
+  return FWin.FTypeList.at(static_cast<std::size_t>(index));
+}
 
-void TMainWin::SelectCategory(int index) {
+void TMainWin::TMacroView::SelectCategory(int index) {
   if (index < 0 || index >= CategoryCount()) return;
-  FTypeList[static_cast<std::size_t>(index)].FSelected = true;
-  UpdateTypeButtons();
+  FWin.FTypeList[static_cast<std::size_t>(index)].FSelected = true;
+  FWin.UpdateTypeButtons();
 }

@@ -20,6 +20,7 @@
 #include "QtText.h"
 #include "WaitCursor.h"
 #include "StatusBar.h"
+#include "qvCtrls.h"
 #include "TextRoutines.h"
 
 const std::vector<TListRow>& TMainWin::Rows() const { return FModel->Rows(); }
@@ -281,20 +282,20 @@ void TMainWin::TypeClick(QAction* button) {
 }
 
 void TMainWin::tbEscClick() {
-  const bool active = ::tbEscClick(FTypeList, FFavorFilter);
-  UpdateTypeButtons();
+  const bool active = IsTypes(FTypeList, false) || IsTypes(FTypeList, true) || IsFavorites(FFavorFilter);
+  RunAction(TMacroRunner::maAllTypes, false, {});
   if (active) ViewData(false);
 }
 
 void TMainWin::sbInThisTimeClick() {
   ::sbInThisTimeClick(Ini.InThisTime, Ini.FromThisTime);
-  SetTimeFilters(Ini.InThisTime, Ini.FromThisTime);
+  FMacroView.SetTimeFilters(Ini.InThisTime, Ini.FromThisTime);
   ViewData(false);
 }
 
 void TMainWin::sbFromThisTimeClick() {
   ::sbFromThisTimeClick(Ini.InThisTime, Ini.FromThisTime);
-  SetTimeFilters(Ini.InThisTime, Ini.FromThisTime);
+  FMacroView.SetTimeFilters(Ini.InThisTime, Ini.FromThisTime);
   ViewData(false);
 }
 
@@ -339,6 +340,7 @@ void TMainWin::lvDataKeyDown(int key, Qt::KeyboardModifiers modifiers, bool& han
 }
 
 bool TMainWin::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == stDate && event->type() == QEvent::Resize) stDateResize();
   if (watched == lvData && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     bool handled = false;

@@ -1,6 +1,6 @@
-// Building the main window: the list and notes, the status bar, the menus, the bars and the
-// tray icon. Items of commands that other parts of the program bring are present but
-// disabled until those parts exist.
+// Building the main window: the cool bar with its bands, the list and notes, the status bar,
+// the menus and the tray icon; and the view commands on the bands. Items of commands that
+// other parts of the program bring are present but disabled until those parts exist.
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -11,20 +11,25 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSplitter>
-#include <QSystemTrayIcon>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "AboutWin.h"
+#include "BandLayout.h"
 #include "ChannelBox.h"
 #include "Dates.h"
 #include "ImageLists.h"
 #include "MainWin.h"
 #include "ProgrammeList.h"
+#include "QVWave.h"
 #include "QtText.h"
+#include "Shell.h"
 #include "StatusBar.h"
+#include "frame/CoolBar.h"
+#include "frame/TrayIcon.h"
 #include "qvCtrls.h"
 
 namespace {
@@ -74,21 +79,38 @@ void TMainWin::CreateWidgets() {
 
   tRefresh = new QTimer(this);
   tRefresh->setObjectName(QStringLiteral("tRefresh"));
-  connect(tRefresh, &QTimer::timeout, this, [this] { ViewData(false); });
+  connect(tRefresh, &QTimer::timeout, this, &TMainWin::tRefreshTimer);
   tRemind = new QTimer(this);
   tRemind->setObjectName(QStringLiteral("tRemind"));
+  connect(tRemind, &QTimer::timeout, this, &TMainWin::tRemindTimer);
   tNewDay = new QTimer(this);
   tNewDay->setObjectName(QStringLiteral("tNewDay"));
   tNewDay->setInterval(60000);
   connect(tNewDay, &QTimer::timeout, this, &TMainWin::tNewDayTimer);
   tWelcome = new QTimer(this);
   tWelcome->setObjectName(QStringLiteral("tWelcome"));
-  tWelcome->setInterval(5000);
+  tWelcome->setInterval(kWelcomeDelay);
+  connect(tWelcome, &QTimer::timeout, this, &TMainWin::tWelcomeTimer);
+
+  Wave = new TQVWavePlayer(this);
+  Wave->setObjectName(QStringLiteral("Wave"));
+  Wave->SetAsync(true);
+  Wave->SetLoop(false);
+
+  FTray = new TTrayIcon(this);
+  FTray->setObjectName(QStringLiteral("FTray"));
+  connect(FTray, &TTrayIcon::ShowHideRequested, this, &TMainWin::mShowHideClick);
+  connect(FTray, &TTrayIcon::ExitRequested, this, &TMainWin::mFileExitClick);
 
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+
+  cbMain = new TCoolBar(central);
+  cbMain->setObjectName(QStringLiteral("cbMain"));
+  connect(cbMain, &TCoolBar::BandsChanged, this, &TMainWin::cbMainBandsChanged);
+  layout->addWidget(cbMain);
 
   spList = new QSplitter(Qt::Vertical, central);
   spList->setObjectName(QStringLiteral("spList"));
@@ -161,8 +183,10 @@ void TMainWin::CreateMenus() {
   // ---- Файл
   QMenu* mFile = bar->addMenu(QStringLiteral("Файл"));
   mFile->setObjectName(QStringLiteral("mFile"));
-  Item(mFile, "mFileGet", QStringLiteral("Получить данные..."), im, imGetData, false);
-  Item(mFile, "mFileLoadData", QStringLiteral("Быстрая загрузка"), im, imQuickLoad, false);
+  mFileGet = Item(mFile, "mFileGet", QStringLiteral("Получить данные..."), im, imGetData);
+  connect(mFileGet, &QAction::triggered, this, &TMainWin::mFileGetClick);
+  mFileLoadData = Item(mFile, "mFileLoadData", QStringLiteral("Быстрая загрузка"), im, imQuickLoad);
+  connect(mFileLoadData, &QAction::triggered, this, &TMainWin::mFileLoadDataClick);
   mFile->addSeparator();
   Item(mFile, "mFileLoad", QStringLiteral("Открыть..."), im, imOpenWeek, false);
   Item(mFile, "mFileSave", QStringLiteral("Сохранить..."), im, imSaveWeek, false);
@@ -198,22 +222,27 @@ void TMainWin::CreateMenus() {
   QMenu* mView = bar->addMenu(QStringLiteral("Вид"));
   mView->setObjectName(QStringLiteral("mView"));
   QMenu* mViewToolBars = SubMenu(mView, "mViewToolBars", QStringLiteral("Панели инструментов"));
-  const char* const bandItems[7][2] = {{"День недели", "tbDayOfWeek"}, {"Неделя", "cbWeek"}, {"Канал", "cbChannel"},
-                                       {"Типы передач", "tbTypes"},    {"Макросы", "tbTools"},  {"Передача", "tbIssue"},
-                                       {"Дата", "stDate"}};
-  for (const auto& band : bandItems) {
-    QAction* item = mViewToolBars->addAction(QString::fromUtf8(band[0]));
-    item->setStatusTip(QString::fromLatin1(band[1]));
+  const std::vector<TToolBarItem>& bandItems = ToolBarItems();
+  for (std::size_t i = 0; i < bandItems.size(); ++i) {
+    // The item's hint names the control whose band it shows and hides.
+    const QString hint = ToQ(bandItems[i].Hint);
+    QAction* item = mViewToolBars->addAction(ToQ(bandItems[i].Caption));
+    item->setObjectName(QStringLiteral("mToolBar_") + hint);
+    item->setData(hint);
     item->setCheckable(true);
     item->setChecked(true);
-    item->setEnabled(false);
+    connect(item, &QAction::triggered, this, [this, i] { mToolBarClick(static_cast<int>(i)); });
+    FToolBarItems.push_back(item);
   }
-  mViewShowText = Item(mView, "mViewShowText", QStringLiteral("Названия панелей"), nullptr, -1, false);
+  mViewShowText = Item(mView, "mViewShowText", QStringLiteral("Названия панелей"));
   mViewShowText->setCheckable(true);
-  mViewTypes = Item(mView, "mViewTypes", QStringLiteral("Классификация"), nullptr, -1, false);
+  connect(mViewShowText, &QAction::triggered, this, &TMainWin::mViewShowTextClick);
+  mViewTypes = Item(mView, "mViewTypes", QStringLiteral("Классификация"), im, imCategories);
   mViewTypes->setCheckable(true);
-  mViewFavor = Item(mView, "mViewFavor", QStringLiteral("Любимость"), nullptr, -1, false);
+  connect(mViewTypes, &QAction::triggered, this, &TMainWin::mViewTypesClick);
+  mViewFavor = Item(mView, "mViewFavor", QStringLiteral("Любимость"), im, imFavorites);
   mViewFavor->setCheckable(true);
+  connect(mViewFavor, &QAction::triggered, this, &TMainWin::mViewFavorClick);
   mView->addSeparator();
   QMenu* mViewNotes = SubMenu(mView, "mViewNotes", QStringLiteral("Анонсы передач"));
   mViewNotes->menuAction()->setIcon(im->Icon(imNotes));
@@ -232,16 +261,13 @@ void TMainWin::CreateMenus() {
   mViewGrid = Item(mView, "mViewGrid", QStringLiteral("Сетка"), im, imGrid);
   mViewGrid->setCheckable(true);
   connect(mViewGrid, &QAction::triggered, this, &TMainWin::mViewGridClick);
-  mViewDateInDays = Item(mView, "mViewDateInDays", QStringLiteral("Дата в днях недели"));
+  mViewDateInDays = Item(mView, "mViewDateInDays", QStringLiteral("Дата в днях недели"), im, imWeek);
   mViewDateInDays->setCheckable(true);
-  connect(mViewDateInDays, &QAction::triggered, this, [this] {
-    Ini.DateInDays = !Ini.DateInDays;
-    ShowDateInDays(Ini.DateInDays);
-  });
+  connect(mViewDateInDays, &QAction::triggered, this, &TMainWin::mViewDateInDaysClick);
   mView->addSeparator();
   QAction* refresh = Item(mView, "mViewRefrash", QStringLiteral("Обновить"), im, imRefresh);
   refresh->setShortcut(QKeySequence(Qt::Key_F5));
-  connect(refresh, &QAction::triggered, this, [this] { ViewData(false); });
+  connect(refresh, &QAction::triggered, this, &TMainWin::mViewRefrashClick);
 
   // ---- День
   mDay = bar->addMenu(QStringLiteral("День"));
@@ -271,6 +297,7 @@ void TMainWin::CreateMenus() {
   mRemind->setObjectName(QStringLiteral("mRemind"));
   Item(mRemind, "mRemindAdd", QStringLiteral("Добавить..."), im, imAdd, false);
   mRemindAddData = Item(mRemind, "mRemindAddData", QStringLiteral("Добавить передачу"), im, imAddRemind, false);
+  mRemindAddData->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
   mRemind->addSeparator();
   Item(mRemind, "mRemindList", QStringLiteral("Список напоминаний"), im, imReminders, false);
   mRemind->addSeparator();
@@ -280,6 +307,7 @@ void TMainWin::CreateMenus() {
   // ---- Дополнения
   mPlugins = bar->addMenu(QStringLiteral("Дополнения"));
   mPlugins->setObjectName(QStringLiteral("mPlugins"));
+  mPlugins->menuAction()->setObjectName(QStringLiteral("mPluginsItem"));
 
   // ---- Помощь
   QMenu* mHelp = bar->addMenu(QStringLiteral("Помощь"));
@@ -288,9 +316,13 @@ void TMainWin::CreateMenus() {
           &TMainWin::mHelpAboutClick);
   Item(mHelp, "mHelpUpdate", QStringLiteral("Обновление программы..."), im, imUpdate, false);
   mHelp->addSeparator();
-  Item(mHelp, "mOpenSite", QStringLiteral("Страница программы"), im, imWebSite, false);
-  Item(mHelp, "mHelpSendEmail", QStringLiteral("Письмо автору"), im, imMail, false);
+  connect(Item(mHelp, "mOpenSite", QStringLiteral("Страница программы"), im, imWebSite), &QAction::triggered, this,
+          &TMainWin::mPOpenSiteClick);
+  connect(Item(mHelp, "mHelpSendEmail", QStringLiteral("Письмо автору"), im, imMail), &QAction::triggered, this,
+          &TMainWin::mHelpSendEmailClick);
+  mHelp->addSeparator();
   mHelpPlugins = SubMenu(mHelp, "mHelpPlugins", QStringLiteral("О дополнениях"));
+  mHelpPlugins->menuAction()->setIcon(im->Icon(imPlugins));
 
   // ---- The list's pop-up menu; the level items are appended by ReadTypes.
   pMainList = new QMenu(this);
@@ -306,29 +338,8 @@ void TMainWin::CreateMenus() {
   pMainList->addSeparator();
 }
 
-QToolBar* TMainWin::CreateBand(int index, const QString& caption, QWidget* control, bool newRow) {
-  if (newRow && index > 0) addToolBarBreak(Qt::TopToolBarArea);
-  auto* band = new QToolBar(this);
-  band->setObjectName(QStringLiteral("cbMainBand%1").arg(index));
-  band->setWindowTitle(caption);
-  band->setMovable(true);
-  band->setFloatable(false);
-  band->setAllowedAreas(Qt::TopToolBarArea);
-  band->setIconSize(QSize(16, 16));
-  auto* label = new QLabel(caption, band);
-  label->setObjectName(QStringLiteral("lBandCaption"));
-  label->setContentsMargins(2, 0, 4, 0);
-  QAction* labelAction = band->addWidget(label);
-  labelAction->setVisible(!caption.isEmpty());
-  labelAction->setObjectName(QStringLiteral("BandCaption"));
-  band->addWidget(control);
-  addToolBar(Qt::TopToolBarArea, band);
-  FBands.push_back(band);
-  return band;
-}
-
 void TMainWin::CreateBars() {
-  // Band 0: the day buttons.
+  // The day buttons.
   tbDayOfWeek = InnerBar(this, "tbDayOfWeek");
   tbDayOfWeek->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   FDayButtonGroup = new QActionGroup(this);
@@ -339,39 +350,38 @@ void TMainWin::CreateBars() {
     button->setData(i);
     FDayButtonGroup->addAction(button);
     FDayButtons[static_cast<std::size_t>(i)] = button;
+    if (auto* tool = qobject_cast<QToolButton*>(tbDayOfWeek->widgetForAction(button))) tool->setAutoRaise(true);
   }
   connect(FDayButtonGroup, &QActionGroup::triggered, this, &TMainWin::tbDayOfWeekClick);
-  CreateBand(0, QStringLiteral("День"), tbDayOfWeek, true);
 
-  // Band 1: the week box.
+  // The week box.
   cbWeek = new QComboBox(this);
   cbWeek->setObjectName(QStringLiteral("cbWeek"));
-  cbWeek->setMinimumWidth(170);
-  connect(cbWeek, &QComboBox::activated, this, [this] { cbWeekChange(); });
-  CreateBand(1, QStringLiteral("Неделя"), cbWeek, false);
+  cbWeek->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cbWeek->setMinimumContentsLength(10);
+  connect(cbWeek, &QComboBox::activated, this, &TMainWin::cbWeekChange);
 
-  // Band 2: the channel box.
+  // The channel box.
   cbChannel = new TChannelBox(this);
   cbChannel->setObjectName(QStringLiteral("cbChannel"));
-  cbChannel->setMinimumWidth(190);
+  cbChannel->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cbChannel->setMinimumContentsLength(10);
   connect(cbChannel, &QComboBox::currentIndexChanged, this, [this] { cbChannelChange(); });
-  CreateBand(2, QStringLiteral("Канал"), cbChannel, true);
 
-  // Band 3: the macro bar, filled by ReadMacros.
+  // The macro bar, filled by ReadMacros.
   tbTools = InnerBar(this, "tbTools");
-  CreateBand(3, QString(), tbTools, false);
 
-  // Band 4: the date panel.
+  // The date panel: a click is "Сегодня".
   stDate = new TQVPanel(this);
   stDate->setObjectName(QStringLiteral("stDate"));
   stDate->setTextFormat(Qt::PlainText);
   stDate->setAlignment(Qt::AlignCenter);
-  stDate->setFixedWidth(200);
+  stDate->setMinimumHeight(20);
+  stDate->installEventFilter(this);
   connect(stDate, &TQVPanel::clicked, this, &TMainWin::mDayTodayClick);
-  CreateBand(4, QStringLiteral("Сегодня"), stDate, false);
 
-  // Band 5: the level and category buttons; ReadTypes puts its buttons in front of the two
-  // fixed ones.
+  // The level and category buttons; ReadTypes puts its buttons in front of the two fixed
+  // ones.
   tbTypes = InnerBar(this, "tbTypes");
   tbSep = AddSeparator(tbTypes, kTagTypesSeparator, nullptr);
   tbSep->setObjectName(QStringLiteral("tbSep"));
@@ -384,9 +394,8 @@ void TMainWin::CreateBars() {
     const int tag = button->data().toInt();
     if (button != tbEsc && tag != kTagLevelSeparator && tag != kTagTypesSeparator) TypeClick(button);
   });
-  CreateBand(5, QString(), tbTypes, true);
 
-  // Band 6: the programme buttons.
+  // The programme buttons.
   tbIssue = InnerBar(this, "tbIssue");
   auto issueButton = [this](const char* name, const QString& hint, int image) {
     QAction* button = tbIssue->addAction(FImageMain.Icon(image), QString());
@@ -395,14 +404,16 @@ void TMainWin::CreateBars() {
     button->setEnabled(false);
     return button;
   };
+  // Reminders come with the reminder list: the button is there and stays off until then.
   issueButton("tbAddRemind", QStringLiteral("Добавить в напоминание"), imAddRemind);
   connect(issueButton("tbAddFavor", QStringLiteral("Добавить в любимые"), imAddFavor), &QAction::triggered, this,
           &TMainWin::mPAddFavorClick);
   connect(issueButton("tbAddCateg", QStringLiteral("Добавить в классификацию"), imAddCateg), &QAction::triggered,
           this, &TMainWin::mPAddCategClick);
   tbIssue->addSeparator();
-  issueButton("tbSearch", QStringLiteral("Поиск на странице"), imFind)->setEnabled(false);
-  issueButton("tbAdvSearch", QStringLiteral("Специальный поиск"), imAdvSearch)->setEnabled(false);
+  // Finding text and the advanced search come with their windows.
+  issueButton("tbSearch", QStringLiteral("Поиск на странице"), imFind);
+  issueButton("tbAdvSearch", QStringLiteral("Специальный поиск"), imAdvSearch);
   tbIssue->addSeparator();
   const char* const markNames[3] = {"tbNormal", "tbGood", "tbCool"};
   for (int level = 0; level < 3; ++level) {
@@ -414,41 +425,18 @@ void TMainWin::CreateBars() {
     FMarkButtons[static_cast<std::size_t>(level)] = button;
     connect(button, &QAction::triggered, this, [this, button] { tbFavoritClick(button); });
   }
-  CreateBand(6, QString(), tbIssue, false);
-}
 
-void TMainWin::CreateTray() {
-  if (icTray) return;
-  pTrayMenu = new QMenu(this);
-  pTrayMenu->setObjectName(QStringLiteral("pTrayMenu"));
-  mShowHide = pTrayMenu->addAction(FImageMain.Icon(isVisible() ? imHide : imRestore),
-                                   isVisible() ? QStringLiteral("Спрятать") : QStringLiteral("Восстановить"));
-  mShowHide->setObjectName(QStringLiteral("mShowHide"));
-  connect(mShowHide, &QAction::triggered, this, [this] {
-    if (isVisible() && !isMinimized()) {
-      HideAllWin();
-      hide();
-    } else {
-      showNormal();
-      raise();
-      activateWindow();
-    }
-  });
-  pTrayMenu->addSeparator();
-  QAction* mExit = pTrayMenu->addAction(FImageMain.Icon(imExit), QStringLiteral("Выход"));
-  mExit->setObjectName(QStringLiteral("mExit"));
-  connect(mExit, &QAction::triggered, this, &TMainWin::mFileExitClick);
-
-  icTray = new QSystemTrayIcon(this);
-  icTray->setObjectName(QStringLiteral("icTray"));
-  const QStringList frames = TrayFramePaths();
-  if (!frames.isEmpty()) icTray->setIcon(QIcon(frames.first()));
-  icTray->setToolTip(QStringLiteral("Vidorra 2.1"));
-  icTray->setContextMenu(pTrayMenu);
-  connect(icTray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) mShowHide->trigger();
-  });
-  if (TrayAvailable() && QSystemTrayIcon::isSystemTrayAvailable()) icTray->show();
+  // The bands in the window's own layout; desktop.cfg may rearrange them (ReadBands).
+  const std::array<QWidget*, 7> controls = {tbDayOfWeek, cbWeek, cbChannel, tbTools, stDate, tbTypes, tbIssue};
+  const TBands& bands = BuiltInBands();
+  for (const TBand& band : bands) {
+    QWidget* control = nullptr;
+    for (QWidget* c : controls)
+      if (c->objectName() == ToQ(band.Control)) control = c;
+    cbMain->AddBand(control, ToQ(band.Text), band.Width, band.Break);
+  }
+  FTies = TieToolBarItems(cbMain->Layout());
+  ApplyToolBarTies();
 }
 
 void TMainWin::ApplyGridLines() {
@@ -458,14 +446,76 @@ void TMainWin::ApplyGridLines() {
 
 void TMainWin::ApplyShowText() {
   mViewShowText->setChecked(Ini.ShowText);
-  for (QToolBar* band : FBands) {
-    for (QAction* action : band->actions())
-      if (action->objectName() == QStringLiteral("BandCaption"))
-        action->setVisible(Ini.ShowText && !band->windowTitle().isEmpty());
-  }
+  cbMain->SetShowText(Ini.ShowText);
 }
+
+// ---- Bands -------------------------------------------------------------------------------
+
+void TMainWin::ApplyToolBarTies() {
+  for (std::size_t i = 0; i < FToolBarItems.size() && i < FTies.size(); ++i)
+    FToolBarItems[i]->setChecked(FTies[i].Checked);
+}
+
+void TMainWin::cbMainBandsChanged() {
+  // A dragged band takes another position, and the items name bands by position: each item
+  // is tied again to wherever its control now sits, so it never shows or hides another band.
+  for (std::size_t i = 0; i < FToolBarItems.size() && i < FTies.size(); ++i)
+    FTies[i].Tag = cbMain->BandOfControl(FToolBarItems[i]->data().toString());
+}
+
+void TMainWin::WriteBands() { ::WriteBands(cbMain->Layout()); }
+
+void TMainWin::ReadBands() {
+  TBands bands = cbMain->Layout();
+  if (::ReadBands(bands, FTies)) cbMain->ApplyLayout(bands);
+  ApplyToolBarTies();
+}
+
+void TMainWin::mToolBarClick(int item) {
+  if (item < 0 || item >= static_cast<int>(FToolBarItems.size())) return;
+  TBands bands = cbMain->Layout();
+  const auto i = static_cast<std::size_t>(item);
+  const int band = ToolBarClick(bands, FTies, i);
+  FToolBarItems[i]->setChecked(FTies[i].Checked);
+  if (band >= 0) cbMain->SetBandVisible(band, bands[static_cast<std::size_t>(band)].Visible);
+}
+
+// ---- View commands -----------------------------------------------------------------------
+
+void TMainWin::mViewShowTextClick() {
+  Ini.ShowText = !Ini.ShowText;
+  ApplyShowText();
+}
+
+void TMainWin::mViewTypesClick() {
+  Ini.Types = !Ini.Types;
+  SetTypesPanel(Ini.Types);
+  ViewData(false);
+}
+
+void TMainWin::mViewFavorClick() {
+  Ini.Favorites = !Ini.Favorites;
+  SetFavoritesPanel(Ini.Favorites);
+  ViewData(false);
+}
+
+void TMainWin::UpdateLoadCommands() {
+  // Only one conversion at a time, into the week it started with: while one runs, neither
+  // another load nor a change of the week may start.
+  const bool idle = !FConversionRunning;
+  mFileGet->setEnabled(idle);
+  mFileLoadData->setEnabled(idle);
+  cbWeek->setEnabled(idle);
+  mWeek->menuAction()->setEnabled(idle);
+}
+
+// ---- Help --------------------------------------------------------------------------------
 
 void TMainWin::mHelpAboutClick() {
   TAboutWin about(this);
   about.exec();
 }
+
+void TMainWin::mPOpenSiteClick() { plat::ShellOpen(QString::fromLatin1(TAboutWin::kSiteUrl)); }
+
+void TMainWin::mHelpSendEmailClick() { plat::ShellOpen(QString::fromLatin1(TAboutWin::kMailUrl)); }

@@ -1,5 +1,7 @@
 // Weeks and days in the main window: the week box and Week menu, the day buttons and Day
-// menu, and reading and writing the shown day's listings.
+// menu, the date panel, the minute tick and the refresh, and reading and writing the shown
+// day's listings. What to do is decided by the navigation (TNavigation); this file only
+// carries its steps out on the widgets.
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -7,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "ChannelBox.h"
 #include "Dates.h"
@@ -16,31 +19,63 @@
 #include "WaitCursor.h"
 #include "qvCtrls.h"
 
-// ---- Weeks -------------------------------------------------------------------------------
+// ---- Carrying out a navigation step --------------------------------------------------------
 
-void TMainWin::ReadWeek() { ApplyWeekView(FWeekStore.ReadWeek()); }
-
-void TMainWin::WeekNow(bool registerFlag, TDateTime wanted, TDateTime fallback) {
-  ApplyWeekView(FWeekStore.WeekNow(registerFlag, wanted, fallback));
+void TMainWin::ApplyNavStep(const TNavStep& step) {
+  if (step.WeekBox) FillWeekBox();
+  if (step.Week) {
+    {
+      const QSignalBlocker block(cbWeek);
+      cbWeek->setCurrentIndex(FNav.LastWeek());
+    }
+    for (QAction* item : FWeekItemGroup->actions()) item->setChecked(FNav.IsShownWeek(item->data().toDouble()));
+    SetMenuDayOfWeek();
+  }
+  if (step.Day) {
+    const auto day = static_cast<std::size_t>(FNav.ShownDay());
+    FDayButtons[day]->setChecked(true);
+    FDayItems[day]->setChecked(true);
+  }
+  if (step.DatePanel) {
+    stDateResize();
+    QString hint = ToQ(FNav.DatePanelHint());
+    hint.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    stDate->setToolTip(PlainToolTip(hint));
+  }
+  if (step.TodayAlerts) ReadDataRemind();
+  if (step.ChannelChange) {
+    // The channel change reads the shown day itself.
+    FLastChannel = -1;
+    cbChannelChange();
+  } else if (step.ReadDay) {
+    ReadData(ShownDate());
+    ViewData(true);
+  } else if (step.Rebuild) {
+    ViewData(false);
+  }
 }
 
-void TMainWin::ApplyWeekView(const TWeekView& view) {
-  FWeekBox = view.box;
+// ---- Weeks -------------------------------------------------------------------------------
+
+void TMainWin::ReadWeek() { ApplyNavStep(FNav.ApplyWeekView(FWeekStore.ReadWeek())); }
+
+void TMainWin::WeekNow(bool registerFlag, TDateTime wanted, TDateTime fallback) {
+  ApplyNavStep(FNav.ApplyWeekView(FWeekStore.WeekNow(registerFlag, wanted, fallback)));
+}
+
+void TMainWin::FillWeekBox() {
   {
     const QSignalBlocker block(cbWeek);
     cbWeek->clear();
-    for (const TWeekBoxEntry& entry : FWeekBox) cbWeek->addItem(ToQ(entry.text));
-    cbWeek->setCurrentIndex(view.selected);
+    for (const TWeekBoxEntry& entry : FNav.WeekBox()) cbWeek->addItem(ToQ(entry.text));
+    cbWeek->setCurrentIndex(FNav.LastWeek());
   }
-  FWeekDates = view.weekDates;
-  // The menu follows the sorted week list as it is now, so a week added in the middle never
-  // leaves an item pointing at the wrong week.
   RebuildWeekMenu();
-  SetMenuDayOfWeek();
-  FLastWeek = view.selected;
 }
 
 void TMainWin::RebuildWeekMenu() {
+  // The menu follows the sorted week list as it is now, so a week added in the middle never
+  // leaves an item pointing at the wrong week.
   for (QAction* item : FWeekItemGroup->actions()) {
     FWeekItemGroup->removeAction(item);
     mWeek->removeAction(item);
@@ -50,116 +85,68 @@ void TMainWin::RebuildWeekMenu() {
     QAction* item = mWeek->addAction(ToQ(WeekRangeStr(4, week.Monday())));
     item->setCheckable(true);
     item->setData(week.Monday());
-    item->setChecked(week.Monday() == FWeekDates[0]);
+    item->setChecked(FNav.IsShownWeek(week.Monday()));
     FWeekItemGroup->addAction(item);
   }
 }
 
 void TMainWin::DisposeWeeks() { FWeekStore.DisposeWeeks(); }
 
-void TMainWin::WeekClick(QAction* item) {
-  const TDateTime monday = item->data().toDouble();
-  for (std::size_t i = 0; i < FWeekBox.size(); ++i) {
-    if (FWeekBox[i].monday != monday) continue;
-    cbWeek->setCurrentIndex(static_cast<int>(i));
-    cbWeekChange();
-    return;
-  }
-}
+void TMainWin::WeekClick(QAction* item) { ApplyNavStep(FNav.WeekClick(item->data().toDouble())); }
 
-void TMainWin::cbWeekChange() {
-  const int index = cbWeek->currentIndex();
-  if (index == FLastWeek || index < 0 || index >= static_cast<int>(FWeekBox.size())) return;
-  FLastWeek = index;
-  const TDateTime monday = FWeekBox[static_cast<std::size_t>(index)].monday;
-  if (const TWeekEntry* week = FWeekStore.FindWeek(monday))
-    FWeekDates = week->dates;
-  else
-    for (int day = 0; day < 7; ++day) FWeekDates[static_cast<std::size_t>(day)] = WeekDayDate(day, monday);
-  SetMenuDayOfWeek();
-  for (QAction* item : FWeekItemGroup->actions()) item->setChecked(item->data().toDouble() == FWeekDates[0]);
-  FLastChannel = -1;
-  cbChannelChange();
-}
+void TMainWin::cbWeekChange(int index) { ApplyNavStep(FNav.cbWeekChange(index)); }
 
 // ---- Days --------------------------------------------------------------------------------
 
 void TMainWin::SetMenuDayOfWeek() {
+  const TDayCaptions captions = FNav.SetMenuDayOfWeek();
   for (std::size_t i = 0; i < 7; ++i) {
-    const QString caption = ToQ(FormatDateKind(2, FWeekDates[i]));
-    FDayButtons[i]->setText(ToQ(FormatDateKind(3, FWeekDates[i])));
-    FDayButtons[i]->setToolTip(caption);
-    FDayItems[i]->setText(caption);
+    FDayButtons[i]->setText(ToQ(captions.Button[i]));
+    FDayButtons[i]->setToolTip(ToQ(captions.Hint[i]));
+    FDayItems[i]->setText(ToQ(captions.MenuItem[i]));
   }
 }
 
 void TMainWin::ShowDateInDays(bool show) {
   tbDayOfWeek->setToolButtonStyle(show ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+  for (QAction* button : FDayButtons)
+    if (auto* tool = qobject_cast<QToolButton*>(tbDayOfWeek->widgetForAction(button)))
+      tool->setMinimumWidth(show ? kDayButtonWidth : 0);
   mViewDateInDays->setChecked(show);
 }
 
-void TMainWin::ChangeDayOfWeek(int day) {
-  if (day < 0 || day > 6) return;
-  FShownDay = day;
-  FDayButtons[static_cast<std::size_t>(day)]->setChecked(true);
+void TMainWin::mViewDateInDaysClick() {
+  Ini.DateInDays = !Ini.DateInDays;
+  ShowDateInDays(Ini.DateInDays);
 }
 
-void TMainWin::ChangeDay(int day) {
-  if (day != -1) ChangeDayOfWeek(day);
-  ReadData(ShownDate());
-  ViewData(true);
-}
+void TMainWin::ChangeDayOfWeek(int day) { ApplyNavStep(FNav.ChangeDayOfWeek(day)); }
 
-void TMainWin::mDayClick(QAction* item) {
-  const int day = item->data().toInt();
-  if (day == FShownDay) return;
-  item->setChecked(true);
-  ChangeDay(day);
-}
+void TMainWin::ChangeDay(int day) { ApplyNavStep(FNav.ChangeDay(day)); }
 
-void TMainWin::tbDayOfWeekClick(QAction* button) {
-  const int day = button->data().toInt();
-  if (day == FShownDay) {
-    button->setChecked(true);
-    return;
-  }
-  ChangeDayOfWeek(day);
-  FDayItems[static_cast<std::size_t>(day)]->setChecked(true);
-  ChangeDay(-1);
-}
+void TMainWin::mDayClick(QAction* item) { ApplyNavStep(FNav.mDayClick(item->data().toInt())); }
 
-void TMainWin::mDayTodayClick() {
-  const TDateTime today = plat::Date();
-  if (FShownDay == FDateTag && WeekBegin(today) == FWeekDates[0]) return;
-  FDayItems[static_cast<std::size_t>(FDateTag)]->setChecked(true);
-  WeekNow(false, FValidDate, today);
-  ChangeDay(FDateTag);
-}
+void TMainWin::tbDayOfWeekClick(QAction* button) { ApplyNavStep(FNav.tbDayOfWeekClick(button->data().toInt())); }
 
-void TMainWin::tNewDayTimer() {
-  FValidDate = ::ValidDate();
-  const int day = DayOfWeekMon(FValidDate);
-  if (day == FTodayDay) return;
-  FDateTag = day;
-  stDateResize();
-  ReadHolidays();
-  // Today's favourite alerts are rebuilt here once reminders exist.
-  FTodayDay = day;
-}
+void TMainWin::mDayTodayClick() { ApplyNavStep(FNav.mDayTodayClick()); }
+
+// ---- The programme day, the date panel and the refresh ---------------------------------
+
+void TMainWin::tNewDayTimer() { ApplyNavStep(FNav.tNewDayTimer()); }
 
 void TMainWin::stDateResize() {
-  const QString date = ToQ(FormatDateKind(2, FValidDate));
-  const QString day = QStringLiteral("(") + ToQ(DayNames(DayOfWeekMon(FValidDate) + 1)) + QStringLiteral(")");
-  QString caption = QStringLiteral(" ") + date + QStringLiteral(" ") + day + QStringLiteral(" ");
-  if (fontMetrics().horizontalAdvance(caption) > stDate->width()) caption = QStringLiteral(" ") + date + QStringLiteral(" ");
-  stDate->setText(caption);
+  const QFontMetrics metrics = fontMetrics();
+  const TTextWidth width = [&metrics](const std::string& text) { return metrics.horizontalAdvance(ToQ(text)); };
+  stDate->setText(ToQ(FNav.DatePanelCaption(stDate->width(), width)));
 }
 
-void TMainWin::ReadHolidays() {
-  QString text = ToQ(HolidayOf(FormatDateKind(3, FValidDate)));
-  text.replace(QLatin1Char('+'), QLatin1Char('\n'));
-  stDate->setToolTip(text.isEmpty() ? QStringLiteral("Текущая дата") : PlainToolTip(text));
+void TMainWin::ReadDataRemind() {
+  // Today's programmes feed the favourite alerts of the reminder timer; the list is built
+  // here once those alerts exist. The navigation has noted the day it stands for.
+  FTodayList.clear();
 }
+
+void TMainWin::mViewRefrashClick() { ApplyNavStep(TNavigation::Refresh()); }
 
 // ---- Listings ----------------------------------------------------------------------------
 

@@ -104,7 +104,7 @@ int TProgramEntry::Run(TStartReport* report) {
 
   const bool show = MainWin->ShowAtStart() && !FCommandLine.Minimized;
   if (splash) SplashWin->hide();
-  MainWin->StartTimers();
+  MainWin->StartUpPlugIns();
   if (splash) {
     if (report) report->SplashSteps = SplashWin->ProgressBar()->value();
     FreeForm(SplashWin);

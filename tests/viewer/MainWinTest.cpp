@@ -34,6 +34,7 @@
 #include "Settings.h"
 #include "StatusBar.h"
 #include "ViewerFixture.h"
+#include "frame/TrayIcon.h"
 
 namespace {
 
@@ -521,7 +522,7 @@ TEST_F(MainWinTest, MinimisingWithoutATrayLeavesAMinimisedWindow) {
     EXPECT_FALSE(RemindWin->isVisible());
   }
   {
-    TMainWin::SetTrayAvailableForTests(1);
+    TTrayIcon::SetAvailableForTests(1);
     auto win = NewMainWin();
     win->setWindowState(Qt::WindowMinimized);
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();

@@ -19,6 +19,7 @@
 #include "Settings.h"
 #include "SplashWin.h"
 #include "ViewerFixture.h"
+#include "frame/TrayIcon.h"
 
 namespace fs = std::filesystem;
 
@@ -118,7 +119,7 @@ TEST_F(StartUpTest, HowTheMainWindowStarts) {
     DefaultIni();
     Ini.AutoHide = c.autoHide;
     WriteIni();
-    TMainWin::SetTrayAvailableForTests(c.tray ? 1 : 0);
+    TTrayIcon::SetAvailableForTests(c.tray ? 1 : 0);
     const TStartReport report = Start(c.args);
     EXPECT_EQ(report.SplashSteps, c.splashSteps);
     EXPECT_EQ(report.MainShown, c.shown);

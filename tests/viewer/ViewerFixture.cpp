@@ -3,6 +3,7 @@
 #include "Encoding.h"
 #include "MainWin.h"
 #include "Settings.h"
+#include "frame/TrayIcon.h"
 
 std::string U8(std::string_view text1251) { return plat::Cp1251ToUtf8(text1251); }
 std::string W(std::string_view utf8) { return plat::Utf8ToCp1251(utf8); }
@@ -14,14 +15,14 @@ void ViewerTest::SetUp() {
   DefaultIni();
   clock_.Set(plat::EncodeDate(2024, 3, 13) + plat::EncodeTime(12, 10));
   plat::SetClock(&clock_);
-  TMainWin::SetTrayAvailableForTests(0);
+  TTrayIcon::SetAvailableForTests(0);
   WriteCatalogues();
   WriteListings();
 }
 
 void ViewerTest::TearDown() {
   plat::SetClock(nullptr);
-  TMainWin::SetTrayAvailableForTests(-1);
+  TTrayIcon::SetAvailableForTests(-1);
   DefaultIni();
   IsolatedTest::TearDown();
 }
