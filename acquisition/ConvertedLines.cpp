@@ -117,9 +117,8 @@ std::string LineParse(std::string_view Line, IConvertLog* Log) {
       timeText += item;
     }
   }
-  // Without a single time item the line holds no programme: an entry with an empty time
-  // could never be read back from the listing file.
-  if (timeText.empty()) return {};
+  // A run without a single time ("7 дней") still gives a line: its title is the text, and
+  // the collectors take it as a line of its own rather than as notes or an end of block.
   if (Ini.CoolMarks) CoolQuotes(title);
   return timeText + "=" + title;
 }

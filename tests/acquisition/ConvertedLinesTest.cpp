@@ -75,8 +75,9 @@ TEST_F(LineParseTest, ConvertsListingLines) {
       {"Новости", ""},
       {"12345", ""},
       {"", ""},
-      {"7 дней", ""},
-      {"- Новости", ""},
+      // A run without a time leaves an empty time part, yet the line is a programme line.
+      {"7 дней", "=7 дней"},
+      {"- Новости", "=Новости"},
   };
   for (const auto& [line, result] : cases) EXPECT_EQ(LineParse(A(line), &log), A(result)) << line;
   EXPECT_TRUE(log.rows.empty());
@@ -167,6 +168,11 @@ TEST_F(ListingWriterTest, VariantsCollectTheirBlocks) {
        A({"19:00=Фильм| Драма В ролях: Иванов", "21:00=Новости"})},
       {5, A({"19:00 Фильм. Драма", "", "21:00 Новости"}), true, A({"19:00=Фильм. Драма"})},
       {3, A({"19:00 Фильм", "Драма", "21:00 Новости"}), true, A({"19:00=Фильм|Драма", "21:00=Новости"})},
+      // A line opening with a number that is no time is a line of its own, never notes.
+      {3, A({"19:00 Фильм", "2 серии", "21:00 Новости"}), true, A({"19:00=Фильм", "=2 серии", "21:00=Новости"})},
+      {5, A({"19:00 Фильм. Драма", "2 серии", "21:00 Новости"}), true,
+       A({"19:00=Фильм. Драма", "=2 серии", "21:00=Новости"})},
+      {2, A({"19:00 А", "7 дней", "20:00 Б"}), true, A({"19:00=А", "=7 дней", "20:00=Б"})},
       {1, A({"** 19.00 Кино. **", "   ", "20:00 Б"}), true, A({"19:00=Кино"})},
       {6, withText, false, {}},
   };
