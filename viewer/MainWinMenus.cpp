@@ -234,13 +234,14 @@ void TMainWin::CreateMenus() {
     connect(item, &QAction::triggered, this, [this, i] { mToolBarClick(static_cast<int>(i)); });
     FToolBarItems.push_back(item);
   }
+  // The items that switch something on and off carry no picture, so their check mark shows.
   mViewShowText = Item(mView, "mViewShowText", QStringLiteral("Названия панелей"));
   mViewShowText->setCheckable(true);
   connect(mViewShowText, &QAction::triggered, this, &TMainWin::mViewShowTextClick);
-  mViewTypes = Item(mView, "mViewTypes", QStringLiteral("Классификация"), im, imCategories);
+  mViewTypes = Item(mView, "mViewTypes", QStringLiteral("Классификация"));
   mViewTypes->setCheckable(true);
   connect(mViewTypes, &QAction::triggered, this, &TMainWin::mViewTypesClick);
-  mViewFavor = Item(mView, "mViewFavor", QStringLiteral("Любимость"), im, imFavorites);
+  mViewFavor = Item(mView, "mViewFavor", QStringLiteral("Любимость"));
   mViewFavor->setCheckable(true);
   connect(mViewFavor, &QAction::triggered, this, &TMainWin::mViewFavorClick);
   mView->addSeparator();
@@ -258,10 +259,10 @@ void TMainWin::CreateMenus() {
     FNotesItems[static_cast<std::size_t>(i)] = item;
   }
   connect(notesGroup, &QActionGroup::triggered, this, &TMainWin::mViewNotesClick);
-  mViewGrid = Item(mView, "mViewGrid", QStringLiteral("Сетка"), im, imGrid);
+  mViewGrid = Item(mView, "mViewGrid", QStringLiteral("Сетка"));
   mViewGrid->setCheckable(true);
   connect(mViewGrid, &QAction::triggered, this, &TMainWin::mViewGridClick);
-  mViewDateInDays = Item(mView, "mViewDateInDays", QStringLiteral("Дата в днях недели"), im, imWeek);
+  mViewDateInDays = Item(mView, "mViewDateInDays", QStringLiteral("Дата в днях недели"));
   mViewDateInDays->setCheckable(true);
   connect(mViewDateInDays, &QAction::triggered, this, &TMainWin::mViewDateInDaysClick);
   mView->addSeparator();

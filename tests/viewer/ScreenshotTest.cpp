@@ -24,6 +24,7 @@
 #include "Settings.h"
 #include "SplashWin.h"
 #include "TempDir.h"
+#include "WelcomeWin.h"
 #include "ViewerFixture.h"
 
 namespace fs = std::filesystem;
@@ -89,6 +90,11 @@ TEST_F(Screenshots, MainWindowAndSmallWindows) {
     about.show();
     save(about, "about.png");
     about.hide();
+
+    TWelcomeWin welcome(&win);
+    welcome.show();
+    save(welcome, "welcome.png");
+    welcome.hide();
 
     TProgressWin progress(&win);
     progress.SetText(QStringLiteral("Загрузка страницы 3 из 7..."));
