@@ -1,0 +1,76 @@
+#include "ConverterLoops.h"
+
+#include "ConverterFiles.h"
+#include "Encoding.h"
+
+namespace conv {
+
+std::string ReadCfgValue(const TConversion& run, std::string_view file, std::string_view section,
+                         std::string_view key) {
+  return ReadIniString(run.CurrentDataDir() + std::string(file), section, key);
+}
+
+std::string ReadCfgValueOrEmpty(std::string_view file, std::string_view section, std::string_view key) {
+  try {
+    return ReadCfgValue(TConversion(nullptr), file, section, key);
+  } catch (const vd::Error&) {
+    return {};
+  }
+}
+
+std::string SiteAddress(std::string_view setting, std::string_view fallback) {
+  while (!setting.empty() && static_cast<unsigned char>(setting.front()) <= ' ') setting.remove_prefix(1);
+  while (!setting.empty() && static_cast<unsigned char>(setting.back()) <= ' ') setting.remove_suffix(1);
+  std::string site(setting.empty() ? fallback : setting);
+  if (!site.empty() && site.back() != '/') site += '/';
+  return site;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::vector<std::string> CleanUpperLines(const vd::Strings& data) {
+  const int32_t count = data.Count();
+  std::vector<std::string> lines;
+  lines.reserve(count > 0 ? static_cast<std::size_t>(count) : 0u);
+  for (int32_t i = 0; i < count; ++i) lines.push_back(UpperCase(CleanLine(data.View(i))));
+  return lines;
+}
+
+TChannelLoopResult ChannelLoop(const TConversion& run, int32_t channels, VdFn_ConvertStatus status,
+                               VdFn_ConvertStdWriteData write, const THeadingRule& rule) {
+  TChannelLoopResult result;
+  for (int32_t c = 1; c <= channels; ++c) {
+    if (BreakFlag) {
+      result.broken = true;
+      return result;
+    }
+    const std::string name = UpperCase(run.ChannelName(c));
+    run.host.Call(status, vd::ShortArg(W1251("Канал: ") + name));
+    result.lastFound = false;
+    if (const std::optional<int32_t> start = rule(c, name))
+      result.lastFound = run.host.Call(write, c, *start, run.data.raw()) != 0;
+    if (!result.lastFound) run.Message(VD_MSG_ERROR, W1251("Канал ") + Quoted(name) + W1251(" не найден!"));
+  }
+  return result;
+}
+
+void DayPagesLoop(TConversion& run, int32_t days, const TDayPageCalls& calls) {
+  for (int d = 0; d < 7; ++d) {
+    if (!IsDayEnabled(days, d)) continue;
+    if (BreakFlag) {
+      run.Message(VD_MSG_WARNING, W1251("Загрузка прервана пользователем!"));
+      return;
+    }
+    run.data.Clear();
+    run.host.Call(calls.weekDay, d);
+    const std::string url = calls.address(d);
+    if (run.host.Call(calls.getHTML, url.c_str(), run.data.raw()) == 0) {
+      run.Message(VD_MSG_ERROR, W1251("Загрузка данных на ") + Quoted(DayNamesRus(d)));
+      continue;
+    }
+    calls.pageWork(d);
+    run.Message(VD_MSG_PLAIN, DayNamesRus(d));
+  }
+}
+
+}  // namespace conv

@@ -1,0 +1,76 @@
+#pragma once
+// The loops and settings the listing converters that cut a page by channel headings share:
+// the channel loop (one heading and one collector call per channel), the day loop of the
+// converters that fetch one page per day, and the site address of a converter's settings
+// file in the data package.
+//
+// Texts are Windows-1251, as everywhere in a converter.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ConverterCommon.h"
+#include "vidorra_module.hpp"
+
+namespace conv {
+
+// ---- Settings ---------------------------------------------------------------------------------
+
+// A value of the converter's settings file `file` in the data package the host names now
+// (GetCurrentDataDir); empty when the file or the key is missing.
+std::string ReadCfgValue(const TConversion& run, std::string_view file, std::string_view section,
+                         std::string_view key);
+// The same outside a conversion (OnConvertGetInfo), where a host that cannot name the data
+// package yet gives the empty text instead of an error.
+std::string ReadCfgValueOrEmpty(std::string_view file, std::string_view section, std::string_view key);
+
+// A site's root address from a setting: trimmed and ending with "/"; `fallback` when the
+// setting is empty.
+std::string SiteAddress(std::string_view setting, std::string_view fallback);
+
+// ---- Texts ------------------------------------------------------------------------------------
+
+// text between double quotation marks.
+std::string Quoted(std::string_view text);
+// Every line of data cleaned (CleanLine) and upper-cased, for scans that test every channel
+// against the same page.
+std::vector<std::string> CleanUpperLines(const vd::Strings& data);
+
+// ---- The channel loop -------------------------------------------------------------------------
+
+// Where channel `channel` (its name upper-cased in `upperName`) has its programmes in the
+// page: the line the collector starts at, or nothing when the page has no heading for it.
+using THeadingRule = std::function<std::optional<int32_t>(int32_t channel, const std::string& upperName)>;
+
+struct TChannelLoopResult {
+  bool lastFound = false;  // the last channel tried had a heading and programmes
+  bool broken = false;     // Cancel ended the loop before every channel was tried
+};
+
+// For each real channel 1..channels: Cancel leaves the loop silently; the status
+// "Канал: NAME"; the heading `rule` finds, whose programmes `write` collects; when there is
+// no heading or no programme, the error row "Канал "NAME" не найден!".
+TChannelLoopResult ChannelLoop(const TConversion& run, int32_t channels, VdFn_ConvertStatus status,
+                               VdFn_ConvertStdWriteData write, const THeadingRule& rule);
+
+// ---- One page per day -------------------------------------------------------------------------
+
+struct TDayPageCalls {
+  VdFn_ConvertWeekDay weekDay = nullptr;
+  VdFn_ConvertGetHTML getHTML = nullptr;
+  // The page address of a day; called after the writes were turned to that day.
+  std::function<std::string(int day)> address;
+  // What is done with a day's page once it is in the data list.
+  std::function<void(int day)> pageWork;
+};
+
+// For each day the mask enables: Cancel ends the run with the warning "Загрузка прервана
+// пользователем!"; the data list is cleared and the writes go to the day; its page is
+// downloaded (a failure logs "Загрузка данных на "День"" and the next day follows), worked
+// on, and the day's name is logged as a plain row.
+void DayPagesLoop(TConversion& run, int32_t days, const TDayPageCalls& calls);
+
+}  // namespace conv
