@@ -3,13 +3,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Module.h"
 #include "RunProgram.h"
 #include "TempDir.h"
+#include "vidorra_sdk.h"
 
 namespace fs = std::filesystem;
 
@@ -197,6 +200,51 @@ TEST_F(GlyphbindTest, AFileThatCannotBeWrittenStopsWithErrorWrite) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, kBanner + "Create Channel List Files:\n\na.bmp - OK\n\nError Write!\n");
   EXPECT_FALSE(Exists("other.dpr"));
+}
+
+// The libraries that come with the program bind their bitmaps by file name as Glyphbind
+// does, so Glyphbind run over their bitmap folders names every picture as the library's
+// name functions do, in the same order, and every name is a bitmap of the library.
+TEST_F(GlyphbindTest, TheProgramsLibrariesFollowTheGeneratorsLayout) {
+  struct Library {
+    const char* module;
+    const char* folder;
+    std::vector<const char*> kinds;  // bitmap folders of channels, categories, macros
+  };
+  const Library libraries[] = {
+      {VIDORRA_DEFAULT_VDL, "default", {"channels", "categories", "macros"}},
+      {VIDORRA_REGION_VDL, "region", {"channels"}},
+  };
+  const char* const kinds[] = {"Channel", "Categ", "Macros"};
+  for (const Library& lib : libraries) {
+    SCOPED_TRACE(lib.folder);
+    const fs::path bitmaps = fs::path(VIDORRA_SOURCE_DIR) / "plugins" / "imagelibs" / lib.folder / "bitmaps";
+    std::string dirs;
+    for (const char* kind : lib.kinds) dirs += (dirs.empty() ? "" : ":") + (bitmaps / kind).string();
+    const TRunResult r = Run({lib.folder, dirs});
+    ASSERT_EQ(r.exitCode, 0);
+
+    std::vector<std::string> generated;
+    std::istringstream lines(Read("resrc.rc"));
+    for (std::string line; std::getline(lines, line);) generated.push_back(line.substr(0, line.find(' ')));
+
+    plat::Module module;
+    ASSERT_TRUE(module.Load(lib.module)) << module.ErrorText();
+    std::vector<std::string> offered;
+    for (const char* kind : kinds) {
+      const auto count = module.Proc<VdFn_GetCountImages>((std::string("GetCount") + kind + "Images").c_str());
+      const auto name = module.Proc<VdFn_GetImage>((std::string("Get") + kind + "Image").c_str());
+      if (count == nullptr) continue;
+      ASSERT_NE(name, nullptr);
+      for (int32_t id = 1; id <= count(); ++id) {
+        VdShortString result{};
+        name(&result, id);
+        offered.emplace_back(result.text, result.len);
+        EXPECT_FALSE(module.FindBitmap(offered.back()).empty()) << offered.back();
+      }
+    }
+    EXPECT_EQ(generated, offered);
+  }
 }
 
 }  // namespace
