@@ -12,6 +12,8 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent / "program"
 PACKAGE = ROOT / "Data" / "Default"
+# The bitmaps of the image library default.vdl, one folder per kind of picture.
+LIBRARY_BITMAPS = ROOT.parent.parent / "plugins" / "imagelibs" / "default" / "bitmaps"
 
 PROGRAM_LINE = ";Vidorra 2.1"
 BRAND_LINE = ";(c) Orlanvesk, 2001-2005"
@@ -34,28 +36,30 @@ CHANNELS = [
     ("Балагур", "Юмор и развлечения", "Балагур ТВ;Balagur"),
 ]
 
-# Categories in tool-bar order: title, key phrases. Matching is by substring on upper-cased
-# titles, so word stems ("Погод") catch every ending; the first category that matches wins,
-# which is why "Детям" and "Познавательное" come before "Сериал" and "Фильм".
-# "-" is a separator on the tool bar; "@_" is a black list that starts switched off.
+# Categories in tool-bar order: title, logo spec, key phrases. Matching is by substring on
+# upper-cased titles, so word stems ("Погод") catch every ending; the first category that
+# matches wins, which is why "Детям" and "Познавательное" come before "Сериал" and "Фильм".
+# "-" is a separator on the tool bar; "@_" is a black list that starts switched off. Logos
+# name pictures of the image library default.vdl; an empty one gives the program's default
+# category picture.
 CATEGORIES = [
-    ("Новости", "Новост|спорт;Известия;События;Итоги недели;Сводка"),
-    ("Погода", "Погод;Синоптик"),
-    ("-", ""),
-    ("Детям", "М/ф;М/с;Мульт;Сказк;Для детей;Детск;Спокойной ночи,малыш"),
-    ("Познавательное",
+    ("Новости", "default.vdl:News", "Новост|спорт;Известия;События;Итоги недели;Сводка"),
+    ("Погода", "default.vdl:Earth", "Погод;Синоптик"),
+    ("-", "", ""),
+    ("Детям", "default.vdl:Cartoon", "М/ф;М/с;Мульт;Сказк;Для детей;Детск;Спокойной ночи,малыш"),
+    ("Познавательное", "default.vdl:Doc",
      "Д/ф;Д/с;Документальн;Путешеств;Животн;Природ;Истори|Х/ф,Т/с;Загадк|Х/ф,Т/с;Тайн|Х/ф,Т/с;Наука;Открыти"),
-    ("Сериал", "Т/с;Сериал;Телероман;Серия"),
-    ("Фильм", "Х/ф;Фильм;Комедия;Мелодрама;Боевик;Триллер;Детектив;Вестерн"),
-    ("Спорт",
+    ("Сериал", "default.vdl:Serial", "Т/с;Сериал;Телероман;Серия"),
+    ("Фильм", "default.vdl:Film", "Х/ф;Фильм;Комедия;Мелодрама;Боевик;Триллер;Детектив;Вестерн"),
+    ("Спорт", "default.vdl:Sport",
      "Спорт;Футбол;Хоккей;Теннис;Биатлон;Баскетбол;Волейбол;Бокс;Фигурное катание;Атлетик;Лыж;Плавани;"
      "Гонк;Чемпионат;Кубок"),
-    ("Музыка", "Концерт;Музык;Песн;Хит-парад;Клип;Оркестр;Балет;Джаз"),
-    ("Юмор", "Юмор;Сатир;Смех;Анекдот;Пародия;Шутк|Х/ф,Т/с"),
-    ("Ток-шоу", "Ток-шоу;Ток шоу;Дискусс;Интервью;Прямой эфир;Дебаты"),
-    ("Кулинария", "Кулинар;Рецепт;Кухн;Готовим;Вкусн"),
-    ("Здоровье", "Здоров;Медицин;Доктор|Х/ф,Т/с;Врач|Х/ф,Т/с"),
-    ("@_Телемагазин", "Телемагазин;Магазин на диване;Телепокупк;Реклам"),
+    ("Музыка", "default.vdl:Music", "Концерт;Музык;Песн;Хит-парад;Клип;Оркестр;Балет;Джаз"),
+    ("Юмор", "default.vdl:Humor", "Юмор;Сатир;Смех;Анекдот;Пародия;Шутк|Х/ф,Т/с"),
+    ("Ток-шоу", "default.vdl:Show", "Ток-шоу;Ток шоу;Дискусс;Интервью;Прямой эфир;Дебаты"),
+    ("Кулинария", "", "Кулинар;Рецепт;Кухн;Готовим;Вкусн"),
+    ("Здоровье", "default.vdl:Persona", "Здоров;Медицин;Доктор|Х/ф,Т/с;Врач|Х/ф,Т/с"),
+    ("@_Телемагазин", "default.vdl:BlackList", "Телемагазин;Магазин на диване;Телепокупк;Реклам"),
 ]
 
 # Favourite levels. Every level reminds by default, so these phrases are narrow on purpose:
@@ -66,15 +70,16 @@ FAVORITES = [
     ("Cool", "Футбол,финал|обзор;Хоккей,финал|обзор"),
 ]
 
-# Macros: title (the button's hint), command lines. Logos stay empty until an image
-# library supplies macro pictures; the program then shows its default macro picture.
+# Macros: title (the button's hint), logo spec, command lines. The logos are the numbered
+# macro pictures of default.vdl, the ones the macro editor gives new macros.
 MACROS = [
-    ("Сейчас в эфире", ["%AllTypes;", "%NowTelecasts;", "%AllChannels;", "%SortByChannel"]),
-    ("Далее сегодня", ["%Today;", "%AllTypes;", "%LaterTelecasts;", "%AllChannels;", "%SortByTime"]),
-    ("Фильмы и сериалы", ["%AllTypes;", "%Categ(Фильм,Сериал);", "%LaterTelecasts;", "%AllChannels;", "%SortByTime"]),
-    ("Спорт", ["%AllTypes;", "%Categ(Спорт);", "%AllChannels;", "%SortByTime"]),
-    ("Детям", ["%Today;", "%AllTypes;", "%Categ(Детям);", "%AllChannels;", "%SortByTime"]),
-    ("Любимые передачи", ["%AllTypes;", "%AllFavorites;", "%AllChannels;", "%SortByTime"]),
+    ("Сейчас в эфире", "default.vdl:M1", ["%AllTypes;", "%NowTelecasts;", "%AllChannels;", "%SortByChannel"]),
+    ("Далее сегодня", "default.vdl:M2", ["%Today;", "%AllTypes;", "%LaterTelecasts;", "%AllChannels;", "%SortByTime"]),
+    ("Фильмы и сериалы", "default.vdl:M3",
+     ["%AllTypes;", "%Categ(Фильм,Сериал);", "%LaterTelecasts;", "%AllChannels;", "%SortByTime"]),
+    ("Спорт", "default.vdl:M4", ["%AllTypes;", "%Categ(Спорт);", "%AllChannels;", "%SortByTime"]),
+    ("Детям", "default.vdl:M5", ["%Today;", "%AllTypes;", "%Categ(Детям);", "%AllChannels;", "%SortByTime"]),
+    ("Любимые передачи", "default.vdl:M6", ["%AllTypes;", "%AllFavorites;", "%AllChannels;", "%SortByTime"]),
 ]
 
 # Update server folders offered in the settings dialog, in this order.
@@ -105,8 +110,8 @@ def channel_lines():
 
 def category_lines():
     lines = header("Categories")
-    for title, words in CATEGORIES:
-        lines.append(f"{title} = , {words}".rstrip(" ,;"))
+    for title, logo, words in CATEGORIES:
+        lines.append(f"{title} = {logo}, {words}".rstrip(" ,;"))
     return lines
 
 
@@ -116,8 +121,8 @@ def favorite_lines():
 
 def macro_lines():
     lines = header("Macros")
-    for title, commands in MACROS:
-        lines.append(f"{title} = , {'|'.join(commands)}".rstrip(" ,;"))
+    for title, logo, commands in MACROS:
+        lines.append(f"{title} = {logo}, {'|'.join(commands)}".rstrip(" ,;"))
     return lines
 
 
@@ -125,22 +130,48 @@ def host_lines():
     return ["[Hosts]"] + [f"{key}={value}" for key, value in HOSTS]
 
 
+def library_pictures(kind):
+    """The picture names default.vdl offers of a kind: its bitmap files, upper-cased."""
+    folder = LIBRARY_BITMAPS / kind
+    return {path.stem.upper() for path in folder.glob("*.bmp")}
+
+
+def check_logo(owner, logo, kind):
+    if not logo:
+        return
+    library, _, picture = logo.partition(":")
+    assert library == "default.vdl" and "," not in logo, f"{owner}: logo {logo}"
+    assert picture.upper() in library_pictures(kind), f"{owner}: default.vdl has no {kind} picture {picture}"
+
+
+def texts(row):
+    for item in row:
+        if isinstance(item, str):
+            yield item
+        else:
+            yield from item
+
+
 def check():
     """Stops on tables the program would read differently from what they mean."""
-    titles = {title.lstrip("@").lstrip("_").upper() for title, _ in CATEGORIES}
-    for title, commands in MACROS:
+    titles = {title.lstrip("@").lstrip("_").upper() for title, _, _ in CATEGORIES}
+    for title, logo, commands in MACROS:
+        check_logo(title, logo, "macros")
         for command in commands:
             if command.upper().startswith("%CATEG("):
                 for name in command[len("%Categ("):].rstrip(";").rstrip(")").split(","):
                     assert name.strip().upper() in titles, f"macro {title}: no category {name}"
+    for title, logo, words in CATEGORIES:
+        check_logo(title, logo, "categories")
+        assert "=" not in title and not words.endswith(";"), title
     names = [name.upper() for name, _, _ in CHANNELS]
     assert len(set(names)) == len(names), "two channels share a name"
     assert [key for key, _ in FAVORITES] == ["Normal", "Good", "Cool"]
-    for title, words in CATEGORIES + FAVORITES:
+    for title, words in FAVORITES:
         assert "=" not in title and not words.endswith(";"), title
     for table in (CHANNELS, CATEGORIES, FAVORITES, MACROS):
         for row in table:
-            for text in row if isinstance(row[-1], str) else (row[0], *row[1]):
+            for text in texts(row):
                 assert "\r" not in text and "\n" not in text
                 text.encode("cp1251")  # every character must exist in the code page
 
