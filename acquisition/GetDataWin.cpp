@@ -503,6 +503,13 @@ bool TGetDataWin::StdWriteData(int Variant, int Channel, int StartLine, const st
   return FWriter.StdWriteData(Variant, Channel, StartLine, Lines);
 }
 
+void TGetDataWin::ChannelsReread() {
+  // A converter that rewrites the channel list has the host read it mid-conversion; its
+  // later lines are for the new list's channels and belong in the files that list names.
+  // The week and the package stay the ones the conversion started with.
+  if (FMain != nullptr) FWriter.Target.ChannelFiles = FMain->ChannelFiles();
+}
+
 // ---------------------------------------------------------------------------------------
 // Page downloads
 

@@ -103,6 +103,7 @@ class TGetDataWin : public QDialog, public IConversionSide, private IConvertLog 
   std::string LineParse(const std::string& Line) override;
   void WriteData(int Channel, const std::vector<std::string>& Lines) override;
   bool StdWriteData(int Variant, int Channel, int StartLine, const std::vector<std::string>& Lines) override;
+  void ChannelsReread() override;
 
   void ViewStatusBar();
   void ConvertOptions(int Index, bool Save);

@@ -628,6 +628,7 @@ void VD_CALL UpdateChannels() {
     g_hostSide->RereadChannels();
     DropChannelViews();
     g_hostSide->SelectChannel(selected >= 0 && selected <= ChannelCount() - 1 ? selected : 0);
+    if (g_conversionSide != nullptr) g_conversionSide->ChannelsReread();
   });
 }
 

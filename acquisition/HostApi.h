@@ -90,6 +90,9 @@ class IConversionSide {
   virtual void WriteData(int channel, const std::vector<std::string>& lines) = 0;
   // Variant 1..5 of the standard line collector; startLine is 0 or more.
   virtual bool StdWriteData(int variant, int channel, int startLine, const std::vector<std::string>& lines) = 0;
+  // The main window has read its channel list again at the module's request
+  // (UpdateChannels): channel numbers now name the channels of the new list.
+  virtual void ChannelsReread() {}
 };
 
 void SetHostSide(IHostSide* side);

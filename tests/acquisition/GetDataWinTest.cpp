@@ -19,6 +19,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,7 @@
 #include "FormPos.h"
 #include "GetDataRun.h"
 #include "GetDataWin.h"
+#include "HostTestSides.h"
 #include "HttpTestServer.h"
 #include "IniFile.h"
 #include "MessageBox.h"
@@ -503,6 +505,35 @@ TEST_F(GetDataWinTest, ConversionWritesTheTargetDayOfTheWeekShownWhenItStarted) 
   Script("set 21:00 C\nstd 1 1 0");
   win->bGetDataClick();
   EXPECT_TRUE(plat::TIniFile("data/_15.01.2001/one.vdg").SectionExists("19.01.2001"));
+}
+
+TEST_F(GetDataWinTest, LinesFollowAChannelListTheConverterHadReadAgain) {
+  // The main window's channel list changes when the host reads it again.
+  struct TRereadSide : hosttest::TestHostSide {
+    TFakeMain* main = nullptr;
+    void RereadChannels() override {
+      TestHostSide::RereadChannels();
+      main->channels = {"", "new1.vdg", "new2.vdg"};
+    }
+  } side;
+  side.main = &main;
+  IHostSide* const before = HostSide();
+  SetHostSide(&side);
+  Install({"conv_script"});
+  Script("set 19:00 A\nstd 1 1 0\nchannels\nstd 1 1 0\nstd 1 2 0");
+  auto win = Window();
+  win->bGetDataClick();
+  SetHostSide(before);
+
+  EXPECT_EQ(side.rereads, 1);
+  EXPECT_EQ(win->Done(), 3);
+  // Channel 1 before the list was read again, channels 1 and 2 of the new list after it.
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator("data/_08.01.2001")) files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"new1.vdg", "new2.vdg", "one.vdg"}));
+  // The week is still the one the conversion started with.
+  EXPECT_EQ(win->TempDir(), "data\\_08.01.2001\\");
 }
 
 TEST_F(GetDataWinTest, OKCommitsANewWeekAndTheWindowResultIsOK) {

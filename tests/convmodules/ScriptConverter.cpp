@@ -8,6 +8,7 @@
 //   std <v> <ch> <start>  ConvertStdWriteData<v>; "std <0|1>"
 //   write <ch>      ConvertWriteData with the data list
 //   status <text> / msg <kind> <text> / steps <n> / day <n>
+//   channels        UpdateChannels: the host reads its channel list again
 //   wait            handles messages until Cancel arrives (at most 20 s); "waited breaks <n>"
 //   fail            ends the conversion with an error
 // Cancel presses (OnConvertBreak) are counted from the start of each conversion.
@@ -92,6 +93,8 @@ void Report(const vd::Host& host, const std::string& text) {
     int day = 0;
     args >> day;
     host.CallByName<VdFn_ConvertWeekDay>(VD_NAME_ConvertWeekDay, day);
+  } else if (command == "channels") {
+    host.CallByName<VdFn_UpdateChannels>(VD_NAME_UpdateChannels);
   } else if (command == "wait") {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (g_breaks == 0 && std::chrono::steady_clock::now() < until) {
