@@ -68,7 +68,8 @@ class DorvantTest : public ConverterTest {
   void SetUp() override {
     ConverterTest::SetUp();
     WriteDataFile("channel.chl", A(";Channels List\r\n\r\nЗЛТ = zlt.vdg\r\nВКТ = vkt.vdg, , , , , Вершина\r\n"));
-    WriteDataFile("Dorvant.cfg", "[Site]\r\nAddress=" + server.Url("/") + "\r\n");
+    // The address without its closing "/", which the converter adds.
+    WriteDataFile("Dorvant.cfg", "[Site]\r\nAddress=" + server.Url("") + "\r\n");
     LoadChannels();
     ServeDayPages();
     module = std::make_unique<TLoadedConverter>(DORVANT_MODULE);
