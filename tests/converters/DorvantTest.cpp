@@ -1,14 +1,14 @@
 // The Dorvant module loaded for real and run through the program's host functions against a
 // local site that serves one KOI8-R page per date: 67 lines of heading and navigation, then
 // each channel's line, one line more and its programmes; lines are broken by <BR>.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "ConverterTestHost.h"
 #include "DateTime.h"
@@ -37,7 +37,8 @@ std::vector<std::string> Block(const std::string& heading, int number, int day) 
 // is followed by what looks like its programmes.
 std::vector<std::string> Prefix() {
   std::vector<std::string> lines;
-  for (int i = 0; i < 67; ++i) lines.push_back("<a href=\"/r" + std::to_string(i) + "\">Раздел " + std::to_string(i) + "</a>");
+  for (int i = 0; i < 67; ++i)
+    lines.push_back("<a href=\"/r" + std::to_string(i) + "\">Раздел " + std::to_string(i) + "</a>");
   lines[20] = "ЗЛТ и ВКТ: лучшее за неделю";
   lines[21] = "Смотрите";
   lines[22] = "09:00 Реклама";
@@ -139,7 +140,8 @@ TEST_F(DorvantTest, DescribesItselfAndOffersTheInternetOnly) {
   EXPECT_STREQ(module->PluginName(), "Dorvant Convertor");
   const TConvertInfo info = module->Info();
   EXPECT_EQ(vd::ToString(info.Name), A("Dorvant газета \"Телепрограмма\""));
-  EXPECT_EQ(vd::ToString(info.Description), A("Конвертор данных Dorvant газеты \"Телепрограммы\" (") + server.Url("/") + ")");
+  EXPECT_EQ(vd::ToString(info.Description),
+            A("Конвертор данных Dorvant газеты \"Телепрограммы\" (") + server.Url("/") + ")");
   EXPECT_EQ(vd::ToString(info.Version), "1.0");
   EXPECT_FALSE(vd::ToString(info.Author).empty());
   EXPECT_EQ(vd::ToString(info.InfoFile), "Dorvant.rtf");
@@ -162,8 +164,13 @@ TEST_F(DorvantTest, LoadsTheWholeWeekPageByPage) {
   for (int d = 8; d <= 14; ++d) pages.push_back("/tv/?y=2001&m=1&d=" + std::to_string(d));
   EXPECT_EQ(Targets(), pages);
   EXPECT_EQ(conversionSide.steps, std::vector<int>{14});
-  EXPECT_EQ(Rows(), (TLog{{4, A(kDays[0])}, {4, A(kDays[1])}, {4, A(kDays[2])}, {4, A(kDays[3])},
-                          {4, A(kDays[4])}, {4, A(kDays[5])}, {4, A(kDays[6])}}));
+  EXPECT_EQ(Rows(), (TLog{{4, A(kDays[0])},
+                          {4, A(kDays[1])},
+                          {4, A(kDays[2])},
+                          {4, A(kDays[3])},
+                          {4, A(kDays[4])},
+                          {4, A(kDays[5])},
+                          {4, A(kDays[6])}}));
   EXPECT_NE(std::find(conversionSide.statuses.begin(), conversionSide.statuses.end(), A("Перекодировка...")),
             conversionSide.statuses.end());
   for (int d = 0; d < 7; ++d) {
@@ -189,7 +196,8 @@ TEST_F(DorvantTest, AsksForTheDateWithoutLeadingZeros) {
     const std::size_t before = server.RequestCount();
     ASSERT_TRUE(Run(VD_MODE_INTERNET, c.days));
     const std::vector<std::string> targets = Targets();
-    EXPECT_EQ(std::vector<std::string>(targets.begin() + static_cast<std::ptrdiff_t>(before), targets.end()), c.targets);
+    EXPECT_EQ(std::vector<std::string>(targets.begin() + static_cast<std::ptrdiff_t>(before), targets.end()),
+              c.targets);
     EXPECT_EQ(conversionSide.steps, std::vector<int>{static_cast<int>(c.targets.size()) * 2});
     EXPECT_EQ(Sections("zlt.vdg").size(), c.targets.size());
   }

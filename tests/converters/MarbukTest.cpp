@@ -1,14 +1,14 @@
 // The Marbuk module loaded for real and run through the program's host functions against a
 // local site that serves the whole week in one KOI8-R page: each channel's day opens with
 // the day's name on a line of its own and the channel's name two lines below.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "ConverterTestHost.h"
 #include "HttpTestServer.h"
@@ -21,7 +21,8 @@ namespace {
 const char* const kDays[7] = {"Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота", "Воскресенье"};
 
 const std::string kDefaultPhrase = "Mo%20dilek%20sorbin%20gelme%20ferisandi";
-const std::string kCodes = "&chnl_all=01%2002%2003%2033%2006%2011%2022%2025%2027%2036%2038%2040%2051%2043%20REN%20TE%2049";
+const std::string kCodes =
+    "&chnl_all=01%2002%2003%2033%2006%2011%2022%2025%2027%2036%2038%2040%2051%2043%20REN%20TE%2049";
 const std::string kWeekOf8January = "mondat=%200108%200109%200110%200111%200112%200113%200114";
 
 // One channel's day on the page; `channel` is the name the page shows (UTF-8).

@@ -1,14 +1,14 @@
 // The Renka module loaded for real and run through the program's host functions against a
 // local site that shows one day of all channels as an HTML table, one page per weekday,
 // followed by the portal's fixed end of page (41 table rows).
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "ConverterTestHost.h"
 #include "HttpTestServer.h"
@@ -30,7 +30,8 @@ std::vector<std::string> Expected(int number, int day) {
 // A channel's rows: its name, its programmes (time and title in cells of their own; a
 // title that begins with a digit needs the blank between the cells), and an empty row.
 TRows ChannelRows(const std::string& name, int number, int day, bool emptyRow = true) {
-  TRows rows = {{"<b>" + name + "</b>"}, {"06:00", "Утро, выпуск " + std::to_string(number * 10 + day)}, {"07:30", "7 дней"}};
+  TRows rows = {
+      {"<b>" + name + "</b>"}, {"06:00", "Утро, выпуск " + std::to_string(number * 10 + day)}, {"07:30", "7 дней"}};
   if (emptyRow) rows.push_back({"&nbsp;"});
   return rows;
 }
@@ -253,7 +254,10 @@ TEST_F(RenkaTest, FilesAndCopiesGoToTheCurrentDay) {
       // A saved page: rows to lines, its 41-row end cut.
       {"web page", VD_MODE_LOCAL_FILE, VD_DAYS_WEEK, TablePage(DayRows(0)), {}},
       // A text: 65 lines cut, which takes ВКТ in the 30th line from the end with them.
-      {"text file", VD_MODE_LOCAL_FILE, VD_DAYS_WEEK | VD_DAYS_PLAIN_TEXT, PlainText(65),
+      {"text file",
+       VD_MODE_LOCAL_FILE,
+       VD_DAYS_WEEK | VD_DAYS_PLAIN_TEXT,
+       PlainText(65),
        {{VD_MSG_ERROR, A("Канал \"ВКТ\" не найден!")}}},
       // 100 lines copied: 35 kept.
       {"clipboard", VD_MODE_CLIPBOARD, 0x01, PlainText(100 - 4), {{VD_MSG_ERROR, A("Канал \"ВКТ\" не найден!")}}},

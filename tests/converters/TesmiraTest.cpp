@@ -1,13 +1,13 @@
 // The Tesmira module loaded for real and run through the program's host functions against a
 // local site that serves one page per weekday with every channel: the page's lines are
 // broken by <BR>, and a channel's programmes follow the line that names it.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "ConverterTestHost.h"
 #include "HttpTestServer.h"
@@ -133,7 +133,8 @@ TEST_F(TesmiraTest, DescribesItselfAndOffersEverySource) {
   EXPECT_STREQ(module->PluginName(), "Tesmira Convertor");
   const TConvertInfo info = module->Info();
   EXPECT_EQ(vd::ToString(info.Name), A("Тесмирские вести"));
-  EXPECT_EQ(vd::ToString(info.Description), A("Конвертор данных газеты \"Тесмирские вести\" (") + server.Url("/") + ")");
+  EXPECT_EQ(vd::ToString(info.Description),
+            A("Конвертор данных газеты \"Тесмирские вести\" (") + server.Url("/") + ")");
   EXPECT_EQ(vd::ToString(info.Version), "1.3");
   EXPECT_FALSE(vd::ToString(info.Author).empty());
   EXPECT_EQ(vd::ToString(info.InfoFile), "Tesmira.rtf");

@@ -115,7 +115,8 @@ class TDorvantRun {
                           const std::string& l = lines[i];
                           if (l.empty() || !conv::StartsWith(l, name)) continue;
                           const auto index = static_cast<int32_t>(i);
-                          if (run_.host.Call(api_.ConvertIsChannel, channel, index, run_.data.raw()) != 0) return index + 2;
+                          if (run_.host.Call(api_.ConvertIsChannel, channel, index, run_.data.raw()) != 0)
+                            return index + 2;
                         }
                         return std::nullopt;
                       });

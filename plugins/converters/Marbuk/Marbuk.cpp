@@ -180,9 +180,9 @@ class TMarbukRun {
       if (!conv::IsDayEnabled(days_, d)) continue;
       run_.host.Call(api_.ConvertWeekDay, d);
       const std::string dayName = conv::UpperCase(conv::DayNamesRus(d));
-      const conv::TChannelLoopResult result =
-          conv::ChannelLoop(run_, channels_, api_.ConvertStatus, api_.ConvertStdWriteData,
-                            [&](int32_t channel, const std::string&) { return Heading(style, lines, dayName, channel); });
+      const conv::TChannelLoopResult result = conv::ChannelLoop(
+          run_, channels_, api_.ConvertStatus, api_.ConvertStdWriteData,
+          [&](int32_t channel, const std::string&) { return Heading(style, lines, dayName, channel); });
       if (result.broken) return;  // the whole run ends, silently
       if (result.lastFound) run_.Message(VD_MSG_PLAIN, conv::DayNamesRus(d));
     }

@@ -41,14 +41,14 @@ std::string Trim(std::string_view s) {
 
 // The host functions a conversion binds, in the order they are bound.
 struct TTesmiraApi {
-  VdFn_ConvertStatus ConvertStatus = nullptr;              // 1
-  VdFn_ConvertStdWriteData ConvertStdWriteData = nullptr;  // 2
-  VdFn_ConvertIsChannel ConvertIsChannel = nullptr;        // 3
+  VdFn_ConvertStatus ConvertStatus = nullptr;                // 1
+  VdFn_ConvertStdWriteData ConvertStdWriteData = nullptr;    // 2
+  VdFn_ConvertIsChannel ConvertIsChannel = nullptr;          // 3
   VdFn_ConvertStdDeleteTags ConvertStdDeleteTags = nullptr;  // 4
-  VdFn_ConvertWeekDay ConvertWeekDay = nullptr;            // 5
-  VdFn_ConvertSuccessSteps ConvertSuccessSteps = nullptr;  // 6
-  VdFn_ConvertGetHTML ConvertGetHTML = nullptr;            // 7
-  VdFn_GetChannelsCount GetChannelsCount = nullptr;        // 8
+  VdFn_ConvertWeekDay ConvertWeekDay = nullptr;              // 5
+  VdFn_ConvertSuccessSteps ConvertSuccessSteps = nullptr;    // 6
+  VdFn_ConvertGetHTML ConvertGetHTML = nullptr;              // 7
+  VdFn_GetChannelsCount GetChannelsCount = nullptr;          // 8
 };
 
 class TTesmiraRun {

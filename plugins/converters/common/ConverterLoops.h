@@ -21,8 +21,7 @@ namespace conv {
 
 // A value of the converter's settings file `file` in the data package the host names now
 // (GetCurrentDataDir); empty when the file or the key is missing.
-std::string ReadCfgValue(const TConversion& run, std::string_view file, std::string_view section,
-                         std::string_view key);
+std::string ReadCfgValue(const TConversion& run, std::string_view file, std::string_view section, std::string_view key);
 // The same outside a conversion (OnConvertGetInfo), where a host that cannot name the data
 // package yet gives the empty text instead of an error.
 std::string ReadCfgValueOrEmpty(std::string_view file, std::string_view section, std::string_view key);
