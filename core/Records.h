@@ -26,7 +26,7 @@ using TPlugInRunProc = void (*)();
 class TChannel {
  public:
   std::string FFileName;     // listing data file in a week folder
-  std::string FLogo;         // logo spec
+  std::string FLogo;         // LogoSpec
   std::shared_ptr<TPicture> FPicture;  // the loaded logo, or none
   std::int32_t FTimeShift = 0;  // minutes added to every time of this channel
   bool FIgnore = false;      // left out of the all-channels view

@@ -36,7 +36,7 @@ CHANNELS = [
     ("Балагур", "Юмор и развлечения", "Балагур ТВ;Balagur"),
 ]
 
-# Categories in tool-bar order: title, logo spec, key phrases. Matching is by substring on
+# Categories in tool-bar order: title, LogoSpec, key phrases. Matching is by substring on
 # upper-cased titles, so word stems ("Погод") catch every ending; the first category that
 # matches wins, which is why "Детям" and "Познавательное" come before "Сериал" and "Фильм".
 # "-" is a separator on the tool bar; "@_" is a black list that starts switched off. Logos
@@ -70,7 +70,7 @@ FAVORITES = [
     ("Cool", "Футбол,финал|обзор;Хоккей,финал|обзор"),
 ]
 
-# Macros: title (the button's hint), logo spec, command lines. The logos are the numbered
+# Macros: title (the button's hint), LogoSpec, command lines. The logos are the numbered
 # macro pictures of default.vdl, the ones the macro editor gives new macros.
 MACROS = [
     ("Сейчас в эфире", "default.vdl:M1", ["%AllTypes;", "%NowTelecasts;", "%AllChannels;", "%SortByChannel"]),

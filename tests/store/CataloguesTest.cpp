@@ -52,7 +52,7 @@ TEST(RecordLine, CutsNameValueAndFieldsWithEscapes) {
 
 TEST(LogoSpec, ParsesDriveColonLibraryAndImage) {
   struct Case {
-    const char* spec;
+    const char* logoSpec;
     const char* file;
     const char* image;
     const char* stored;
@@ -68,10 +68,10 @@ TEST(LogoSpec, ParsesDriveColonLibraryAndImage) {
       {"", "", "", ""},
   };
   for (const Case& c : cases) {
-    const TLogoSpecParts parts = ParseLogoSpec(c.spec);
-    EXPECT_EQ(parts.file, c.file) << c.spec;
-    EXPECT_EQ(parts.image, c.image) << c.spec;
-    EXPECT_EQ(parts.stored, c.stored) << c.spec;
+    const TLogoSpecParts parts = ParseLogoSpec(c.logoSpec);
+    EXPECT_EQ(parts.file, c.file) << c.logoSpec;
+    EXPECT_EQ(parts.image, c.image) << c.logoSpec;
+    EXPECT_EQ(parts.stored, c.stored) << c.logoSpec;
   }
 }
 
@@ -139,7 +139,7 @@ TEST_F(CataloguesTest, ChannelValuesFillTheRecord) {
   TChannelLogo logo = AddChannel("a.vdg, okt.bmp", ch);
   EXPECT_EQ(logo.path, "Data\\Default\\okt.bmp");
   logo = AddChannel("a.vdg, C:\\Logos\\film.bmp", ch);
-  EXPECT_EQ(logo.spec.file, "C:\\Logos\\film.bmp");
+  EXPECT_EQ(logo.logoSpec.file, "C:\\Logos\\film.bmp");
   EXPECT_EQ(logo.path, "");
 }
 

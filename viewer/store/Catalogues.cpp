@@ -100,9 +100,9 @@ TChannelLogo AddChannel(std::string_view value, TChannel& channel) {
     return logo;
   }
   logo.picture = TChannelPicture::Logo;
-  logo.spec = ParseLogoSpec(NextField(rest));
-  logo.path = FindLogoFile(logo.spec.file);
-  channel.FLogo = logo.spec.stored;
+  logo.logoSpec = ParseLogoSpec(NextField(rest));
+  logo.path = FindLogoFile(logo.logoSpec.file);
+  channel.FLogo = logo.logoSpec.stored;
   channel.FTimeShift = ParseDecimal(NextField(rest)).value_or(0);
   const std::string ignore = NextField(rest);
   channel.FIgnore = ignore == "1" || ignore == "Y" || ignore == "y";

@@ -39,12 +39,12 @@ std::string CatalogueWritePath(std::string_view fileName);
 enum class TChannelPicture {
   None,     // an empty channel line: no picture at all
   Default,  // the default channel picture
-  Logo,     // the logo of the spec; the default picture when it cannot be loaded
+  Logo,     // the logo of the LogoSpec; the default picture when it cannot be loaded
 };
 
 struct TChannelLogo {
   TChannelPicture picture = TChannelPicture::None;
-  TLogoSpecParts spec;   // filled for TChannelPicture::Logo
+  TLogoSpecParts logoSpec;   // filled for TChannelPicture::Logo
   std::string path;      // the logo file found (FindLogoFile), empty when none was
 };
 

@@ -6,15 +6,15 @@
 
 namespace {
 
-// Only a spec longer than the bare "C:" carries a drive; "C:" alone is a library "C" with
+// Only a LogoSpec longer than the bare "C:" carries a drive; "C:" alone is a library "C" with
 // an empty image name, as it always was.
 bool HasDriveMark(std::string_view text, char mark) { return text.size() > 2 && text[1] == mark; }
 
 }  // namespace
 
-TLogoSpecParts ParseLogoSpec(std::string_view spec) {
+TLogoSpecParts ParseLogoSpec(std::string_view logoSpec) {
   TLogoSpecParts parts;
-  parts.stored = std::string(spec);
+  parts.stored = std::string(logoSpec);
   if (HasDriveMark(parts.stored, ':')) parts.stored[1] = '|';
   SplitAt(parts.stored, ':', parts.file, parts.image);
   if (HasDriveMark(parts.file, '|')) parts.file[1] = ':';

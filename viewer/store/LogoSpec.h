@@ -8,12 +8,12 @@
 struct TLogoSpecParts {
   std::string file;    // picture file or image library; a drive colon stays ":" here
   std::string image;   // bitmap name inside the library; empty for a picture file
-  std::string stored;  // the spec as the channel reader keeps it: a drive colon written "|"
+  std::string stored;  // the LogoSpec as the channel reader keeps it: a drive colon written "|"
 };
 
 // A leading drive colon ("C:\...") is no separator, and may already be stored as "|"
 // ("C|\..."); both forms give the same parts.
-TLogoSpecParts ParseLogoSpec(std::string_view spec);
+TLogoSpecParts ParseLogoSpec(std::string_view logoSpec);
 
 // The file of a logo: as written (relative to the current folder, or absolute), then inside
 // the data package folder, then inside "Data\Default\". The first existing file wins; empty
