@@ -56,6 +56,7 @@ struct TGroupState {
   TRtfAlign align = TRtfAlign::Left;
   int unicodeSkip = 1;  // "\ucN": characters that stand in for each "\u"
   bool skip = false;    // inside a destination that is not shown
+  bool listText = false;  // the number or bullet of a list item, laid out with tabs we cannot show
   TDestination destination = TDestination::Text;
 };
 
@@ -227,12 +228,21 @@ class TRtfParser {
       state_.align = TRtfAlign::Right;
     } else if (word == "qj") {
       state_.align = TRtfAlign::Justify;
+    } else if (word == "listtext" || word == "pntext") {
+      state_.listText = true;
+    } else if (word == "cell" || word == "nestcell") {
+      // The separator is written only when the next cell has text, so a row does not end
+      // in a tab; empty cells in between still keep their columns.
+      ++pendingCells_;
+    } else if (word == "row" || word == "nestrow") {
+      pendingCells_ = 0;
+      Paragraph();
     } else if (word == "par" || word == "sect" || word == "page") {
       Paragraph();
     } else if (word == "line") {
       Character(0x2028);
     } else if (word == "tab") {
-      Character('\t');
+      Character(state_.listText ? ' ' : '\t');
     } else if (word == "emdash") {
       Character(0x2014);
     } else if (word == "endash") {
@@ -313,6 +323,11 @@ class TRtfParser {
 
   void Emit(char32_t cp) {
     if (state_.skip || state_.destination != TDestination::Text || cp == 0) return;
+    for (; pendingCells_ > 0; --pendingCells_) Append('\t');
+    Append(cp);
+  }
+
+  void Append(char32_t cp) {
     if (current_.Runs.empty() || !(current_.Runs.back().Format == state_.format))
       current_.Runs.push_back(TRtfRun{std::string(), state_.format});
     AppendUtf8(current_.Runs.back().Text, cp);
@@ -321,6 +336,7 @@ class TRtfParser {
   void Paragraph() {
     if (state_.skip || state_.destination != TDestination::Text) return;
     FlushSurrogate();
+    pendingCells_ = 0;
     EndParagraph();
   }
 
@@ -336,6 +352,7 @@ class TRtfParser {
   std::size_t overflow_ = 0;
   TGroupState state_;
   int pendingSkip_ = 0;
+  int pendingCells_ = 0;  // cells ended since the last text of this row
   char16_t highSurrogate_ = 0;
   std::vector<TRtfColor> colors_;
   TRtfColor color_;

@@ -73,7 +73,7 @@ FAVORITES = [
 # Macros: title (the button's hint), LogoSpec, command lines. The logos are the numbered
 # macro pictures of default.vdl, the ones the macro editor gives new macros.
 MACROS = [
-    ("Сейчас в эфире", "default.vdl:M1", ["%AllTypes;", "%NowTelecasts;", "%AllChannels;", "%SortByChannel"]),
+    ("Сейчас в эфире", "default.vdl:M1", ["%Today;", "%AllTypes;", "%NowTelecasts;", "%AllChannels;", "%SortByChannel"]),
     ("Далее сегодня", "default.vdl:M2", ["%Today;", "%AllTypes;", "%LaterTelecasts;", "%AllChannels;", "%SortByTime"]),
     ("Фильмы и сериалы", "default.vdl:M3",
      ["%AllTypes;", "%Categ(Фильм,Сериал);", "%LaterTelecasts;", "%AllChannels;", "%SortByTime"]),

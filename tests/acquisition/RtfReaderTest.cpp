@@ -115,6 +115,27 @@ TEST(RtfReaderTest, ReadsCharactersOfEveryForm) {
   for (const Case& c : cases) EXPECT_EQ(ReadRtf(c.rtf).PlainText(), c.text) << c.rtf;
 }
 
+// Word processors write tables as cells and rows, and numbered lists with the number and a
+// tab in a group of their own; both must read as text a person can follow.
+TEST(RtfReaderTest, TablesReadAsRowsOfCellsAndListNumbersAsText) {
+  struct Case {
+    const char* rtf;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"{\\rtf1 \\trowd\\cellx1000\\cellx2000 \\pard\\intbl Day\\cell Show\\cell\\row "
+       "\\trowd\\cellx1000\\cellx2000 \\pard\\intbl Mon\\cell News\\cell\\row \\pard after\\par}",
+       "Day\tShow\nMon\tNews\nafter"},
+      {"{\\rtf1 \\intbl a\\cell \\cell c\\cell\\row}", "a\t\tc"},
+      {"{\\rtf1 \\intbl \\cell b\\cell\\row}", "\tb"},
+      {"{\\rtf1 \\intbl x\\nestcell y\\nestcell\\nestrow z}", "x\ty\nz"},
+      {"{\\rtf1 {\\listtext\\pard\\plain 1.\\tab}First\\par{\\listtext 2.\\tab}Second\\par}",
+       "1. First\n2. Second"},
+      {"{\\rtf1 {\\pntext\\'b7\\tab}Point\\tab end}", "\xC2\xB7 Point\tend"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadRtf(c.rtf).PlainText(), c.text) << c.rtf;
+}
+
 TEST(RtfReaderTest, PlainResetsAndGroupsRestoreTheFormat) {
   const TRtfDocument doc = ReadRtf("{\\rtf1\\b\\i bold {\\plain plain} again\\plain  reset}");
   ASSERT_EQ(doc.Paragraphs.size(), 1u);

@@ -1,11 +1,13 @@
 #include "MacroRunner.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Catalogues.h"
 #include "Encoding.h"
 
 namespace {
@@ -201,4 +203,25 @@ TEST(MacroRunner, ActionTableAsTheEditorInsertsIt) {
   EXPECT_EQ(TMacroRunner::MacroActionName(0), "");
   EXPECT_EQ(TMacroRunner::MacroActionName(15), "");
   EXPECT_EQ(TMacroRunner::MacroParamName(), "NoRefresh");
+}
+
+// "What is on now" only means something on today's list: a default macro that filters by the
+// clock must move to today before it filters, or on another day it lists programmes that
+// are not on the air.
+TEST(MacroRunner, DefaultMacrosThatFilterByTheClockFirstGoToToday) {
+  const auto rows = ReadMacroRows(VIDORRA_SOURCE_DIR "/resources/program/Data/Default/macros.mcl");
+  ASSERT_FALSE(rows.empty());
+  int clockMacros = 0;
+  for (const TMacroRow& row : rows) {
+    std::string commands = row.macro.FCommands;
+    std::erase(commands, '|');  // stored line breaks, as the main window's reader drops them
+    FakeView view;
+    TMacroRunner::MacrosClick(plat::AnsiUpperCase(commands), view);
+    const auto today = std::find(view.log.begin(), view.log.end(), "today");
+    const auto now = std::find(view.log.begin(), view.log.end(), "time 10");
+    if (now == view.log.end()) continue;
+    ++clockMacros;
+    EXPECT_TRUE(today < now) << plat::Cp1251ToUtf8(row.macro.FTitle);
+  }
+  EXPECT_GT(clockMacros, 0);
 }
