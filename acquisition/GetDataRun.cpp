@@ -71,7 +71,9 @@ void RunUnattended(IGetDataRunMain& Main, TGetDataWin* window, bool Scheduled, b
                          plat::MsgIcon::Warning, plat::MsgButtons::Ok, 0, Main.Owner());
     }
     Main.DataCommitted();
-  } else if (Quick && out.CommitFailed) {
+  } else if (Quick && (out.CommitFailed || (out.Done == 0 && !win->CloseRequested() && win->BreakCalls() == 0))) {
+    // Nothing received (every download failed) is as much a failure to the user as a failed
+    // commit; a run the user cancelled, or a week they chose not to store again, is not.
     plat::MessageDlg(QStringLiteral(u"Загрузить данные не удалось!"), plat::CaptionError(), plat::MsgIcon::Error,
                      plat::MsgButtons::Ok, 0, Main.Owner());
   }

@@ -168,6 +168,14 @@ bool TMainWin::FormCloseQuery() {
   return true;
 }
 
+void TMainWin::SaveSession() {
+  if (FClosing || CurrentProgressWindow() || ProgressWin) return;
+  DisposeViewData(false);
+  WriteTypeStates();
+  WriteMainPos();
+  WriteIni();
+}
+
 void TMainWin::closeEvent(QCloseEvent* event) {
   if (FClosing) {
     event->accept();

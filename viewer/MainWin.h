@@ -78,6 +78,9 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   // The close: true when it may go ahead. While a progress window is open nothing is
   // unloaded or saved.
   bool FormCloseQuery();
+  // What the close writes (places, bands, columns, button states, settings), written now
+  // without closing: the session manager asks for it before a logout it may still cancel.
+  void SaveSession();
   void HideAllWin();
   // The window was minimised: it goes to the tray, or stays minimised when there is none.
   void MainMinimize();
@@ -135,6 +138,7 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   bool WriteTypes(const std::string& fileName);
   void DisposeChannels();
   void DisposeTypes();
+  void WriteTypeStates() const;
   void DisposeMacros();
   void UpdateCateg();
   void cbChannelChange();

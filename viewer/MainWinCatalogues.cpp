@@ -153,6 +153,14 @@ void TMainWin::ReadTypes() {
   }
 }
 
+void TMainWin::WriteTypeStates() const {
+  for (const TType& type : FTypeList) WriteTypeState(type.FTitle, type.FSelected);
+  // Before the first build the level filters hold nothing read from the store: writing them
+  // would wipe the states kept from the last run.
+  if (FTypesBuilt)
+    for (int level = 0; level < 3; ++level) WriteTypeState(FavorNames(level), FFavorFilter[static_cast<std::size_t>(level)]);
+}
+
 void TMainWin::DisposeTypes() {
   for (QAction* button : FTypeButtons) {
     tbTypes->removeAction(button);
@@ -168,11 +176,7 @@ void TMainWin::DisposeTypes() {
     item = nullptr;
   }
   FImageTypes.Trim(ImageTypesCount);
-  for (const TType& type : FTypeList) WriteTypeState(type.FTitle, type.FSelected);
-  // Before the first build the level filters hold nothing read from the store: writing them
-  // would wipe the states kept from the last run.
-  if (FTypesBuilt)
-    for (int level = 0; level < 3; ++level) WriteTypeState(FavorNames(level), FFavorFilter[static_cast<std::size_t>(level)]);
+  WriteTypeStates();
   FTypeList.clear();
   FTypeRules.UpdateCateg({});
 }

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QProgressBar>
+#include <QSessionManager>
 
 #include "AlertRemWin.h"
 #include "Encoding.h"
@@ -16,6 +17,7 @@
 #include "SearchWin.h"
 #include "Settings.h"
 #include "SplashWin.h"
+#include "TerminationSignals.h"
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   TCommandLine result;
@@ -110,6 +112,14 @@ int TProgramEntry::Run(TStartReport* report) {
     FreeForm(SplashWin);
   }
   MainWin->StartShown(show);
+  // A logout or a kill from the terminal ends the program as File > Exit does, so this
+  // run's settings, places and bands are kept.
+  plat::OnTerminationSignal([] {
+    if (MainWin) MainWin->close();
+  });
+  QObject::connect(app, &QGuiApplication::commitDataRequest, app, [](QSessionManager&) {
+    if (MainWin) MainWin->SaveSession();
+  }, Qt::DirectConnection);
   if (report) {
     report->MainShown = MainWin->isVisible();
     report->MainMinimized = MainWin->isMinimized();

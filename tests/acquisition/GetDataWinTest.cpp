@@ -697,15 +697,26 @@ TEST_F(GetDataRunTest, QuickLoadReportsErrorsOnlyWithWarningsShown) {
   EXPECT_EQ(main.committed, 2);
 }
 
-TEST_F(GetDataRunTest, NothingReceivedEndsSilently) {
+// Nothing received: the quick load tells the user that nothing could be loaded; the
+// scheduled load, which runs unattended, stays silent.
+TEST_F(GetDataRunTest, NothingReceivedIsReportedOnlyByTheQuickLoad) {
   Install({"conv_script"});
   Script("msg 4 nothing");
-  plat::ScopedMessageAnswers boxes;
-  const TLoadOutcome out = mFileLoadDataClick(main, false);
-  EXPECT_TRUE(out.Converted);
-  EXPECT_FALSE(out.Committed);
-  EXPECT_TRUE(boxes.Requests().empty());
-  EXPECT_EQ(main.committed, 0);
+  for (const bool scheduled : {false, true}) {
+    SCOPED_TRACE(scheduled);
+    plat::ScopedMessageAnswers boxes;
+    const TLoadOutcome out = mFileLoadDataClick(main, scheduled);
+    EXPECT_TRUE(out.Converted);
+    EXPECT_FALSE(out.Committed);
+    if (scheduled) {
+      EXPECT_TRUE(boxes.Requests().empty());
+    } else {
+      ASSERT_EQ(boxes.Requests().size(), 1u);
+      EXPECT_EQ(boxes.Requests()[0].text, QStringLiteral(u"Загрузить данные не удалось!"));
+      EXPECT_EQ(boxes.Requests()[0].caption, QStringLiteral(u"Ошибка"));
+    }
+    EXPECT_EQ(main.committed, 0);
+  }
 }
 
 TEST_F(GetDataRunTest, FailedCommitOfAQuickLoadSaysSo) {
@@ -858,6 +869,7 @@ TEST_F(GetDataRunTest, EachCommandLoadsTheModulesAfresh) {
   EXPECT_EQ(RowIn(mFileLoadDataClick(main, false).Log, "get"), "get 0 breaks 1 data ");
   // A fresh module: its count of Cancel presses starts again.
   Script("msg 4 fresh");
+  plat::ScopedMessageAnswers boxes;  // a run that received nothing says so
   EXPECT_EQ(mFileLoadDataClick(main, false).Log, std::vector<std::string>{"fresh"});
 }
 

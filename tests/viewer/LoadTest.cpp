@@ -117,6 +117,19 @@ TEST_F(LoadTest, QuickLoadConvertsUnseenReportsAndShowsTheNewData) {
   EXPECT_EQ(LoadCommandsEnabled(*win), (std::vector<bool>{true, true, true, true}));
 }
 
+// When every download fails nothing is received and nothing stored: the quick load must say
+// so, not end without a word.
+TEST_F(LoadTest, QuickLoadThatReceivedNothingSaysSo) {
+  Script("msg 1 no connection\nfail");
+  auto win = NewMainWin();
+  Child<QAction>(win.get(), "mFileLoadData")->trigger();
+  ASSERT_EQ(boxes_.Requests().size(), 1u);
+  EXPECT_EQ(boxes_.Requests()[0].text, QStringLiteral("Загрузить данные не удалось!"));
+  EXPECT_EQ(boxes_.Requests()[0].caption, QStringLiteral("Ошибка"));
+  EXPECT_TRUE(HasTitle(*win, W("Футбол. Лига")));
+  EXPECT_EQ(GetDataWin, nullptr);
+}
+
 TEST_F(LoadTest, QuickLoadReportsInItsOwnProgressWindow) {
   auto win = NewMainWin();
   win->OpenLoadProgress();
