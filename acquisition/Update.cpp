@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QtGlobal>
 #include <algorithm>
@@ -75,7 +76,13 @@ TUpdateWin::TUpdateWin(QWidget* parent)
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-  for (int i = 0; i < 2; ++i) ui->lvData->setColumnWidth(i, kColumnWidths[i]);
+  // The form's sizes are the smallest; larger fonts get the room they need.
+  setMinimumSize(minimumSize().expandedTo(layout()->minimumSize()));
+  resize(minimumSize());
+  const int dateWidth = ui->lvData->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) +
+                        style()->pixelMetric(QStyle::PM_IndicatorWidth) + 16;
+  ui->lvData->setColumnWidth(0, std::max(kColumnWidths[0], dateWidth));
+  ui->lvData->setColumnWidth(1, kColumnWidths[1]);
   ui->sbGetLastUpdates->setIcon(QIcon(ImageMainPaths().value(imRefresh)));
 
   pmData = new QMenu(this);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ProgramEntry.h"
 #include "UpdateFixture.h"
 #include "UpdateWinSupport.h"
 
@@ -25,6 +26,8 @@ TEST_F(UpdateScreenshot, TheWindowWithAFewEntries) {
       "01.03.2024:Региональный пакет каналов=#Region:Data;+region.chl:Data\\Region\\channel.chl\n"
       "15.02.2024:Новые звуки напоминаний=+bell.wav:Sounds\\bell.wav\n");
   Date("updates.lst", 2024, 3, 2);
+  const QFont before = QApplication::font();
+  ApplyProgramFont();
   TUpdateWin win;
   const UpdateControls c(&win);
   c.Tick(1);
@@ -35,4 +38,5 @@ TEST_F(UpdateScreenshot, TheWindowWithAFewEntries) {
   win.show();
   QCoreApplication::processEvents();
   EXPECT_TRUE(win.grab().save(QString::fromStdString((fs::path(out) / "update.png").string())));
+  QApplication::setFont(before);
 }

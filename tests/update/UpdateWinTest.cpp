@@ -1,6 +1,7 @@
 // The update window against a local update server: the list download and what it shows,
 // failed list downloads, an update run with its actions, failures, Stop, closing during a
 // run, the list commands, the window's place and its layout.
+#include <QLayout>
 #include <QtTest/QTest>
 
 #include <ctime>
@@ -54,10 +55,15 @@ TEST_F(UpdateWinTest, WithoutAListTheWindowOpensEmptyAndIdle) {
   TUpdateWin win;
   const UpdateControls c(&win);
   EXPECT_EQ(win.windowTitle().toStdString(), "Обновление программы");
-  EXPECT_EQ(win.minimumSize(), QSize(313, 364));
+  // At least the form's size, and what the fonts need.
+  EXPECT_GE(win.minimumWidth(), 313);
+  EXPECT_GE(win.minimumHeight(), 364);
+  EXPECT_EQ(win.size(), win.minimumSize());
+  EXPECT_GE(win.minimumWidth(), win.layout()->minimumSize().width());
   EXPECT_EQ(c.lvData->headerItem()->text(0).toStdString(), "Дата");
   EXPECT_EQ(c.lvData->headerItem()->text(1).toStdString(), "Описание");
-  EXPECT_EQ(c.lvData->columnWidth(0), 80);
+  EXPECT_GE(c.lvData->columnWidth(0), 80);
+  EXPECT_GT(c.lvData->columnWidth(0), c.lvData->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")));
   EXPECT_EQ(c.lvData->columnWidth(1), 170);
   EXPECT_EQ(c.lvData->topLevelItemCount(), 0);
   EXPECT_EQ(c.sbGetLastUpdates->toolTip().toStdString(), "Получить список последних обновлений");
@@ -396,7 +402,7 @@ TEST_F(UpdateWinTest, TheButtonsSitBottomRightAndTheGroupsSpanTheWindow) {
   const auto* list = Control<QWidget>(&win, "gbList");
   const auto* status = Control<QWidget>(&win, "gbStatus");
   win.show();
-  for (const QSize size : {QSize(313, 364), QSize(520, 560)}) {
+  for (const QSize size : {win.minimumSize(), QSize(620, 660)}) {
     win.resize(size);
     QCoreApplication::processEvents();
     SCOPED_TRACE(size.width());
