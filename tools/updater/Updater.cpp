@@ -84,7 +84,7 @@ void Merge(int fromFd, int toFd, const std::string& rel, int depth, std::FILE* r
       continue;
     }
     if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-      Report(report, "a special file is not installed", staged);
+      Report(report, "a device, pipe or socket is not installed", staged);
       continue;
     }
     const std::string target = TargetName(toFd, name);

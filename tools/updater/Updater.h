@@ -16,8 +16,9 @@ inline constexpr const char* kStageFolder = "~VDRUPD.TMP";
 // - a staged folder is merged into the folder of its name, which is made when missing;
 // - a name matches an existing entry of the same name first, else one that differs only in
 //   letter case, as the program finds its files;
-// - only regular files and folders are installed: a staged link or special file stays where
-//   it is, and so does a file whose target is a folder or a folder whose target is a file.
+// - only regular files and folders are installed: a staged link, device, pipe or socket
+//   stays where it is, and so does a file whose target is a folder or a folder whose target
+//   is a file.
 // Each entry left behind is named on `report` (standard error). Staged folders that were
 // emptied are removed, the staging folder too. A missing staging folder, or one that is a
 // symbolic link, is left alone; no link is ever followed.
