@@ -123,6 +123,7 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   void mViewTypesClick();
   void mViewFavorClick();
   void mHelpAboutClick();
+  void mHelpUpdateClick();
   void mPOpenSiteClick();
   void mHelpSendEmailClick();
 

@@ -28,6 +28,7 @@
 #include "QtText.h"
 #include "Shell.h"
 #include "StatusBar.h"
+#include "Update.h"
 #include "frame/CoolBar.h"
 #include "frame/TrayIcon.h"
 #include "qvCtrls.h"
@@ -315,7 +316,8 @@ void TMainWin::CreateMenus() {
   mHelp->setObjectName(QStringLiteral("mHelp"));
   connect(Item(mHelp, "mHelpAbout", QStringLiteral("О программе..."), im, imAbout), &QAction::triggered, this,
           &TMainWin::mHelpAboutClick);
-  Item(mHelp, "mHelpUpdate", QStringLiteral("Обновление программы..."), im, imUpdate, false);
+  connect(Item(mHelp, "mHelpUpdate", QStringLiteral("Обновление программы..."), im, imUpdate), &QAction::triggered,
+          this, &TMainWin::mHelpUpdateClick);
   mHelp->addSeparator();
   connect(Item(mHelp, "mOpenSite", QStringLiteral("Страница программы"), im, imWebSite), &QAction::triggered, this,
           &TMainWin::mPOpenSiteClick);
@@ -515,6 +517,11 @@ void TMainWin::UpdateLoadCommands() {
 void TMainWin::mHelpAboutClick() {
   TAboutWin about(this);
   about.exec();
+}
+
+void TMainWin::mHelpUpdateClick() {
+  TUpdateWin update(this);
+  update.exec();
 }
 
 void TMainWin::mPOpenSiteClick() { plat::ShellOpen(QString::fromLatin1(TAboutWin::kSiteUrl)); }

@@ -97,9 +97,9 @@ TEST_F(FrameTest, MenuBarBandsAndProgrammeButtonsAsBuilt) {
   for (const char* name : {"tbAddFavor", "tbNormal", "tbGood", "tbCool"})
     EXPECT_TRUE(Child<QAction>(win.get(), name)->isEnabled()) << name;
   for (const char* name : {"tbAddRemind", "tbSearch", "tbAdvSearch", "mOptionsMain", "mOptionsChannels",
-                           "mOptionsFavorits", "mOptionsTypes", "mOptionsTools", "mSearchAdv", "mPAdvFind",
-                           "mHelpUpdate"})
+                           "mOptionsFavorits", "mOptionsTypes", "mOptionsTools", "mSearchAdv", "mPAdvFind"})
     EXPECT_FALSE(Child<QAction>(win.get(), name)->isEnabled()) << name;
+  EXPECT_TRUE(Child<QAction>(win.get(), "mHelpUpdate")->isEnabled());
 }
 
 TEST_F(FrameTest, BandsKeepOrderRowsWidthsCaptionsAndVisibilityAcrossARestart) {

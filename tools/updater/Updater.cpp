@@ -20,11 +20,14 @@ namespace updater {
 
 namespace {
 
-// The names in the staged folder (any kind of entry, hidden ones included), in the order a
-// listing of the folder gives them.
-std::vector<std::string> ListStaged(int stageFd) {
+// Staged folders nest no deeper than the program's own folders; this only bounds a
+// malformed staging folder.
+constexpr int kMaxDepth = 32;
+
+// The names of a folder (any kind of entry, hidden ones included), in NTFS listing order.
+std::vector<std::string> ListNames(int dirFd) {
   std::vector<std::string> names;
-  const int listFd = ::dup(stageFd);
+  const int listFd = ::dup(dirFd);
   if (listFd < 0) return names;
   DIR* dir = ::fdopendir(listFd);
   if (dir == nullptr) {
@@ -45,30 +48,93 @@ std::vector<std::string> ListStaged(int stageFd) {
   return names;
 }
 
-// Moves one entry without ever replacing what is at the target.
-bool MoveNoReplace(int fromFd, int toFd, const std::string& name) {
-  if (::renameat2(fromFd, name.c_str(), toFd, name.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the flag: look first, then move.
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+  return plat::AnsiSameText(plat::Utf8ToCp1251(a), plat::Utf8ToCp1251(b));
+}
+
+// The entry of the folder that a staged `name` replaces: that very name when it exists,
+// else the first one (in listing order) that differs only in letter case, else the name.
+std::string TargetName(int toFd, const std::string& name) {
   struct stat st {};
-  if (::fstatat(toFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) return false;
-  return ::renameat(fromFd, name.c_str(), toFd, name.c_str()) == 0;
+  if (::fstatat(toFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return name;
+  for (const std::string& existing : ListNames(toFd))
+    if (SameNameIgnoringCase(existing, name)) return existing;
+  return name;
+}
+
+void Report(std::FILE* report, const char* why, const std::string& staged) {
+  if (report != nullptr) std::fprintf(report, "updater: %s, left in %s/%s\n", why, kStageFolder, staged.c_str());
+}
+
+int OpenFolder(int atFd, const std::string& name) {
+  return ::openat(atFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+void Merge(int fromFd, int toFd, const std::string& rel, int depth, std::FILE* report) {
+  for (const std::string& name : ListNames(fromFd)) {
+    const std::string staged = rel.empty() ? name : rel + "/" + name;
+    struct stat st {};
+    if (::fstatat(fromFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+    if (depth == 0 && SameNameIgnoringCase(name, kStageFolder)) {
+      Report(report, "a folder named like the staging folder", staged);
+      continue;
+    }
+    if (S_ISLNK(st.st_mode)) {
+      Report(report, "a link is not installed", staged);
+      continue;
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+      Report(report, "a device, pipe or socket is not installed", staged);
+      continue;
+    }
+    const std::string target = TargetName(toFd, name);
+    struct stat old {};
+    const bool exists = ::fstatat(toFd, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+
+    if (S_ISREG(st.st_mode)) {
+      if (exists && S_ISDIR(old.st_mode)) {
+        Report(report, "a folder stands where the file goes", staged);
+        continue;
+      }
+      // The new file may do what the old one might (a program stays a program); downloads
+      // arrive without any execute bit.
+      if (exists && S_ISREG(old.st_mode)) ::fchmodat(fromFd, name.c_str(), old.st_mode & 07777, 0);
+      // One rename: the old file is there until the new one is, and the staged file keeps
+      // its dates.
+      if (::renameat(fromFd, name.c_str(), toFd, target.c_str()) != 0)
+        Report(report, "the file could not be moved", staged);
+      continue;
+    }
+
+    // A folder: merged file by file into the folder of its name.
+    if (depth >= kMaxDepth) {
+      Report(report, "folders nested too deep", staged);
+      continue;
+    }
+    if (exists && !S_ISDIR(old.st_mode)) {  // a file, or a link, which is never followed
+      Report(report, "a file stands where the folder goes", staged);
+      continue;
+    }
+    if (!exists && ::mkdirat(toFd, target.c_str(), (st.st_mode & 0777) | 0700) != 0) {
+      Report(report, "the folder could not be made", staged);
+      continue;
+    }
+    const int sub = OpenFolder(fromFd, name);
+    const int dest = OpenFolder(toFd, target);
+    if (sub >= 0 && dest >= 0) Merge(sub, dest, staged, depth + 1, report);
+    if (sub >= 0) ::close(sub);
+    if (dest >= 0) ::close(dest);
+    // Succeeds only when everything in it was installed.
+    ::unlinkat(fromFd, name.c_str(), AT_REMOVEDIR);
+  }
 }
 
 }  // namespace
 
-void InstallStaged(int programDirFd) {
-  const int stageFd = ::openat(programDirFd, kStageFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+void InstallStaged(int programDirFd, std::FILE* report) {
+  const int stageFd = OpenFolder(programDirFd, kStageFolder);
   if (stageFd < 0) return;
-  for (const std::string& name : ListStaged(stageFd)) {
-    struct stat old {};
-    // The old file goes; unlinking removes a link itself, never what it names. A folder is
-    // not a file and stays, so a staged entry of its name cannot move in.
-    if (::fstatat(programDirFd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(old.st_mode))
-      ::unlinkat(programDirFd, name.c_str(), 0);
-    // rename keeps the staged file's dates, as the update window set them.
-    MoveNoReplace(stageFd, programDirFd, name);
-  }
+  Merge(stageFd, programDirFd, std::string(), 0, report);
   ::close(stageFd);
   // Succeeds only when the folder is empty now.
   ::unlinkat(programDirFd, kStageFolder, AT_REMOVEDIR);

@@ -1,5 +1,6 @@
 // updater: run once at the next logon after the update window staged files for it. No
-// arguments, no output, exit code 0 in every case.
+// arguments and nothing on standard output; what it leaves staged is named on standard
+// error. Exit code 0 in every case.
 #include <unistd.h>
 
 #include "Autostart.h"

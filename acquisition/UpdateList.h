@@ -1,0 +1,159 @@
+#pragma once
+// The update list updates.lst and what its entries do, without any window: reading the
+// entries and their actions, the test of which entries still have work to do, the one way a
+// path of the list becomes a file of the program folder, and carrying out an entry.
+//
+// updates.lst (Windows-1251, in the program folder) is an INI file with one section
+// [Updates]; each line is "<date>:<description>=<action>;<action>;...", an action being one
+// character, an argument, ":" and a path:
+//   #name:parent    make the folder parent\name (name alone for an empty parent)
+//   $file:local     download file into ~VDRUPD.TMP\local, for the updater to move in place
+//   +file:local     download file straight to local, when local is missing or older
+//   -local:         delete local
+//   @target:params  open a document or web address, or start a program with params (a web
+//                   address writes its ":" as "\:", or starts with "www.")
+//
+// The list comes from the network, so nothing in it is trusted: every local path is taken
+// relative to the program folder (never the current folder) and must stay inside it - no
+// absolute path, no drive, no ".." part, no link that leads out, nothing in the updater's
+// own ~VDRUPD.TMP. An entry with such a path is refused as a whole, and the refusal is
+// logged.
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr std::string_view kUpdateListFile = "updates.lst";
+inline constexpr std::string_view kUpdateSection = "Updates";
+inline constexpr std::string_view kUpdateStageFolder = "~VDRUPD.TMP";
+// The updater, registered to run once at the next logon; it lies beside the program.
+inline constexpr std::string_view kUpdaterName = "updater";
+// Bodies larger than these fail: the list is a few lines, a file at most a program.
+inline constexpr std::int64_t kMaxUpdateListSize = std::int64_t{1} << 20;
+inline constexpr std::int64_t kMaxUpdateFileSize = std::int64_t{64} << 20;
+
+struct UpdateOp {
+  char Action = 0;
+  std::string Argument;
+  std::string Path;
+  friend bool operator==(const UpdateOp&, const UpdateOp&) = default;
+};
+
+struct UpdateEntry {
+  std::string Key;  // as the file holds it
+  std::string DateText;
+  std::string Description;
+  // The DateKey of the date; nothing when the date does not read. Such an entry is taken as
+  // newer than every file, so it is shown and its files are fetched when ticked.
+  std::optional<int> Date;
+  std::vector<UpdateOp> Ops;
+};
+
+// A date "DD.MM.YYYY" (day and month of one or two digits), else "YYYY-MM-DD", as its
+// DateKey; nothing for any other text or a day that does not exist.
+std::optional<int> UpdateDateKey(std::string_view text);
+// The actions of a value, in order: split at ";" ("\;" stands for ";"), each trimmed and
+// cut at its first ":" without "\" in front; an action whose left part is empty is dropped.
+std::vector<UpdateOp> SplitUpdateOps(std::string_view value);
+// The one-line text of an action, for messages.
+std::string UpdateOpText(const UpdateOp& op);
+
+// The program folder as the only place an update list may act in.
+class TUpdateFolder {
+ public:
+  // programDir: the program folder (Windows-1251, trailing "/"), as ProgramDir holds it.
+  explicit TUpdateFolder(std::string programDir);
+
+  const std::string& ProgramDir() const { return FProgramDir; }
+
+  // The file-system path of a list path inside the program folder, letter case resolved as
+  // everywhere in the program; nothing, with the reason in *why, for a path that is empty,
+  // absolute, holds a drive, a stream name, a control character or a ".." part, lies in
+  // ~VDRUPD.TMP, or runs through a link (at any depth, the last part too) that leads out of
+  // the program folder or nowhere.
+  std::optional<std::filesystem::path> Resolve(std::string_view path, std::string* why = nullptr) const;
+  // Where a "$" action stages the file of that path: the same names below ~VDRUPD.TMP, so
+  // the updater finds each staged file under its final name.
+  std::optional<std::filesystem::path> ResolveStaged(std::string_view path, std::string* why = nullptr) const;
+  // The staging folder itself.
+  std::optional<std::filesystem::path> StageFolder(std::string* why = nullptr) const;
+  // A fixed file of the program folder (updates.lst, the updater).
+  std::string File(std::string_view name) const { return FProgramDir + std::string(name); }
+
+ private:
+  std::optional<std::filesystem::path> ResolveInside(std::string_view path, bool stage, std::string* why) const;
+
+  std::string FProgramDir;
+};
+
+// The local path an action works on: "#" parent\name (name alone without a parent), "$"
+// and "+" the path, "-" and "@" the argument; empty for actions the list ignores.
+std::string UpdateOpTarget(const UpdateOp& op);
+// Whether "@" names a web address ("http://", "https://" or "www." in any letter case),
+// which is opened as it is; any other target is a path of the program folder.
+bool IsUpdateWebAddress(std::string_view target);
+// Why the action may not be carried out; empty when it may. Actions the list ignores are
+// never refused.
+std::string RefuseUpdateOp(const TUpdateFolder& folder, const UpdateOp& op);
+
+// What carrying out an entry needs from outside: downloads, the updater's registration,
+// the desktop, and the log of refusals.
+class IUpdateActions {
+ public:
+  virtual ~IUpdateActions() = default;
+  // Downloads the server file `name` to `target`; false when it failed, in which case the
+  // target is as it was before.
+  virtual bool Download(const std::string& name, const std::filesystem::path& target) = 0;
+  // The user asked to stop; the run ends after the action under way.
+  virtual bool Stopped() const = 0;
+  virtual void RegisterUpdater() = 0;
+  virtual void OpenDocument(const std::filesystem::path& file) = 0;
+  virtual void OpenAddress(const std::string& url) = 0;
+  // A program of the program folder, with its parameter text split into arguments.
+  virtual void StartProgram(const std::filesystem::path& program, const std::string& parameters) = 0;
+  virtual void Refuse(const std::string& reason) = 0;
+};
+
+struct TUpdateRunResult {
+  bool Failed = false;  // a download failed or the run was stopped: nothing more is done
+  bool Staged = false;  // a "$" download succeeded
+};
+
+// The entries of updates.lst, the work each still has and the actions that do it.
+class TUpdateList {
+ public:
+  explicit TUpdateList(std::string programDir) : FFolder(std::move(programDir)) {}
+
+  // Reads updates.lst of the program folder: lines with a blank key or value are passed
+  // over; entries with an action that is refused are left out and named in Refused().
+  // False when the folder holds no updates.lst (the list is then empty).
+  bool Read();
+  // The same from any file (tests).
+  void ReadFrom(const std::string& fileName);
+
+  const TUpdateFolder& Folder() const { return FFolder; }
+  const std::vector<UpdateEntry>& Entries() const { return FEntries; }
+  const std::vector<std::string>& Refused() const { return FRefused; }
+
+  // Whether the local file is missing or older than the entry's date, by DateKey, so a
+  // file dated on the entry's day is up to date; an entry without a readable date is newer
+  // than every file.
+  bool FileOlder(const std::filesystem::path& file, std::optional<int> entryDate) const;
+  // "#" a missing folder, "$" a missing or older file not yet staged, "+" a missing or
+  // older file, "-" an existing file; never otherwise, nor for a refused action.
+  bool OpHasWork(const UpdateOp& op, std::optional<int> entryDate) const;
+  bool HasWork(const UpdateEntry& entry) const;
+
+  // Carries out the entry's actions in order. The paths are checked again first, since the
+  // folder may have changed since the list was read: an entry with a refused action is not
+  // touched at all. A failed download or a stop ends the run at once.
+  TUpdateRunResult CarryOut(const UpdateEntry& entry, IUpdateActions& actions) const;
+
+ private:
+  TUpdateFolder FFolder;
+  std::vector<UpdateEntry> FEntries;
+  std::vector<std::string> FRefused;
+};

@@ -1,0 +1,372 @@
+// The update list without a window: reading its entries and actions, the paths it may name,
+// the work each entry still has, and carrying out an entry against a recording stand-in
+// that writes real files where a download would.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Dates.h"
+#include "Paths.h"
+#include "UpdateFixture.h"
+#include "UpdateList.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string OpsText(const std::vector<UpdateOp>& ops) {
+  std::string s;
+  for (const UpdateOp& op : ops) s += "[" + std::string(1, op.Action) + "|" + op.Argument + "|" + op.Path + "]";
+  return s;
+}
+
+int Key(int year, int month, int day) { return DateKey(plat::EncodeDate(year, month, day)); }
+
+// Records what an entry asks for. Downloads write the server name into the target unless
+// the name is in `failing`; `stopAfter` downloads make the run look stopped.
+class RecordingActions : public IUpdateActions {
+ public:
+  std::vector<std::string> log;
+  std::vector<std::string> failing;
+  int stopAfter = -1;
+
+  bool Download(const std::string& name, const fs::path& target) override {
+    log.push_back("get " + name + " -> " + target.string());
+    ++downloads_;
+    for (const std::string& f : failing)
+      if (f == name) return false;
+    std::ofstream(target, std::ios::binary) << name;
+    return true;
+  }
+  bool Stopped() const override { return stopAfter >= 0 && downloads_ >= stopAfter; }
+  void RegisterUpdater() override { log.push_back("register"); }
+  void OpenDocument(const fs::path& file) override { log.push_back("open " + file.string()); }
+  void OpenAddress(const std::string& url) override { log.push_back("address " + url); }
+  void StartProgram(const fs::path& program, const std::string& parameters) override {
+    log.push_back("start " + program.string() + " [" + parameters + "]");
+  }
+  void Refuse(const std::string& reason) override { log.push_back("refuse " + reason); }
+
+ private:
+  int downloads_ = 0;
+};
+
+UpdateEntry Entry(std::string_view value, std::optional<int> date = Key(2001, 1, 8)) {
+  UpdateEntry entry;
+  entry.Key = "08.01.2001:entry";
+  entry.Date = date;
+  entry.Ops = SplitUpdateOps(value);
+  return entry;
+}
+
+}  // namespace
+
+TEST(UpdateListParse, ActionsAreSplitTrimmedAndEscaped) {
+  const struct {
+    const char* value;
+    const char* ops;
+  } cases[] = {
+      {"+vidorra:vidorra", "[+|vidorra|vidorra]"},
+      {" +a.txt : docs\\a.txt ; -old.txt: ;@readme.txt:", "[+|a.txt|docs\\a.txt][-|old.txt|][@|readme.txt|]"},
+      // "\;" stays inside an action, "\:" inside its left part; an empty left part is dropped.
+      {"+a\\;b:c;:orphan;#dir:", "[+|a;b|c][#|dir|]"},
+      {"@notes\\:1.txt:", "[@|notes:1.txt|]"},
+      // The path keeps what follows its own ":" (a drive, for the path check to see).
+      {"+a:C:\\x", "[+|a|C:\\x]"},
+      {"   ", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OpsText(SplitUpdateOps(c.value)), c.ops) << c.value;
+}
+
+TEST(UpdateListParse, EntryDatesReadDayMonthYearFirst) {
+  const struct {
+    const char* text;
+    std::optional<int> key;
+  } cases[] = {
+      {"08.01.2001", Key(2001, 1, 8)},
+      {" 8.1.2001 ", Key(2001, 1, 8)},
+      // Day first: never read as the 1st of August.
+      {"01.08.2001", Key(2001, 8, 1)},
+      {"29.02.2004", Key(2004, 2, 29)},
+      {"2001-01-08", Key(2001, 1, 8)},
+      {"", std::nullopt},
+      {"29.02.2001", std::nullopt},
+      {"32.01.2001", std::nullopt},
+      {"08.13.2001", std::nullopt},
+      {"08.01.01", std::nullopt},
+      {"8.1", std::nullopt},
+      {"a.b.cdef", std::nullopt},
+      {"08.01.2001x", std::nullopt},
+      {"01/08/2001", std::nullopt},
+      {"2001-1-8", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UpdateDateKey(c.text), c.key) << c.text;
+}
+
+class UpdateListTest : public UpdateTest {};
+
+TEST_F(UpdateListTest, PathsAreTakenFromTheProgramFolderAndStayInsideIt) {
+  Put("Data/Default/channel.chl", "channels");
+  Put("Inner/doc.txt", "doc");
+  Put("../outside/secret.txt", "secret");
+  fs::create_directory_symlink(Prog() / "Inner", Prog() / "inlink");
+  fs::create_directory_symlink(Outside(), Prog() / "outlink");
+  fs::create_directory_symlink(Outside(), Prog() / "Data" / "deeplink");
+  fs::create_symlink(Outside() / "secret.txt", Prog() / "outfile");
+  fs::create_symlink(Prog() / "nothing-here", Prog() / "dangling");
+  const TUpdateFolder folder(ProgramDir);
+  const fs::path root = plat::ToFsPath(ProgramDir);
+
+  const struct {
+    const char* path;
+    const char* resolved;  // below the program folder; nullptr: refused
+    const char* why;       // a part of the reason
+  } cases[] = {
+      {"vidorra", "vidorra", ""},
+      {"Data\\Default\\channel.chl", "Data/Default/channel.chl", ""},
+      {"DATA\\default\\CHANNEL.CHL", "Data/Default/channel.chl", ""},  // letter case as on disk
+      {"Plugins/New/Hypagen.vdp", "Plugins/New/Hypagen.vdp", ""},
+      {".\\a..b", "a..b", ""},
+      {"inlink\\doc.txt", "inlink/doc.txt", ""},  // a link that stays inside
+      {"", nullptr, "no file"},
+      {"/etc/passwd", nullptr, "absolute"},
+      {"\\vidorra", nullptr, "absolute"},
+      {"\\\\server\\share\\x", nullptr, "absolute"},
+      {"C:\\vidorra", nullptr, "drive"},
+      {"c:vidorra", nullptr, "drive"},
+      {"notes.txt:hidden", nullptr, "stream"},
+      {"..", nullptr, "\"..\""},
+      {"..\\outside\\secret.txt", nullptr, "\"..\""},
+      {"Data\\..\\..\\outside", nullptr, "\"..\""},
+      {"Data/../vidorra", nullptr, "\"..\""},
+      {"a\nb", nullptr, "control"},
+      {"~VDRUPD.TMP\\vidorra", nullptr, "staging"},
+      {"~vdrupd.tmp/vidorra", nullptr, "staging"},
+      {"outlink\\secret.txt", nullptr, "leads out"},
+      {"OUTLINK\\new.txt", nullptr, "leads out"},
+      {"Data\\deeplink\\x\\y", nullptr, "leads out"},
+      {"outfile", nullptr, "leads out"},
+      {"dangling", nullptr, "nowhere"},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    const auto resolved = folder.Resolve(c.path, &why);
+    if (c.resolved == nullptr) {
+      EXPECT_FALSE(resolved.has_value()) << c.path << " -> " << resolved.value_or("").string();
+      EXPECT_NE(why.find(c.why), std::string::npos) << c.path << ": " << why;
+    } else {
+      ASSERT_TRUE(resolved.has_value()) << c.path << ": " << why;
+      EXPECT_EQ(*resolved, root / c.resolved) << c.path;
+    }
+  }
+  EXPECT_EQ(Tree(Outside()).size(), 1u) << "looking never creates anything";
+}
+
+TEST_F(UpdateListTest, StagedFilesMirrorTheNamesOfTheProgramFolder) {
+  Put("Data/Default/channel.chl", "channels");
+  const TUpdateFolder folder(ProgramDir);
+  const fs::path root = plat::ToFsPath(ProgramDir);
+  EXPECT_EQ(folder.ResolveStaged("DATA\\default\\CHANNEL.CHL"), root / "~VDRUPD.TMP/Data/Default/channel.chl");
+  EXPECT_EQ(folder.ResolveStaged("Data\\New\\x.vdc"), root / "~VDRUPD.TMP/Data/New/x.vdc");
+  EXPECT_EQ(folder.StageFolder(), root / "~VDRUPD.TMP");
+
+  // A staging folder that is a link is refused, even one that stays inside: the updater
+  // would never look into it.
+  fs::create_directory_symlink(Prog() / "Data", Stage());
+  std::string why;
+  EXPECT_FALSE(folder.ResolveStaged("vidorra", &why).has_value());
+  EXPECT_NE(why.find("staging folder that is a link"), std::string::npos) << why;
+  EXPECT_FALSE(folder.StageFolder().has_value());
+}
+
+TEST_F(UpdateListTest, ReadingKeepsEachLineAndRefusesEntriesThatLeaveTheProgramFolder) {
+  fs::create_directory_symlink(Outside(), Prog() / "linked");
+  Put("updates.lst",
+      "[Updates]\n"
+      "08.01.2001:Новая версия=+vidorra:vidorra;$Hypagen.vdp:Plugins\\Hypagen.vdp\n"
+      "09.01.2001:Пусто=   \n"
+      "   =+nokey:nokey\n"
+      "10.01.2001:Чужой путь=+passwd:/etc/passwd\n"
+      "11.01.2001:Наверх=-..\\..\\victim\n"
+      "12.01.2001:Папка наверх=#new:..\n"
+      "13.01.2001:Через ссылку=+x:linked\\x\n"
+      "14.01.2001:Неизвестное=*anything:/etc/passwd;-old.txt:\n"
+      "15.01.2001:Документ=@\\etc\\motd:\n"
+      "16.01.2001:Дважды=+first:first.txt\n"
+      "16.01.2001:Дважды=+second:second.txt\n"
+      "17.01.2001 : Пробелы = \"+quoted:quoted.txt\"\n"
+      "[Other]\n"
+      "18.01.2001:Не тот раздел=+a:a\n");
+  TUpdateList list(ProgramDir);
+  ASSERT_TRUE(list.Read());
+  std::vector<std::string> entries;
+  for (const UpdateEntry& e : list.Entries())
+    entries.push_back(plat::Cp1251ToUtf8(e.DateText + "|" + e.Description + "|") + OpsText(e.Ops));
+  EXPECT_EQ(entries, (std::vector<std::string>{
+                         "08.01.2001|Новая версия|[+|vidorra|vidorra][$|Hypagen.vdp|Plugins\\Hypagen.vdp]",
+                         "14.01.2001|Неизвестное|[*|anything|/etc/passwd][-|old.txt|]",
+                         "16.01.2001|Дважды|[+|first|first.txt]",
+                         "16.01.2001|Дважды|[+|second|second.txt]",
+                         "17.01.2001|Пробелы|[+|quoted|quoted.txt]",
+                     }));
+  EXPECT_EQ(list.Entries()[0].Date, Key(2001, 1, 8));
+  ASSERT_EQ(list.Refused().size(), 5u);
+  EXPECT_NE(list.Refused()[0].find("/etc/passwd"), std::string::npos);
+  EXPECT_NE(list.Refused()[3].find("leads out"), std::string::npos);
+
+  TUpdateList none(dir_.str() + "elsewhere/");
+  EXPECT_FALSE(none.Read());
+  EXPECT_TRUE(none.Entries().empty());
+}
+
+TEST_F(UpdateListTest, WorkTestFollowsFileDatesFoldersAndStagedCopies) {
+  Put("same-day.txt", "x");
+  Date("same-day.txt", 2001, 1, 8);
+  Put("day-before.txt", "x");
+  Date("day-before.txt", 2001, 1, 7);
+  Put("~VDRUPD.TMP/staged.txt", "x");
+  Put("~VDRUPD.TMP/Data/deep.txt", "x");
+  Put("old.txt", "x");
+  fs::create_directories(Prog() / "Data" / "Have");
+  fs::create_directory_symlink(Outside(), Prog() / "linked");
+  Put("../outside/there.txt", "x");
+  const TUpdateList list(ProgramDir);
+  const std::optional<int> day = Key(2001, 1, 8);
+  const struct {
+    UpdateOp op;
+    std::optional<int> date;
+    bool work;
+  } cases[] = {
+      {{'+', "f", "same-day.txt"}, day, false},
+      {{'+', "f", "day-before.txt"}, day, true},
+      {{'+', "f", "missing.txt"}, day, true},
+      {{'$', "f", "day-before.txt"}, day, true},
+      {{'$', "f", "staged.txt"}, day, false},  // missing locally, but already staged
+      {{'$', "f", "DATA\\deep.txt"}, day, false},
+      {{'$', "f", "same-day.txt"}, day, false},
+      {{'#', "Have", "Data"}, day, false},
+      {{'#', "New", "Data"}, day, true},
+      {{'#', "Data", ""}, day, false},  // no "\" before a name without parent
+      {{'-', "old.txt", ""}, day, true},
+      {{'-', "gone.txt", ""}, day, false},
+      {{'-', "Data", ""}, day, false},  // a folder is no file
+      {{'@', "old.txt", ""}, day, false},
+      {{'?', "old.txt", ""}, day, false},
+      // A date that does not read: the entry is newer than every file, so it is shown.
+      {{'+', "f", "same-day.txt"}, std::nullopt, true},
+      {{'$', "f", "staged.txt"}, std::nullopt, false},
+      {{'#', "Have", "Data"}, std::nullopt, false},
+      // Refused actions never count as work.
+      {{'+', "f", "linked\\there.txt"}, day, false},
+      {{'-', "..\\outside\\there.txt", ""}, day, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(list.OpHasWork(c.op, c.date), c.work)
+        << c.op.Action << c.op.Argument << ":" << c.op.Path << (c.date ? "" : " (no date)");
+
+  EXPECT_FALSE(list.HasWork(Entry("@old.txt:")));
+  EXPECT_TRUE(list.HasWork(Entry("@old.txt:;+f:day-before.txt")));
+}
+
+TEST_F(UpdateListTest, AnEntryIsCarriedOutInOrderAndEndsAtTheFirstFailedDownload) {
+  Put("old.txt", "x");
+  Put("fresh.txt", "keep");
+  Date("fresh.txt", 2001, 1, 9);
+  Put("readme.txt", "text");
+  Put("tools/run.sh", "#!/bin/sh\n");
+  fs::permissions(Prog() / "tools" / "run.sh", fs::perms::owner_exec, fs::perm_options::add);
+  const TUpdateList list(ProgramDir);
+  RecordingActions actions;
+  actions.failing = {"broken"};
+  const TUpdateRunResult result = list.CarryOut(
+      Entry("#Sub:Data;-old.txt:;+fresh:fresh.txt;+new:Data\\Sub\\new.txt;$vidorra:vidorra;"
+            "$region.vdl:Data\\Default\\region.vdl;@readme.txt:ignored;@tools\\run.sh:--quiet \"two words\";"
+            "@www.example.org/news:;@HTTPS\\://example.org/a:;@missing.txt:;$broken:broken;+never:never.txt"),
+      actions);
+
+  EXPECT_TRUE(result.Failed);
+  EXPECT_TRUE(result.Staged);
+  EXPECT_TRUE(fs::is_directory(Prog() / "Data" / "Sub"));
+  EXPECT_FALSE(Exists("old.txt"));
+  EXPECT_EQ(Get("fresh.txt"), "keep");  // not older than the entry: left alone
+  EXPECT_EQ(Get("Data/Sub/new.txt"), "new");
+  EXPECT_EQ(Get("~VDRUPD.TMP/vidorra"), "vidorra");
+  // Staging makes the sub-folders the file needs.
+  EXPECT_EQ(Get("~VDRUPD.TMP/Data/Default/region.vdl"), "region.vdl");
+  EXPECT_FALSE(Exists("Data/Default/region.vdl"));
+  const std::string p = plat::ToFsPath(ProgramDir).string();
+  EXPECT_EQ(actions.log, (std::vector<std::string>{
+                             "get new -> " + p + "Data/Sub/new.txt",
+                             "get vidorra -> " + p + "~VDRUPD.TMP/vidorra",
+                             "register",
+                             "get region.vdl -> " + p + "~VDRUPD.TMP/Data/Default/region.vdl",
+                             "register",
+                             "open " + p + "readme.txt",
+                             "start " + p + "tools/run.sh [--quiet \"two words\"]",
+                             "address http://www.example.org/news",
+                             "address HTTPS://example.org/a",
+                             "refuse 08.01.2001:entry: \"@missing.txt:\": names nothing",
+                             "get broken -> " + p + "~VDRUPD.TMP/broken",
+                         }));
+  EXPECT_FALSE(Exists("never.txt"));
+}
+
+// The folder may change between reading the list and carrying it out: the paths are checked
+// again, and an entry with a refused action is not touched at all, not even its first,
+// harmless actions. Entries whose paths were refused when read are refused here too.
+TEST_F(UpdateListTest, CarryingOutChecksThePathsAgainAndTouchesNothingOfARefusedEntry) {
+  Put("keep.txt", "keep");
+  Put("../outside/victim.txt", "victim");
+  Put("../outside/program", "#!/bin/sh\n");
+  fs::permissions(Outside() / "program", fs::perms::owner_exec, fs::perm_options::add);
+  fs::create_directories(Prog() / "Sub");
+  const TUpdateList list(ProgramDir);
+  const UpdateEntry later = Entry("#New:;-keep.txt:;+x:Sub\\x.txt");
+  ASSERT_TRUE(list.HasWork(later));
+  fs::remove(Prog() / "Sub");
+  fs::create_directory_symlink(Outside(), Prog() / "Sub");
+
+  const struct {
+    const char* value;
+  } cases[] = {
+      {"#New:;-keep.txt:;+x:Sub\\x.txt"},
+      {"-keep.txt:;-Sub\\victim.txt:"},
+      {"+x:/etc/hostname"},
+      {"$x:..\\outside\\x"},
+      {"#evil:..\\.."},
+      {"@Sub\\program:"},
+      {"@..\\outside\\program:"},
+      {"@/bin/sh:-c \"touch pwned\""},
+      {"@file\\:///etc/passwd:"},
+      {"@javascript\\:alert(1):"},
+      {"-~VDRUPD.TMP\\x:"},
+  };
+  const auto before = Tree(dir_.path());
+  for (const auto& c : cases) {
+    RecordingActions actions;
+    const TUpdateRunResult result = list.CarryOut(Entry(c.value), actions);
+    EXPECT_FALSE(result.Failed) << c.value;
+    EXPECT_FALSE(result.Staged) << c.value;
+    ASSERT_EQ(actions.log.size(), 1u) << c.value;
+    EXPECT_EQ(actions.log[0].rfind("refuse ", 0), 0u) << c.value << ": " << actions.log[0];
+  }
+  EXPECT_EQ(Tree(dir_.path()), before);
+}
+
+TEST_F(UpdateListTest, AStopEndsTheRunAfterTheDownloadUnderWay) {
+  const TUpdateList list(ProgramDir);
+  RecordingActions actions;
+  actions.stopAfter = 1;
+  const TUpdateRunResult result = list.CarryOut(Entry("$vidorra:vidorra;+next:next.txt"), actions);
+  EXPECT_TRUE(result.Failed);
+  EXPECT_TRUE(result.Staged) << "a staged file that did arrive is still registered";
+  EXPECT_EQ(actions.log, (std::vector<std::string>{
+                             "get vidorra -> " + plat::ToFsPath(ProgramDir).string() + "~VDRUPD.TMP/vidorra",
+                             "register",
+                         }));
+}

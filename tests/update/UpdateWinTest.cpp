@@ -1,0 +1,422 @@
+// The update window against a local update server: the list download and what it shows,
+// failed list downloads, an update run with its actions, failures, Stop, closing during a
+// run, the list commands, the window's place and its layout.
+#include <QLayout>
+#include <QtTest/QTest>
+
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Autostart.h"
+#include "Dates.h"
+#include "HTTPGet.h"
+#include "HttpTestServer.h"
+#include "IniFile.h"
+#include "MessageBox.h"
+#include "Shell.h"
+#include "UpdateFixture.h"
+#include "UpdateWinSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char text[16];
+  std::strftime(text, sizeof text, "%d.%m.%Y", &tm);
+  return text;
+}
+
+class UpdateWinTest : public UpdateTest {
+ protected:
+  void SetUp() override {
+    UpdateTest::SetUp();
+    Ini.UpdateHost = server_.Url("/upd");  // the "/" is added by the window
+    Ini.UpdateHostUserName = "user";
+    Ini.UpdateHostPassword = "s3cret";
+  }
+
+  QObject scope_;
+  HttpTestServer server_;
+  plat::ScopedMessageAnswers boxes_;
+};
+
+}  // namespace
+
+TEST_F(UpdateWinTest, WithoutAListTheWindowOpensEmptyAndIdle) {
+  TUpdateWin win;
+  const UpdateControls c(&win);
+  EXPECT_EQ(win.windowTitle().toStdString(), "Обновление программы");
+  // At least the form's size, and what the fonts need.
+  EXPECT_GE(win.minimumWidth(), 313);
+  EXPECT_GE(win.minimumHeight(), 364);
+  EXPECT_EQ(win.size(), win.minimumSize());
+  EXPECT_GE(win.minimumWidth(), win.layout()->minimumSize().width());
+  EXPECT_EQ(c.lvData->headerItem()->text(0).toStdString(), "Дата");
+  EXPECT_EQ(c.lvData->headerItem()->text(1).toStdString(), "Описание");
+  EXPECT_GE(c.lvData->columnWidth(0), 80);
+  EXPECT_GT(c.lvData->columnWidth(0), c.lvData->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")));
+  EXPECT_EQ(c.lvData->columnWidth(1), 170);
+  EXPECT_EQ(c.lvData->topLevelItemCount(), 0);
+  EXPECT_EQ(c.sbGetLastUpdates->toolTip().toStdString(), "Получить список последних обновлений");
+  EXPECT_TRUE(c.stLastUpdate->text().isEmpty());
+  EXPECT_EQ(c.bBegin->text().toStdString(), "Начать обновление");
+  EXPECT_EQ(c.bCancel->text().toStdString(), "Стоп");
+  EXPECT_EQ(c.bExit->text().toStdString(), "Выход");
+  EXPECT_TRUE(c.bBegin->isDefault());
+  EXPECT_FALSE(c.bBegin->isEnabled());
+  EXPECT_FALSE(c.bCancel->isEnabled());
+  EXPECT_TRUE(c.sbGetLastUpdates->isEnabled());
+  THTTPGet* get = Control<THTTPGet>(&win, "Get");
+  ASSERT_NE(get, nullptr);
+  EXPECT_EQ(get->Agent, "Quarvel Vidorra Update");
+  EXPECT_TRUE(get->BinaryData);
+  EXPECT_TRUE(get->WaitThread);
+
+  // "Начать обновление" without a list does nothing.
+  win.bBeginClick();
+  EXPECT_EQ(server_.RequestCount(), 0u);
+}
+
+TEST_F(UpdateWinTest, TheDownloadedListShowsTheEntriesWithWorkLeft) {
+  Put("current.txt", "x");
+  server_.Serve("/upd/updates.lst",
+                Body(plat::Utf8ToCp1251("[Updates]\n"
+                                        "08.01.2001:Новый файл=+a.txt:a.txt\n"
+                                        "08.01.2001:Только открыть=@current.txt:\n"
+                                        "08.01.2001:Уже есть=+current.txt:current.txt\n"
+                                        "09.01.2001:Чужое=+passwd:..\\..\\passwd\n"
+                                        "без даты:Дата не читается=+current.txt:current.txt\n")));
+  TUpdateWin win;
+  const UpdateControls c(&win);
+  c.sbGetLastUpdates->click();
+
+  EXPECT_FALSE(win.Error());
+  // An entry whose date does not read is shown, not hidden behind the files it names.
+  EXPECT_EQ(c.Rows(), (std::vector<std::string>{"08.01.2001|Новый файл|", "без даты|Дата не читается|"}));
+  EXPECT_EQ(c.stLastUpdate->text().toStdString(), Today());
+  EXPECT_TRUE(c.bBegin->isEnabled());
+  EXPECT_FALSE(c.bCancel->isEnabled());
+  EXPECT_TRUE(c.stStatus->text().isEmpty());
+  ASSERT_EQ(win.Refusals().size(), 1u);
+  EXPECT_NE(win.Refusals()[0].find("passwd"), std::string::npos);
+  // The list lands in the program folder, not in the current folder.
+  EXPECT_TRUE(Exists("updates.lst"));
+  EXPECT_FALSE(fs::exists("updates.lst"));
+
+  ASSERT_EQ(server_.RequestCount(), 1u);
+  const HttpRequest request = server_.Requests()[0];
+  EXPECT_EQ(request.path, "/upd/updates.lst");
+  EXPECT_EQ(request.Header("User-Agent"), "Quarvel Vidorra Update");
+  // The credentials go as a header, never in the address or on the screen.
+  EXPECT_EQ(request.Header("Authorization"), "Basic " + QByteArray("user:s3cret").toBase64().toStdString());
+  EXPECT_EQ(request.target.find("s3cret"), std::string::npos);
+  for (const QLabel* label : win.findChildren<QLabel*>())
+    EXPECT_FALSE(label->text().contains(QStringLiteral("s3cret"))) << label->objectName().toStdString();
+}
+
+// However the download fails, the old list stays as it was, on disk and on the screen, and
+// no partial file is left behind.
+TEST_F(UpdateWinTest, AFailedListDownloadKeepsTheOldList) {
+  const std::string old = plat::Utf8ToCp1251("[Updates]\n08.01.2001:Старое=+a.txt:a.txt\n");
+  HttpResponse notFound;
+  notFound.status = 404;
+  notFound.body = "no such file";
+  HttpResponse serverError;
+  serverError.status = 500;
+  serverError.body = "[Updates]\n08.01.2001:Error page=+b:b\n";
+  HttpResponse dropped;
+  dropped.drop = true;
+  HttpResponse shortBody = Body("[Updates]\n08.01.2001:Cut=+b:b\n");
+  shortBody.declaredLength = 4000;
+  HttpResponse tooLarge;
+  tooLarge.generatedSize = std::uint64_t{3} << 20;
+  HttpResponse noLength = Body("[Updates]\n08.01.2001:No length=+b:b\n");
+  noLength.contentLength = false;
+  HttpResponse toFtp;
+  toFtp.status = 302;
+  toFtp.headers = {{"Location", "ftp://127.0.0.1:1/updates.lst"}};
+  HttpResponse toFile;
+  toFile.status = 301;
+  toFile.headers = {{"Location", "file:///etc/passwd"}};
+  const struct {
+    const char* name;
+    std::optional<HttpResponse> answer;  // nothing: the server has no list
+    bool serverChosen;
+  } cases[] = {
+      {"404", std::nullopt, true},
+      {"500 with a body", serverError, true},
+      {"connection dropped", dropped, true},
+      {"body shorter than its length", shortBody, true},
+      {"larger than a list can be", tooLarge, true},
+      {"no Content-Length", noLength, true},
+      {"redirect to ftp", toFtp, true},
+      {"redirect to a local file", toFile, true},
+      {"no update server chosen", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir_.Write("Vidorra/updates.lst", old);
+    Date("updates.lst", 2001, 1, 8);
+    if (c.answer) server_.Serve("/upd/updates.lst", *c.answer);
+    else server_.Route("/upd/updates.lst", [](const HttpRequest&) { HttpResponse r; r.status = 404; return r; });
+    Ini.UpdateHost = c.serverChosen ? server_.Url("/upd") : "";
+    const std::size_t requests = server_.RequestCount();
+    TUpdateWin win;
+    const UpdateControls w(&win);
+    ASSERT_EQ(w.Rows(), (std::vector<std::string>{"08.01.2001|Старое|"}));
+
+    w.sbGetLastUpdates->click();
+
+    EXPECT_TRUE(win.Error());
+    EXPECT_EQ(w.Status(), "Ошибка!");
+    EXPECT_EQ(w.Rows(), (std::vector<std::string>{"08.01.2001|Старое|"}));
+    EXPECT_EQ(w.stLastUpdate->text().toStdString(), "08.01.2001");
+    EXPECT_EQ(Get("updates.lst"), old);
+    EXPECT_FALSE(Exists("updates.lst.part"));
+    EXPECT_FALSE(w.bCancel->isEnabled());
+    EXPECT_TRUE(w.sbGetLastUpdates->isEnabled());
+    EXPECT_EQ(server_.RequestCount() - requests, c.serverChosen ? 1u : 0u);
+  }
+}
+
+TEST_F(UpdateWinTest, ARunCarriesOutTheTickedRowsRegistersTheUpdaterAndAsksForARestartOnce) {
+  Put("old.txt", "old");
+  Put("updates.lst",
+      "[Updates]\n"
+      "08.01.2001:Программа=$vidorra.bin:vidorra;$Hypagen.vdp:Plugins\\Hypagen.vdp\n"
+      "08.01.2001:Справка=#Docs:;+help.txt:Docs\\help.txt;-old.txt:\n"
+      "08.01.2001:Не отмечено=+skip.txt:skip.txt\n");
+  server_.Serve("/upd/vidorra.bin", Body("new program"));
+  server_.Serve("/upd/Hypagen.vdp", Body("new plug-in"));
+  server_.Serve("/upd/help.txt", Body("help"));
+  TUpdateWin win;
+  const UpdateControls c(&win);
+  ASSERT_EQ(c.Rows().size(), 3u);
+  c.Tick(0);
+  c.Tick(1);
+
+  c.bBegin->click();
+
+  EXPECT_FALSE(win.Error());
+  EXPECT_EQ(Get("~VDRUPD.TMP/vidorra"), "new program");
+  EXPECT_EQ(Get("~VDRUPD.TMP/Plugins/Hypagen.vdp"), "new plug-in");
+  EXPECT_FALSE(Exists("vidorra"));
+  EXPECT_FALSE(Exists("Plugins"));
+  EXPECT_EQ(Get("Docs/help.txt"), "help");
+  EXPECT_FALSE(Exists("old.txt"));
+  EXPECT_EQ(RequestsFor(server_, "/upd/skip.txt"), 0u);
+  EXPECT_FALSE(Exists("skip.txt"));
+  EXPECT_EQ(plat::ReadAutostart(plat::AutostartKind::RunOnce), ProgramDir + "updater");
+  // Nothing went to the current folder.
+  EXPECT_FALSE(fs::exists("~VDRUPD.TMP"));
+  EXPECT_FALSE(fs::exists("Docs"));
+
+  ASSERT_EQ(boxes_.Requests().size(), 1u);
+  EXPECT_EQ(boxes_.Requests()[0].text.toStdString(), "Для обновления программы необходимо перезагрузить систему!");
+  EXPECT_TRUE(boxes_.Requests()[0].plain);
+
+  // Read again: the staged and fetched entries have nothing left to do.
+  EXPECT_EQ(c.Rows(), (std::vector<std::string>{"08.01.2001|Не отмечено|"}));
+  EXPECT_TRUE(c.bBegin->isEnabled());
+  EXPECT_FALSE(c.bCancel->isEnabled());
+  EXPECT_TRUE(c.stStatus->text().isEmpty());
+}
+
+TEST_F(UpdateWinTest, AFailedDownloadEndsTheRunAtOnceWithoutTheRestartMessage) {
+  Put("target.txt", "old target");
+  Date("target.txt", 2001, 1, 1);
+  Put("updates.lst",
+      "[Updates]\n"
+      "08.01.2001:Первая=$vidorra.bin:vidorra;+missing.txt:target.txt;+after.txt:after.txt\n"
+      "08.01.2001:Вторая=+other.txt:other.txt\n");
+  server_.Serve("/upd/vidorra.bin", Body("new program"));
+  server_.Serve("/upd/after.txt", Body("after"));
+  server_.Serve("/upd/other.txt", Body("other"));
+  TUpdateWin win;
+  const UpdateControls c(&win);
+  win.mSelClick(1);
+
+  c.bBegin->click();
+
+  EXPECT_TRUE(win.Error());
+  EXPECT_EQ(c.Status(), "Ошибка!");
+  EXPECT_EQ(Get("~VDRUPD.TMP/vidorra"), "new program");
+  EXPECT_EQ(plat::ReadAutostart(plat::AutostartKind::RunOnce), ProgramDir + "updater");
+  EXPECT_TRUE(boxes_.Requests().empty());
+  EXPECT_EQ(RequestsFor(server_, "/upd/after.txt"), 0u);
+  EXPECT_EQ(RequestsFor(server_, "/upd/other.txt"), 0u);
+  EXPECT_EQ(Get("target.txt"), "old target");
+  EXPECT_FALSE(Exists("target.txt.part"));
+  EXPECT_TRUE(c.bBegin->isEnabled());
+  EXPECT_FALSE(c.bCancel->isEnabled());
+  EXPECT_EQ(c.Rows(), (std::vector<std::string>{"08.01.2001|Первая|x", "08.01.2001|Вторая|x"}))
+      << "the list is not read again after a failure";
+}
+
+TEST_F(UpdateWinTest, StopDuringADownloadEndsTheRunWithAnError) {
+  Put("updates.lst", "[Updates]\n08.01.2001:Большой=+big.bin:big.bin;+next.txt:next.txt\n");
+  HttpResponse big;
+  big.generatedSize = 100000;
+  big.stallAfter = 1000;
+  server_.Serve("/upd/big.bin", big);
+  server_.Serve("/upd/next.txt", Body("next"));
+  TUpdateWin win;
+  const UpdateControls c(&win);
+  c.Tick(0);
+  bool busyAtStop = false;
+  WhenReady(scope_, [&] { return server_.RequestCount() >= 1 && c.bCancel->isEnabled(); },
+            [&] {
+              busyAtStop = !c.bBegin->isEnabled() && !c.sbGetLastUpdates->isEnabled();
+              c.bCancel->click();
+            });
+  c.bBegin->click();
+
+  EXPECT_TRUE(busyAtStop);
+  EXPECT_TRUE(win.Error());
+  EXPECT_EQ(c.Status(), "Ошибка!");
+  EXPECT_EQ(c.pbFile->value(), 0);
+  EXPECT_FALSE(Exists("big.bin"));
+  EXPECT_FALSE(Exists("big.bin.part"));
+  EXPECT_EQ(RequestsFor(server_, "/upd/next.txt"), 0u);
+  EXPECT_TRUE(c.bBegin->isEnabled());
+}
+
+// "Выход" (and the close button, and Esc) while a run downloads: the download is cancelled
+// and the run ends before the window closes; nothing after it is fetched or touched.
+TEST_F(UpdateWinTest, ExitDuringARunStopsTheRunBeforeTheWindowCloses) {
+  const struct {
+    const char* name;
+    std::function<void(TUpdateWin&, const UpdateControls&)> close;
+  } cases[] = {
+      {"Выход", [](TUpdateWin&, const UpdateControls& c) { c.bExit->click(); }},
+      {"close button", [](TUpdateWin& w, const UpdateControls&) { w.close(); }},
+      {"Esc", [](TUpdateWin& w, const UpdateControls&) { QTest::keyClick(&w, Qt::Key_Escape); }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Put("updates.lst", "[Updates]\n08.01.2001:Большой=$big.bin:vidorra;+next.txt:next.txt\n");
+    HttpResponse big;
+    big.generatedSize = 100000;
+    big.stallAfter = 1000;
+    server_.Serve("/upd/big.bin", big);
+    server_.Serve("/upd/next.txt", Body("next"));
+    const std::size_t before = RequestsFor(server_, "/upd/big.bin");
+    TUpdateWin win;
+    const UpdateControls c(&win);
+    win.show();
+    c.Tick(0);
+    bool openAfterClose = false;
+    bool runningAfterClose = false;
+    WhenReady(scope_, [&] { return RequestsFor(server_, "/upd/big.bin") > before && win.Get()->Running(); },
+              [&] {
+                k.close(win, c);
+                openAfterClose = win.isVisible();
+                runningAfterClose = win.Busy();
+              });
+    c.bBegin->click();
+
+    EXPECT_TRUE(openAfterClose) << "the window outlives the run it is in";
+    EXPECT_TRUE(runningAfterClose);
+    EXPECT_FALSE(win.isVisible());
+    EXPECT_FALSE(win.Get()->Running());
+    EXPECT_EQ(win.result(), QDialog::Rejected);
+    EXPECT_TRUE(win.Error());
+    EXPECT_EQ(RequestsFor(server_, "/upd/next.txt"), 0u);
+    EXPECT_FALSE(Exists("~VDRUPD.TMP/vidorra"));
+    EXPECT_FALSE(Exists("~VDRUPD.TMP/vidorra.part"));
+    EXPECT_FALSE(plat::ReadAutostart(plat::AutostartKind::RunOnce).has_value());
+    EXPECT_TRUE(boxes_.Requests().empty());
+  }
+}
+
+TEST_F(UpdateWinTest, ListCommandsTickAndUntickRows) {
+  Put("updates.lst", "[Updates]\n08.01.2001:A=+a:a\n08.01.2001:B=+b:b\n08.01.2001:C=+c:c\n");
+  TUpdateWin win;
+  const UpdateControls c(&win);
+  win.show();
+  win.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&win));
+  c.lvData->setFocus();
+  QTest::keyClick(c.lvData, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(c.Rows(), (std::vector<std::string>{"08.01.2001|A|x", "08.01.2001|B|x", "08.01.2001|C|x"}));
+
+  QMenu* popup = Control<QMenu>(&win, "pmData");
+  ASSERT_NE(popup, nullptr);
+  ASSERT_EQ(popup->actions().size(), 2);
+  EXPECT_EQ(popup->actions()[0]->text().toStdString(), "Выделить все");
+  EXPECT_EQ(popup->actions()[1]->text().toStdString(), "Снять выделения");
+  popup->actions()[1]->trigger();
+  EXPECT_EQ(c.Rows(), (std::vector<std::string>{"08.01.2001|A|", "08.01.2001|B|", "08.01.2001|C|"}));
+  popup->actions()[0]->trigger();
+  EXPECT_EQ(c.Rows(), (std::vector<std::string>{"08.01.2001|A|x", "08.01.2001|B|x", "08.01.2001|C|x"}));
+  win.mSelClick(2);
+
+  c.lvData->setCurrentItem(c.lvData->topLevelItem(1));
+  win.lvDataDblClick();
+  EXPECT_EQ(c.Rows()[1], "08.01.2001|B|x");
+  win.lvDataDblClick();
+  EXPECT_EQ(c.Rows()[1], "08.01.2001|B|");
+  c.lvData->setCurrentItem(nullptr);
+  win.lvDataDblClick();
+  EXPECT_EQ(c.Rows(), (std::vector<std::string>{"08.01.2001|A|", "08.01.2001|B|", "08.01.2001|C|"}));
+}
+
+TEST_F(UpdateWinTest, ThePlaceSizeAndColumnWidthsAreKeptInTheDataPackage) {
+  fs::create_directories("Data/Default");
+  {
+    TUpdateWin win;
+    const UpdateControls c(&win);
+    win.show();
+    win.move(40, 50);
+    win.resize(420, 480);
+    c.lvData->setColumnWidth(0, 90);
+    c.lvData->setColumnWidth(1, 210);
+    c.bExit->click();
+  }
+  const plat::TIniFile cfg("Data/Default/desktop.cfg");
+  EXPECT_EQ(cfg.ReadInteger("Update", "Width", 0), 420);
+  EXPECT_EQ(cfg.ReadInteger("Update", "Height", 0), 480);
+  EXPECT_EQ(cfg.ReadInteger("UpdateSection0", "Width", 0), 90);
+  EXPECT_EQ(cfg.ReadInteger("UpdateSection1", "Width", 0), 210);
+  EXPECT_FALSE(cfg.ValueExists("UpdateSection0", "Maximized"));
+
+  TUpdateWin again;
+  const UpdateControls c(&again);
+  EXPECT_EQ(again.size(), QSize(420, 480));
+  EXPECT_EQ(c.lvData->columnWidth(0), 90);
+  EXPECT_EQ(c.lvData->columnWidth(1), 210);
+}
+
+TEST_F(UpdateWinTest, TheButtonsSitBottomRightAndTheGroupsSpanTheWindow) {
+  TUpdateWin win;
+  const UpdateControls c(&win);
+  const auto* list = Control<QWidget>(&win, "gbList");
+  const auto* status = Control<QWidget>(&win, "gbStatus");
+  win.show();
+  for (const QSize size : {win.minimumSize(), QSize(620, 660)}) {
+    win.resize(size);
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(size.width());
+    const QRect exit = c.bExit->geometry();
+    EXPECT_EQ(exit.right() + 1, size.width() - 8);
+    EXPECT_EQ(exit.bottom() + 1, size.height() - 8);
+    EXPECT_EQ(c.bCancel->geometry().right() + 1, exit.left() - 5);
+    EXPECT_EQ(c.bBegin->x(), 8);
+    EXPECT_EQ(status->width(), size.width() - 16);
+    EXPECT_EQ(list->width(), size.width() - 16);
+    EXPECT_EQ(status->geometry().bottom() + 1, exit.top() - 8);
+    EXPECT_LT(list->geometry().bottom(), status->y());
+    EXPECT_EQ(c.stLastUpdate->geometry().right(), c.lvData->geometry().right());
+    EXPECT_LT(c.lvData->geometry().bottom(), c.stLastUpdate->y());
+    EXPECT_GT(c.lvData->height(), 100) << "the list takes the height the window gains";
+  }
+}
