@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Canary.h"
 #include "Encoding.h"
 #include "Settings.h"
 #include "TempDir.h"
@@ -316,6 +317,24 @@ TEST_F(FoldersTest, WriteDirCrcListsEveryFileOfTheFolder) {
 
   WriteDirCRC("missing", true);
   EXPECT_FALSE(fs::exists("missing"));
+}
+
+// The checksum file and the copies of a week replace links in their places: a week folder
+// that came with links to the user's files leaves those files as they were.
+TEST_F(FoldersTest, ChecksumsAndCopiesReplaceLinksInTheirPlaces) {
+  const TCanary canary(dir_ / "home");
+  dir_.Write("work/received/ch1.vdg", "listing");
+  dir_.Write("work/received/ch2.vdg", "other listing");
+  fs::create_directory("week");
+  canary.LinkFrom("week/ch1.vdg");
+  canary.LinkFrom("week/dir.crc");
+
+  EXPECT_TRUE(CopyFolder("received", "week", nullptr));
+  EXPECT_TRUE(RegularFileHolds("week/ch1.vdg", "listing"));
+  WriteDirCRC("week", true);
+  EXPECT_TRUE(IsRegularFile("week/dir.crc"));
+  EXPECT_NE(dir_.Read("work/week/dir.crc").find("ch2.vdg="), std::string::npos);
+  EXPECT_TRUE(canary.Unchanged());
 }
 
 TEST_F(FoldersTest, CheckDirCrcComparesTheFilesBothFoldersHold) {
