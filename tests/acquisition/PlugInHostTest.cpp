@@ -55,13 +55,17 @@ TEST_F(PlugInHostTest, ModulesLoadInFolderOrderAndOnlyAcceptedOnesTakeAnIndex) {
   PlaceContract("tool_noversion.vdp", "e_noversion.vdp");
   PlaceContract("unresolved.vdc", "f_unresolved.vdp");
   WriteText(PluginsDir() / "readme.txt", "");
-  PlaceProbe("sub/tool.vdp.old");  // the name contains the extension
+  PlaceProbe("sub/Tool.VDP");  // the extension in another letter case
+  // Names that merely contain the extension are no modules: their code never runs.
+  PlaceProbe("sub/tool.vdp.old");
+  PlaceProbe("sub/tool.vdp~");
+  PlaceProbe("sub/tool.vdpx");
 
   EXPECT_TRUE(LoadTools());
   ASSERT_TRUE(tools_);
   ASSERT_EQ(tools_->size(), 3u);
   const std::string probe0 = Found("a_probe.vdp");
-  const std::string probe2 = Found("sub\\tool.vdp.old");
+  const std::string probe2 = Found("sub\\Tool.VDP");
   EXPECT_EQ((*tools_)[0]->FFileName, probe0);
   EXPECT_EQ((*tools_)[1]->FFileName, Found("c_quiet.vdp"));
   EXPECT_EQ((*tools_)[2]->FFileName, probe2);

@@ -38,7 +38,11 @@ TEST_F(FoldersTest, FindFilesListsOwnFilesFirstAndSkipsDotNames) {
   dir_.Write("work/Data/Default/.hidden.vdc", "");
   dir_.Write("work/Data/Default/notes.txt", "");
   dir_.Write("work/Data/Default/aa/Second.VDC", "");
-  dir_.Write("work/Data/Default/aa/old.vdc.bak", "");  // the extension followed by more: a match
+  dir_.Write("work/Data/Default/aa/old.vdc.bak", "");  // the extension followed by more: no module
+  dir_.Write("work/Data/Default/aa/edited.VDC~", "");
+  dir_.Write("work/Data/Default/aa/vdc", "");
+  dir_.Write("work/Data/Default/aa/x.vdcx", "");
+  dir_.Write("work/Data/Default/aa/tail.vd", "");
   dir_.Write("work/Data/Default/.cache/c.vdc", "");
   dir_.Write("work/Data/Default/zz/deep/d.vdc", "");
   dir_.Write("work/outside/loop.vdc", "");
@@ -49,8 +53,8 @@ TEST_F(FoldersTest, FindFilesListsOwnFilesFirstAndSkipsDotNames) {
   std::vector<std::string> list{"kept"};
   FindFiles("Data\\Default\\", ".vdc", list);
   EXPECT_EQ(list, (std::vector<std::string>{"kept", "Data\\Default\\A.Vdc", "Data\\Default\\b.vdc",
-                                            "Data\\Default\\linked.vdc", "Data\\Default\\aa\\old.vdc.bak",
-                                            "Data\\Default\\aa\\Second.VDC", "Data\\Default\\zz\\deep\\d.vdc"}));
+                                            "Data\\Default\\linked.vdc", "Data\\Default\\aa\\Second.VDC",
+                                            "Data\\Default\\zz\\deep\\d.vdc"}));
 
   list.clear();
   FindFiles("Data/Default/zz/", ".VDC", list);
