@@ -1,5 +1,6 @@
 #include "RunProgram.h"
 
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,15 @@ TRunResult RunProgram(const std::filesystem::path& program, const std::vector<st
   TRunResult result;
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return result;
+  // Standard error goes to a file, so neither pipe can fill while the other is read.
+  char errName[] = "/tmp/vidorra-stderr-XXXXXX";
+  const int errFd = ::mkstemp(errName);
+  if (errFd < 0) {
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    return result;
+  }
+  ::unlink(errName);
 
   std::vector<std::string> argStore;
   argStore.push_back(program.string());
@@ -22,10 +32,13 @@ TRunResult RunProgram(const std::filesystem::path& program, const std::vector<st
   if (pid < 0) {
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
+    ::close(errFd);
     return result;
   }
   if (pid == 0) {
     ::dup2(pipeFds[1], STDOUT_FILENO);
+    ::dup2(errFd, STDERR_FILENO);
+    ::close(errFd);
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
     if (::chdir(currentDir.c_str()) != 0) ::_exit(126);
@@ -47,5 +60,15 @@ TRunResult RunProgram(const std::filesystem::path& program, const std::vector<st
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  ::lseek(errFd, 0, SEEK_SET);
+  for (;;) {
+    const ssize_t n = ::read(errFd, buffer, sizeof buffer);
+    if (n > 0) {
+      result.err.append(buffer, static_cast<size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  ::close(errFd);
   return result;
 }

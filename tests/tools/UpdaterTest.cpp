@@ -1,8 +1,11 @@
 // The update installer run as a program: a copy of it in a temporary program folder, started
 // from another current folder, moves what ~VDRUPD.TMP holds into its own folder.
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Autostart.h"
+#include "Canary.h"
 #include "RunProgram.h"
 #include "TempDir.h"
 
@@ -33,8 +37,8 @@ class UpdaterTest : public IsolatedTest {
   }
 
   // Runs the updater from a current folder that has a ~VDRUPD.TMP of its own, which must
-  // stay untouched.
-  void RunUpdater() {
+  // stay untouched. What it wrote to standard error.
+  std::string RunUpdater() {
     Write(elsewhere_ / "~VDRUPD.TMP" / "decoy.txt", "decoy");
     const TRunResult r = RunProgram(program_ / "updater", {}, elsewhere_);
     EXPECT_EQ(r.exitCode, 0);
@@ -42,6 +46,7 @@ class UpdaterTest : public IsolatedTest {
     EXPECT_EQ(Read(elsewhere_ / "~VDRUPD.TMP" / "decoy.txt"), "decoy");
     EXPECT_FALSE(plat::ReadAutostart(plat::AutostartKind::RunOnce).has_value());
     EXPECT_FALSE(fs::exists(plat::AutostartFile(plat::AutostartKind::RunOnce)));
+    return r.err;
   }
 
   static void Write(const fs::path& p, const std::string& text) {
@@ -64,7 +69,7 @@ class UpdaterTest : public IsolatedTest {
 TEST_F(UpdaterTest, AnEmptyStageFolderIsRemovedAndNothingElseChanges) {
   Write(program_ / "vidorra.dat", "keep");
   fs::create_directories(stage_);
-  RunUpdater();
+  EXPECT_EQ(RunUpdater(), "");
   EXPECT_FALSE(fs::exists(stage_));
   EXPECT_EQ(Names(program_), (std::set<std::string>{"updater", "vidorra.dat"}));
   EXPECT_EQ(Read(program_ / "vidorra.dat"), "keep");
@@ -72,7 +77,7 @@ TEST_F(UpdaterTest, AnEmptyStageFolderIsRemovedAndNothingElseChanges) {
 
 TEST_F(UpdaterTest, WithoutAStageFolderNothingHappensButTheRegistrationIsGone) {
   Write(program_ / "vidorra.dat", "keep");
-  RunUpdater();
+  EXPECT_EQ(RunUpdater(), "");
   EXPECT_EQ(Names(program_), (std::set<std::string>{"updater", "vidorra.dat"}));
 }
 
@@ -86,7 +91,7 @@ TEST_F(UpdaterTest, ReplacesAndAddsFilesKeepingTheStagedDates) {
   fs::last_write_time(stage_ / "vidorra", staged);
   fs::last_write_time(stage_ / "hosts.lst", staged);
 
-  RunUpdater();
+  EXPECT_EQ(RunUpdater(), "");
   EXPECT_EQ(Read(program_ / "vidorra"), "new program");
   EXPECT_EQ(fs::last_write_time(program_ / "vidorra"), staged);
   EXPECT_EQ(Read(program_ / "hosts.lst"), "new hosts");
@@ -109,7 +114,7 @@ TEST_F(UpdaterTest, AStagedFolderIsNotMergedIntoAnExistingOne) {
   Write(stage_ / "Sounds", "a file named like a folder");
   Write(stage_ / "vidorra", "new program");
 
-  RunUpdater();
+  EXPECT_EQ(RunUpdater(), "");
   EXPECT_EQ(Read(program_ / "Data" / "Default" / "channel.chl"), "old channels");
   EXPECT_EQ(Read(stage_ / "Data" / "Default" / "channel.chl"), "new channels");
   EXPECT_TRUE(fs::is_directory(program_ / "Sounds"));
@@ -120,8 +125,9 @@ TEST_F(UpdaterTest, AStagedFolderIsNotMergedIntoAnExistingOne) {
   EXPECT_EQ(Names(stage_), (std::set<std::string>{"Backup", "Data", "Sounds"}));
 }
 
-// Links are moved and deleted as links: nothing they name outside the folder is touched.
-TEST_F(UpdaterTest, LinksAreNeverFollowed) {
+// A link already in the program folder is deleted as a link, and a staged link is not
+// installed: nothing a link names outside the folder is touched.
+TEST_F(UpdaterTest, LinksAreNeverFollowedNorInstalled) {
   const fs::path outside = dir_.path() / "outside";
   Write(outside / "target.txt", "outside file");
   Write(outside / "staged-elsewhere" / "evil", "from outside");
@@ -130,21 +136,80 @@ TEST_F(UpdaterTest, LinksAreNeverFollowed) {
   Write(stage_ / "settings.txt", "new settings");
   fs::create_symlink(outside / "target.txt", stage_ / "link.txt");
 
-  RunUpdater();
+  const std::string err = RunUpdater();
   EXPECT_FALSE(fs::is_symlink(program_ / "settings.txt"));
   EXPECT_EQ(Read(program_ / "settings.txt"), "new settings");
-  ASSERT_TRUE(fs::is_symlink(program_ / "link.txt"));
-  EXPECT_EQ(fs::read_symlink(program_ / "link.txt"), outside / "target.txt");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(program_ / "link.txt")));
+  EXPECT_TRUE(fs::is_symlink(stage_ / "link.txt"));
+  EXPECT_NE(err.find("~VDRUPD.TMP/link.txt"), std::string::npos) << err;
   EXPECT_EQ(Read(outside / "target.txt"), "outside file");
-  EXPECT_FALSE(fs::exists(stage_));
 
   // A stage folder that is a link is not the program's stage folder.
+  fs::remove_all(stage_);
   fs::create_symlink(outside / "staged-elsewhere", stage_);
   ASSERT_TRUE(plat::WriteAutostart(plat::AutostartKind::RunOnce, (program_ / "updater").string()));
-  RunUpdater();
+  EXPECT_EQ(RunUpdater(), "");
   EXPECT_FALSE(fs::exists(program_ / "evil"));
   EXPECT_TRUE(fs::is_symlink(stage_));
   EXPECT_EQ(Read(outside / "staged-elsewhere" / "evil"), "from outside");
+}
+
+// Only regular files, and folders of nothing else, are installed. Whatever else was staged -
+// the program itself as a link to a shell, a link to a folder, a FIFO, a folder hiding a
+// link - stays staged with the stage folder, the old file stays in place, and each is named
+// on standard error.
+TEST_F(UpdaterTest, OnlyRegularFilesAndTheirFoldersAreInstalled) {
+  const TCanary canary(dir_.path() / "home");
+  Write(program_ / "vidorra", "old program");
+  Write(program_ / "hosts.lst", "old hosts");
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> stage;
+    bool installed;
+  } const cases[] = {
+      {"vidorra", [](const fs::path& p) { fs::create_symlink("/bin/sh", p); }, false},
+      {"hosts.lst", [&](const fs::path& p) { fs::create_symlink(canary.File(), p); }, false},
+      {"Sounds", [&](const fs::path& p) { fs::create_directory_symlink(canary.File().parent_path(), p); }, false},
+      {"dangling", [](const fs::path& p) { fs::create_symlink("/nowhere/at/all", p); }, false},
+      {"pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, false},
+      {"Plugins",
+       [&](const fs::path& p) {
+         Write(p / "Export.vdp", "new plug-in");
+         fs::create_directories(p / "deep");
+         fs::create_symlink(canary.File(), p / "deep" / "inner.vdp");
+       },
+       false},
+      {"Data",
+       [](const fs::path& p) {
+         Write(p / "Default" / "default.vdl", "new library");
+         Write(p / "Default" / "channel.chl", "new channels");
+       },
+       true},
+      {"readme.txt", [](const fs::path& p) { Write(p, "new readme"); }, true},
+  };
+  std::set<std::string> staged;
+  for (const Case& c : cases) {
+    fs::create_directories(stage_);
+    c.stage(stage_ / c.name);
+    if (!c.installed) staged.insert(c.name);
+  }
+
+  const std::string err = RunUpdater();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string line = std::string("~VDRUPD.TMP/") + c.name + " not installed";
+    EXPECT_EQ(err.find(line) != std::string::npos, !c.installed) << err;
+  }
+  EXPECT_EQ(Names(stage_), staged);
+  EXPECT_TRUE(IsRegularFile(program_ / "vidorra"));
+  EXPECT_EQ(Read(program_ / "vidorra"), "old program");
+  EXPECT_TRUE(RegularFileHolds(program_ / "hosts.lst", "old hosts"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(program_ / "Sounds")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(program_ / "Plugins")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(program_ / "pipe")));
+  EXPECT_EQ(Read(program_ / "Data" / "Default" / "default.vdl"), "new library");
+  EXPECT_EQ(Read(program_ / "readme.txt"), "new readme");
+  EXPECT_TRUE(canary.Unchanged());
 }
 
 }  // namespace

@@ -55,12 +55,38 @@ bool MoveNoReplace(int fromFd, int toFd, const std::string& name) {
   return ::renameat(fromFd, name.c_str(), toFd, name.c_str()) == 0;
 }
 
+// Whether the entry is a regular file, or a folder holding nothing but regular files and
+// such folders: a link (or a FIFO, a device, a socket) staged anywhere in it would become
+// part of the program folder, where a link could stand for the program itself.
+bool OnlyRegularFiles(int folderFd, const std::string& name, int depth = 0) {
+  struct stat st {};
+  if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (S_ISREG(st.st_mode)) return true;
+  if (!S_ISDIR(st.st_mode) || depth > 64) return false;
+  const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (const std::string& inner : ListStaged(fd)) {
+    if (!OnlyRegularFiles(fd, inner, depth + 1)) {
+      ok = false;
+      break;
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
 }  // namespace
 
-void InstallStaged(int programDirFd) {
+std::vector<std::string> InstallStaged(int programDirFd) {
+  std::vector<std::string> skipped;
   const int stageFd = ::openat(programDirFd, kStageFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (stageFd < 0) return;
+  if (stageFd < 0) return skipped;
   for (const std::string& name : ListStaged(stageFd)) {
+    if (!OnlyRegularFiles(stageFd, name)) {
+      skipped.push_back(name);  // stays staged, and so does the stage folder
+      continue;
+    }
     struct stat old {};
     // The old file goes; unlinking removes a link itself, never what it names. A folder is
     // not a file and stays, so a staged entry of its name cannot move in.
@@ -72,6 +98,7 @@ void InstallStaged(int programDirFd) {
   ::close(stageFd);
   // Succeeds only when the folder is empty now.
   ::unlinkat(programDirFd, kStageFolder, AT_REMOVEDIR);
+  return skipped;
 }
 
 int EnterProgramFolder() {
