@@ -12,6 +12,7 @@
 
 #include "HostTestSides.h"
 #include "MessageBox.h"
+#include "Paths.h"
 
 namespace {
 
@@ -99,6 +100,23 @@ TEST_F(PlugInHostTest, ModulesLoadInFolderOrderAndOnlyAcceptedOnesTakeAnIndex) {
   EXPECT_FALSE(AboutItem(0)->icon().isNull());
   EXPECT_TRUE(RunItem(1)->icon().isNull());
   EXPECT_TRUE(Boxes().empty());
+}
+
+// A program folder whose own path holds "\\" (a real name on this file system) starts in
+// its folder and finds its plug-ins: only the separators the program adds are taken as "/".
+TEST_F(PlugInHostTest, AProgramFolderWithABackslashInItsPathLoadsItsPlugIns) {
+  const fs::path program = dir_.path() / "Apps\\2.1" / "Vid\\orra";
+  Place(HostModuleFile("tool_quiet.vdp"), program / "Plugins" / "sub" / "quiet.vdp");
+  ProgramDir = plat::FromFsPath(program) + "/";
+  ASSERT_TRUE(plat::SetCurrentDir(ProgramDir));
+  EXPECT_EQ(fs::current_path(), program);
+
+  LoadTools();
+  ASSERT_TRUE(tools_);
+  ASSERT_EQ(tools_->size(), 1u);
+  EXPECT_EQ((*tools_)[0]->FFileName, ProgramDir + "Plugins\\sub\\quiet.vdp");
+  EXPECT_EQ((*tools_)[0]->FName, "Quiet Tool");
+  EXPECT_EQ(window_.mHelpPlugins->actions().size(), 1);
 }
 
 TEST_F(PlugInHostTest, PlugInFunctionsWorkOnTheToolList) {
