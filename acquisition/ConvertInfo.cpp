@@ -29,6 +29,7 @@
 namespace {
 
 constexpr char kPlace[] = "ConvertInfo";
+constexpr std::uintmax_t kMaxDescriptionSize = 1024 * 1024;
 
 TConvertInfoWin::TPrintSetup& PrintSetup() {
   static TConvertInfoWin::TPrintSetup setup;
@@ -191,7 +192,14 @@ void TConvertInfoWin::LoadDescription(const std::string& InfoFile) {
   const std::string file = folder + name;
   mText->clear();
   if (plat::FileExists(file)) {
-    const auto bytes = plat::ReadWholeFile(std::string_view(file));
+    plat::ReadError error = plat::ReadError::None;
+    const auto bytes = plat::ReadWholeFile(std::string_view(file), &error, kMaxDescriptionSize);
+    if (error == plat::ReadError::TooLarge) {
+      // A description that size is no description: laying it out would stop the window.
+      plat::MessageDlg(QStringLiteral(u"Файл описания конвертора \"") + ToQ(name) +
+                           QStringLiteral(u"\" больше 1 МБ и не может быть показан."),
+                       plat::CaptionError(), plat::MsgIcon::Error, plat::MsgButtons::Ok, 0, this);
+    }
     if (!bytes) {
       mText->setPlainText(QStringLiteral(u"[ошибка загрузки файла \"") + ToQ(name) + QStringLiteral("\"]"));
     } else if (IsRtf(*bytes)) {

@@ -27,7 +27,8 @@ class TConvertInfoWin : public QDialog {
   void ShowInfo(const TOBJConvertInfo& Info);
   // The description file InfoFile (or, when empty, the module's name with ".txt") from the
   // module's folder: an RTF file formatted, another one as plain text. Without a
-  // description the window has no description box and keeps a fixed height.
+  // description the window has no description box and keeps a fixed height. A file larger
+  // than 1 MB is refused with a message and shows as one that could not be loaded.
   void LoadDescription(const std::string& InfoFile);
   void bPrintClick();
   void bCloseClick();

@@ -183,7 +183,9 @@ bool TListingWriter::WriteData(int Channel, const std::vector<std::string>& Line
   FTempDir = folder;
   if (firstWrite && plat::DirectoryExists(folder)) {
     // Left over from a run that ended without a commit: its files are not this run's data.
-    if (!DeleteFolder(folder, false)) {
+    // It goes and is made anew, so that a link in its place (to a folder of the user's)
+    // goes as a link and nothing is ever written where it pointed.
+    if (!DeleteFolder(folder, true)) {
       log_.AddLog(lkError, W1251("Не возможно очистить каталог ") + Quoted(folder));
       return false;
     }

@@ -6,11 +6,13 @@
 #include <QPointer>
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +27,18 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The download file "<target>.part", made anew: whatever had that name - a file left by an
+// earlier attempt, or a link a data package brought along - is removed first, and the new
+// file is created exclusively, so nothing is ever written through a link.
+FILE* CreatePartFile(const std::filesystem::path& part) {
+  if (::unlink(part.c_str()) != 0 && errno != ENOENT) return nullptr;
+  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  FILE* file = ::fdopen(fd, "wb");
+  if (!file) ::close(fd);
+  return file;
+}
 
 // The same chunk size as the reads the window's progress display was designed around.
 constexpr long kReadChunk = 1025;
@@ -349,7 +363,7 @@ bool THTTPGetThread::Prepare() {
   TotalSize = std::max<std::int64_t>(length, 0);
   Readed = 0;
   if (FRequest.FToFile) {
-    FFile = std::fopen(FRequest.Part.c_str(), "wbe");
+    FFile = CreatePartFile(FRequest.Part);
     if (!FFile) {
       FError = "cannot create the file";
       return false;

@@ -73,7 +73,9 @@ void FindFiles(const std::string& Folder, const std::string& Ext, std::vector<st
     const std::string path = folder + e.name;
     if (e.isDir) {
       subFolders.push_back(path + DelimiterOf(folder));
-    } else if (AsciiUpper(e.name).find(ext) != std::string::npos && plat::FileExists(path)) {
+    } else if (AsciiUpper(e.name).ends_with(ext) && plat::FileExists(path)) {
+      // The name must end with the extension: a backup "x.vdc.bak" or an editor's "y.vdc~"
+      // is no module, and loading one would run its code.
       // FileExists: a link to a module counts, a link to a folder, a FIFO or a device does not.
       List.push_back(path);
     }

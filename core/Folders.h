@@ -15,8 +15,8 @@
 #include "DateTime.h"
 
 // Adds Folder + name for every file below Folder (which ends with a delimiter) whose name,
-// ASCII-upper-cased, contains Ext upper-cased; a folder's own files come before those of its
-// sub-folders. Names starting with "." are skipped; links to folders are not followed.
+// ASCII-upper-cased, ends with Ext upper-cased; a folder's own files come before those of
+// its sub-folders. Names starting with "." are skipped; links to folders are not followed.
 void FindFiles(const std::string& Folder, const std::string& Ext, std::vector<std::string>& List);
 
 // Deletes the folder's contents recursively (names starting with "." are left alone) and,

@@ -119,11 +119,16 @@ void AnnounceFields(TNoteInfo& info, F&& f) {
   f("StrikeOut", info.StrikeOut);
 }
 
+// Longer than any path, template or font name the settings dialog can make: a text beyond
+// it came from elsewhere, and is dropped for the default rather than carried into every
+// window that uses it.
+constexpr std::size_t kMaxSettingText = 4096;
+
 // Takes each value that exists with the field's type; anything else leaves the field alone.
 struct Reader {
   const plat::TRegistry& reg;
   void operator()(std::string_view name, std::string& field) const {
-    if (auto v = reg.ReadString(name)) field = *v;
+    if (auto v = reg.ReadString(name); v && v->size() <= kMaxSettingText) field = *v;
   }
   void operator()(std::string_view name, std::int32_t& field) const {
     if (auto v = reg.ReadInteger(name)) field = *v;

@@ -56,22 +56,15 @@ bool NameLessNtfs(std::string_view a, std::string_view b) {
 }
 
 fs::path ToFsPath(std::string_view path) {
-  std::string text(path);
-  std::replace(text.begin(), text.end(), '\\', '/');
-  const bool absolute = !text.empty() && text.front() == '/';
-  const bool trailing = text.size() > 1 && text.back() == '/';
+  const bool absolute = !path.empty() && (path.front() == '/' || path.front() == '\\');
+  const bool trailing = path.size() > 1 && (path.back() == '/' || path.back() == '\\');
 
   std::string result = absolute ? "/" : "";
   bool resolving = true;  // once a component is missing, nothing below it can exist
-  std::size_t pos = 0;
-  while (pos <= text.size()) {
-    std::size_t end = text.find('/', pos);
-    if (end == std::string::npos) end = text.size();
-    const std::string_view part(text.data() + pos, end - pos);
-    pos = end + 1;
-    if (part.empty()) continue;
-
-    const std::string folder = result.empty() || result.back() == '/' ? result : result + '/';
+  const auto folderSoFar = [&] { return result.empty() || result.back() == '/' ? result : result + '/'; };
+  const auto add = [&](std::string_view part) {
+    if (part.empty()) return;
+    const std::string folder = folderSoFar();
     std::string name = Cp1251ToUtf8(part);
     if (resolving && part != "." && part != "..") {
       if (!EntryExists(folder + name)) {
@@ -83,6 +76,31 @@ fs::path ToFsPath(std::string_view path) {
       }
     }
     result = folder + name;
+  };
+
+  std::size_t pos = 0;
+  while (pos <= path.size()) {
+    std::size_t end = path.find('/', pos);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view component = path.substr(pos, end - pos);
+    pos = end + 1;
+    // An absolute path names real folders, whose names may hold a "\" (a program folder
+    // unpacked under such a name): a component that exists as written is taken as it is.
+    // Every other "\" is a separator the program wrote, as in "Data\Default\".
+    if (absolute && resolving && component.find('\\') != std::string_view::npos) {
+      const std::string literal = folderSoFar() + Cp1251ToUtf8(component);
+      if (EntryExists(literal)) {
+        result = literal;
+        continue;
+      }
+    }
+    std::size_t from = 0;
+    while (from <= component.size()) {
+      std::size_t cut = component.find('\\', from);
+      if (cut == std::string_view::npos) cut = component.size();
+      add(component.substr(from, cut - from));
+      from = cut + 1;
+    }
   }
   if (trailing && !result.empty() && result.back() != '/') result += '/';
   return fs::path(result);

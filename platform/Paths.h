@@ -12,6 +12,8 @@ namespace plat {
 // "\" → "/", 1251 → UTF-8, and every component that does not exist as written but exists
 // in another letter case (Channel.chl vs channel.chl) resolved to the existing name.
 // Components that do not exist at all are kept as written, so a path to be created works.
+// In an absolute path, a "/"-separated component holding "\" that exists as written (a real
+// folder name such as "a\b") is kept whole; everywhere else "\" separates.
 std::filesystem::path ToFsPath(std::string_view path);
 // A file-system path back into program text (UTF-8 → 1251); separators stay "/".
 std::string FromFsPath(const std::filesystem::path& path);

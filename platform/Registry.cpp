@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,7 +27,7 @@ struct RegValue {
   std::string text;
   std::uint32_t dword = 0;
   std::vector<std::uint8_t> bytes;
-  int rawKind = -1;  // hex(n) of a kind this store does not interpret, kept as it was
+  std::int64_t rawKind = -1;  // hex(n) of a kind this store does not interpret (0..ffffffff), kept as it was
 };
 
 struct RegKey {
@@ -299,15 +300,17 @@ class Parser {
       v.dword = n;
     } else if (StartsWithNoCase(d, "hex")) {
       d.remove_prefix(3);
-      int kind = 3;
+      std::int64_t kind = 3;
       if (!d.empty() && d.front() == '(') {
         const std::size_t close = d.find(')');
         if (close == std::string_view::npos || close == 1 || close > 9) return false;
-        kind = 0;
+        // A value type is 32 bits wide: at most eight digits, ffffffff the largest.
+        std::uint32_t n = 0;
         for (char c : d.substr(1, close - 1)) {
           if (HexDigit(c) < 0) return false;
-          kind = kind * 16 + HexDigit(c);
+          n = n * 16 + static_cast<std::uint32_t>(HexDigit(c));
         }
+        kind = n;
         d.remove_prefix(close + 1);
       }
       if (d.empty() || d.front() != ':') return false;
@@ -389,7 +392,7 @@ std::string Serialize(const Store& store) {
         static constexpr char kDigits[] = "0123456789abcdef";
         out += "hex(";
         std::string kind;
-        for (int n = v.rawKind; n > 0 || kind.empty(); n /= 16) kind.insert(kind.begin(), kDigits[n % 16]);
+        for (std::int64_t n = v.rawKind; n > 0 || kind.empty(); n /= 16) kind.insert(kind.begin(), kDigits[n % 16]);
         out += kind;
         out += "):";
         AppendHex(out, v.bytes.data(), v.bytes.size());
@@ -434,10 +437,14 @@ bool LoadStore(const fs::path& file, Store& out) {
 
 bool SaveStore(const fs::path& file, const Store& store) {
   if (!MakePrivateFolder(file.parent_path().empty() ? fs::path(".") : file.parent_path())) return false;
-  // An older file may have been made with wider rights; the replacement inherits them.
-  struct stat st {};
-  if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
-    ::chmod(file.c_str(), S_IRUSR | S_IWUSR);
+  // An older file may have been made with wider rights; the replacement inherits them. A
+  // link in the file's place is replaced by the write, and what it names is left alone.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) ::fchmod(fd, S_IRUSR | S_IWUSR);
+    ::close(fd);
+  }
   return WriteFileAtomic(file, Serialize(store), 0600);
 }
 

@@ -82,18 +82,6 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// Where a write to `file` must land: a link is written through to the file it names, so a
-// data file kept elsewhere behind a link stays there and the link stays a link.
-fs::path WriteTarget(const fs::path& file) {
-  struct stat st {};
-  if (::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    std::error_code ec;
-    fs::path real = fs::weakly_canonical(file, ec);
-    if (!ec) return real;
-  }
-  return file;
-}
-
 // A temporary file beside the target, hidden by its leading "." from every listing the
 // program makes, created exclusively so no existing file is ever reused.
 int CreateTemp(const fs::path& target, unsigned mode, fs::path& temp) {
@@ -125,9 +113,12 @@ void SyncFolderOf(const fs::path& file) {
 template <typename Fill>
 bool ReplaceAtomically(const fs::path& file, unsigned newMode, const struct stat* keepFrom, Fill&& fill) {
   if (file.empty()) return false;
-  const fs::path target = WriteTarget(file);
+  // The file itself is replaced, never what a link in its place names: a data package may
+  // come from anyone, and its link could point at any file of the user. The new file takes
+  // the link's place as a regular file with `newMode`.
+  const fs::path& target = file;
   struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
+  const bool exists = ::lstat(target.c_str(), &old) == 0 && !S_ISLNK(old.st_mode);
   if (exists && !S_ISREG(old.st_mode)) return false;  // never replace a folder, FIFO or device
 
   fs::path temp;

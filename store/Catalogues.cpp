@@ -45,6 +45,19 @@ std::optional<std::int32_t> ParseDecimal(std::string_view text) {
   return static_cast<std::int32_t>(v);
 }
 
+// The channel editor's shift box holds four characters, so a list it wrote carries a shift
+// of -999..9999 minutes. Anything beyond is no shift a channel can have and reads as 0, as
+// any unreadable number does; taken as it stands it would carry programme minutes past
+// what the list's end and length texts can count.
+constexpr std::int32_t kMinTimeShift = -999;
+constexpr std::int32_t kMaxTimeShift = 9999;
+
+std::int32_t TimeShiftOf(std::string_view field) {
+  const std::optional<std::int32_t> shift = ParseDecimal(field);
+  if (!shift || *shift < kMinTimeShift || *shift > kMaxTimeShift) return 0;
+  return *shift;
+}
+
 std::string UnescapeCommas(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -103,7 +116,7 @@ TChannelLogo AddChannel(std::string_view value, TChannel& channel) {
   logo.logoSpec = ParseLogoSpec(NextField(rest));
   logo.path = FindLogoFile(logo.logoSpec.file);
   channel.FLogo = logo.logoSpec.stored;
-  channel.FTimeShift = ParseDecimal(NextField(rest)).value_or(0);
+  channel.FTimeShift = TimeShiftOf(NextField(rest));
   const std::string ignore = NextField(rest);
   channel.FIgnore = ignore == "1" || ignore == "Y" || ignore == "y";
   channel.FDescription = NextField(rest);

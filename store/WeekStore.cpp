@@ -72,10 +72,19 @@ TWeekView TWeekStore::ReadWeek() {
     if (ReadWeekFolderName(e.name, date)) AddWeek(date);
   }
   SortWeeks();
-  while (!weeks_.empty() && static_cast<long long>(weeks_.size()) > Ini.ArchiveWeeks) {
+  // The archive is what lies behind: the week shown now (of the programme date or of today)
+  // and the next one, which an unattended load may have fetched, are never purged, and a
+  // week dated later than that is no archive and does not count against the limit.
+  const TDateTime today = plat::Date();
+  const int firstKept = DateKey(WeekBegin(std::min(ValidDate(), today)));
+  const int lastCounted = DateKey(WeekBegin(IncDays(7, today)));
+  long long counted = std::count_if(weeks_.begin(), weeks_.end(),
+                                    [&](const TWeekEntry& w) { return DateKey(w.Monday()) <= lastCounted; });
+  while (!weeks_.empty() && counted > Ini.ArchiveWeeks && DateKey(weeks_.front().Monday()) < firstKept) {
     // A folder that cannot be deleted stays on disk; its week leaves the list all the same.
     DeleteFolder(Ini.DirOfData + FormatDateKind(1, weeks_.front().Monday()), true);
     weeks_.erase(weeks_.begin());
+    --counted;
   }
   return WeekNow(false, ValidDate(), plat::Date());
 }

@@ -49,6 +49,8 @@ class TWeekStore {
   // Builds the week list from the week folders of the data package (real folders only:
   // links, files and other names are no weeks), deletes the oldest weeks beyond
   // ArchiveWeeks with their folders, then shows the week of the programme date (WeekNow).
+  // Weeks after next week do not count against ArchiveWeeks, and neither the current week
+  // nor the next one is ever deleted.
   TWeekView ReadWeek();
 
   // Shows the week of `wanted` when it is listed. Else the week of `fallback` is shown: its

@@ -1,7 +1,9 @@
 #include "ProgrammeList.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QPalette>
+#include <unordered_map>
 
 #include "ImageList.h"
 #include "QtColor.h"
@@ -23,11 +25,30 @@ int TColumnLayout::WidthSlot(int column) const {
   return -1;
 }
 
+QString InstalledFontFamily(const std::string& name) {
+  // Every cell of every paint asks; a name that is no installed family would otherwise be
+  // matched against all fonts of the machine each time.
+  static std::unordered_map<std::string, QString> resolved;
+  if (name.empty()) return {};
+  if (const auto found = resolved.find(name); found != resolved.end()) return found->second;
+  if (resolved.size() >= 16) resolved.clear();  // the settings name four fonts at most
+  QString family;
+  const QString wanted = ToQ(name).trimmed();
+  for (const QString& installed : QFontDatabase::families()) {
+    if (installed.compare(wanted, Qt::CaseInsensitive) == 0) {
+      family = installed;
+      break;
+    }
+  }
+  resolved.emplace(name, family);
+  return family;
+}
+
 TCellLook DataDrawSubItem(int favorLevel, bool hasNotes, bool titleCell,
                           const std::array<TFontStyles, 3>& favorStyle, TFontStyles noteStyle) {
   TCellLook look;
   if (titleCell && hasNotes) {
-    if (!Ini.NoteInfo.FontName.empty()) look.FontName = ToQ(Ini.NoteInfo.FontName);
+    look.FontName = InstalledFontFamily(Ini.NoteInfo.FontName);
     if (Ini.NoteInfo.FontColor != clNone) look.FontColor = ColorFromTColor(Ini.NoteInfo.FontColor);
     look.HasStyle = true;
     look.Style = noteStyle;
@@ -35,7 +56,7 @@ TCellLook DataDrawSubItem(int favorLevel, bool hasNotes, bool titleCell,
   if (favorLevel >= 0 && favorLevel <= 2) {
     const TFavoritInfo& info = Ini.FavoritInfo[static_cast<std::size_t>(favorLevel)];
     look.Background = ColorFromTColor(info.Color);
-    if (!info.FontName.empty()) look.FontName = ToQ(info.FontName);
+    if (const QString family = InstalledFontFamily(info.FontName); !family.isEmpty()) look.FontName = family;
     if (info.FontColor != clNone) look.FontColor = ColorFromTColor(info.FontColor);
     look.HasStyle = true;
     look.Style = favorStyle[static_cast<std::size_t>(favorLevel)];

@@ -37,6 +37,10 @@ struct TCellLook {
   TFontStyles Style = 0;  // replaces the font's style when HasStyle
 };
 
+// The installed font family a stored font name names (letter case ignored), found once per
+// name; empty when none has that name, so the list's own font is used.
+QString InstalledFontFamily(const std::string& name);
+
 // The look of a cell: the notes font on the title cell of a programme with notes, then the
 // look of the row's favourite level (0..2) on every cell of the row.
 TCellLook DataDrawSubItem(int favorLevel, bool hasNotes, bool titleCell,

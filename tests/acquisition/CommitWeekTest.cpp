@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Canary.h"
 #include "Encoding.h"
 #include "Folders.h"
 #include "TempDir.h"
@@ -111,6 +112,24 @@ TEST_F(CommitWeekTest, AWeekNeverStoredBeforeIsCommittedIntoANewFolder) {
   EXPECT_EQ(ReceivedWeekOK(request, nullptr).Result, TOKResult::Ok);
   EXPECT_TRUE(fs::exists("data/22.01.2001/a.vdg"));
   EXPECT_TRUE(fs::exists("data/22.01.2001/dir.crc"));
+}
+
+// A week folder that is a link to a folder of the user's is no week of the package: the
+// received week is stored in a folder of its own in the link's place, and nothing is written
+// where the link pointed.
+TEST_F(CommitWeekTest, AWeekFolderThatIsALinkIsReplacedByARealOne) {
+  const TCanary canary(dir_ / "home");
+  request.Weeks.clear();
+  request.Monday = plat::EncodeDate(2001, 1, 22);
+  request.TempDir = "data\\_22.01.2001\\";
+  WriteFile("data/_22.01.2001/a.vdg", "[22.01.2001]\r\n19:00=А\r\n");
+  fs::create_directory_symlink(canary.File().parent_path(), "data/22.01.2001");
+
+  EXPECT_EQ(ReceivedWeekOK(request, nullptr).Result, TOKResult::Ok);
+  EXPECT_FALSE(fs::is_symlink("data/22.01.2001"));
+  EXPECT_TRUE(RegularFileHolds("data/22.01.2001/a.vdg", "[22.01.2001]\r\n19:00=А\r\n"));
+  EXPECT_TRUE(fs::exists("data/22.01.2001/dir.crc"));
+  EXPECT_TRUE(canary.Unchanged());
 }
 
 TEST_F(CommitWeekTest, DuplicateIsSettledByTheTagOrTheAnswer) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Canary.h"
 #include "Dates.h"
 #include "Encoding.h"
 #include "IniFile.h"
@@ -214,6 +215,24 @@ TEST_F(ListingWriterTest, WritesTheTargetDaySectionAndReplacesItOnRewrite) {
   EXPECT_EQ(writer.FTempDir, "data\\_08.01.2001\\");
   const std::string bytes = *plat::ReadWholeFile(std::string_view("data/_08.01.2001/one.vdg"));
   EXPECT_NE(bytes.find("\r\n"), std::string::npos);
+}
+
+// The temporary week folder and the listing files in it are the program's own: a link in
+// either place - to a folder or a file of the user's - is replaced, never written through.
+TEST_F(ListingWriterTest, LinksInTheTemporaryWeekAreReplacedNotWrittenThrough) {
+  const TCanary folder(dir_ / "home/folder");
+  const TCanary file(dir_ / "home/file");
+  fs::create_directory_symlink(folder.File().parent_path(), "data/_08.01.2001");
+  EXPECT_TRUE(writer.WriteData(1, A({"19:00=Первая"})));
+  EXPECT_FALSE(fs::is_symlink("data/_08.01.2001"));
+  EXPECT_EQ(Section("one.vdg", "08.01.2001"), A({"19:00=Первая"}));
+
+  file.LinkFrom("data/_08.01.2001/two.vdg");
+  EXPECT_TRUE(writer.WriteData(2, A({"20:00=Вторая"})));
+  EXPECT_TRUE(IsRegularFile("data/_08.01.2001/two.vdg"));
+  EXPECT_EQ(Section("two.vdg", "08.01.2001"), A({"20:00=Вторая"}));
+  EXPECT_TRUE(folder.Unchanged());
+  EXPECT_TRUE(file.Unchanged());
 }
 
 TEST_F(ListingWriterTest, ChannelsWithoutAFileWriteNothing) {

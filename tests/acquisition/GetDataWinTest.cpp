@@ -960,11 +960,55 @@ TEST_F(InfoWinTest, UnreadableDescriptionShowsTheErrorLine) {
   {
     std::ofstream("data/conv/big.txt", std::ios::binary) << "x";
   }
-  // A file too large to read counts as unreadable.
+  // A file too large to read counts as unreadable, and says why.
   fs::resize_file("data/conv/big.txt", plat::kMaxDataFileSize + 1);
+  plat::ScopedMessageAnswers boxes;
   TConvertInfoWin win;
   win.ShowInfo(Record("data/conv/x.vdc", "big.txt"));
   EXPECT_EQ(win.Description()->toPlainText(), QStringLiteral(u"[ошибка загрузки файла \"big.txt\"]"));
+  EXPECT_EQ(boxes.Requests().size(), 1u);
+}
+
+// A description of more than 1 MB - a text of tens of megabytes, a huge RTF - is refused with
+// a message before anything is laid out; up to 1 MB it is shown.
+TEST_F(InfoWinTest, DescriptionsOverOneMegabyteAreRefusedWithAMessage) {
+  constexpr std::size_t kMegabyte = 1024 * 1024;
+  struct Case {
+    const char* name;
+    std::string head;
+    std::size_t size;
+    bool refused;
+  } const cases[] = {
+      {"exact.txt", "plain", kMegabyte, false},
+      {"over.txt", "plain", kMegabyte + 1, true},
+      {"huge.dat", "not rtf at all", 40 * kMegabyte, true},
+      {"huge.rtf", "{\\rtf1 ", 20 * kMegabyte, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      std::string text = c.head;
+      while (text.size() < std::min(c.size, kMegabyte + 1)) text += "a line of the description\n";
+      text.resize(std::min(c.size, kMegabyte + 1));
+      std::ofstream(std::string("data/conv/") + c.name, std::ios::binary) << text;
+    }
+    fs::resize_file(std::string("data/conv/") + c.name, c.size);  // the rest a hole of zeros
+    plat::ScopedMessageAnswers boxes;
+    TConvertInfoWin win;
+    win.ShowInfo(Record("data/conv/x.vdc", c.name));
+    if (c.refused) {
+      ASSERT_EQ(boxes.Requests().size(), 1u);
+      EXPECT_EQ(boxes.Requests()[0].caption, QStringLiteral(u"Ошибка"));
+      EXPECT_EQ(boxes.Requests()[0].text, QStringLiteral(u"Файл описания конвертора \"") + QString::fromLatin1(c.name) +
+                                              QStringLiteral(u"\" больше 1 МБ и не может быть показан."));
+      EXPECT_EQ(win.Description()->toPlainText(),
+                QStringLiteral(u"[ошибка загрузки файла \"") + QString::fromLatin1(c.name) + QStringLiteral("\"]"));
+    } else {
+      EXPECT_TRUE(boxes.Requests().empty());
+      EXPECT_EQ(win.Description()->toPlainText().size(), static_cast<qsizetype>(c.size));
+    }
+    fs::remove(std::string("data/conv/") + c.name);
+  }
 }
 
 TEST_F(InfoWinTest, PrintsTheDescriptionAndReportsAFailure) {

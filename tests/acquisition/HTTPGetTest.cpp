@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Canary.h"
 #include "HttpTestServer.h"
 #include "TempDir.h"
 
@@ -185,6 +186,31 @@ TEST_F(HTTPGetTest, FileRequestReplacesTheTargetOnSuccess) {
   EXPECT_EQ(out.fileSize, 3000);
   EXPECT_EQ(dir_.Read("target.bin"), body);
   EXPECT_FALSE(fs::exists(PartPath()));
+}
+
+// A download lands in the program's own folder whatever links it finds there: a link as the
+// target or as the partial file is replaced, never written through.
+TEST_F(HTTPGetTest, FileRequestReplacesLinksInsteadOfWritingThroughThem) {
+  const TCanary canary(dir_ / "home");
+  const std::string body = HttpResponse::Pattern(2000);
+  server.Serve("/file.zip", Answer(body));
+  struct Case {
+    const char* what;
+    bool linkTarget;
+    bool linkPart;
+  } const cases[] = {{"target", true, false}, {"part", false, true}, {"both", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    out = TOutcome{};
+    fs::remove(FilePath());
+    if (c.linkTarget) canary.LinkFrom(FilePath());
+    if (c.linkPart) canary.LinkFrom(PartPath());
+    Fetch("/file.zip", true);
+    EXPECT_EQ(out.doneFile, 1);
+    EXPECT_TRUE(RegularFileHolds(FilePath(), body));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(PartPath())));
+    EXPECT_TRUE(canary.Unchanged());
+  }
 }
 
 TEST_F(HTTPGetTest, ResponseWithoutContentLength) {

@@ -12,6 +12,7 @@
 
 #include "HostTestSides.h"
 #include "MessageBox.h"
+#include "Paths.h"
 
 namespace {
 
@@ -55,13 +56,17 @@ TEST_F(PlugInHostTest, ModulesLoadInFolderOrderAndOnlyAcceptedOnesTakeAnIndex) {
   PlaceContract("tool_noversion.vdp", "e_noversion.vdp");
   PlaceContract("unresolved.vdc", "f_unresolved.vdp");
   WriteText(PluginsDir() / "readme.txt", "");
-  PlaceProbe("sub/tool.vdp.old");  // the name contains the extension
+  PlaceProbe("sub/Tool.VDP");  // the extension in another letter case
+  // Names that merely contain the extension are no modules: their code never runs.
+  PlaceProbe("sub/tool.vdp.old");
+  PlaceProbe("sub/tool.vdp~");
+  PlaceProbe("sub/tool.vdpx");
 
   EXPECT_TRUE(LoadTools());
   ASSERT_TRUE(tools_);
   ASSERT_EQ(tools_->size(), 3u);
   const std::string probe0 = Found("a_probe.vdp");
-  const std::string probe2 = Found("sub\\tool.vdp.old");
+  const std::string probe2 = Found("sub\\Tool.VDP");
   EXPECT_EQ((*tools_)[0]->FFileName, probe0);
   EXPECT_EQ((*tools_)[1]->FFileName, Found("c_quiet.vdp"));
   EXPECT_EQ((*tools_)[2]->FFileName, probe2);
@@ -95,6 +100,23 @@ TEST_F(PlugInHostTest, ModulesLoadInFolderOrderAndOnlyAcceptedOnesTakeAnIndex) {
   EXPECT_FALSE(AboutItem(0)->icon().isNull());
   EXPECT_TRUE(RunItem(1)->icon().isNull());
   EXPECT_TRUE(Boxes().empty());
+}
+
+// A program folder whose own path holds "\\" (a real name on this file system) starts in
+// its folder and finds its plug-ins: only the separators the program adds are taken as "/".
+TEST_F(PlugInHostTest, AProgramFolderWithABackslashInItsPathLoadsItsPlugIns) {
+  const fs::path program = dir_.path() / "Apps\\2.1" / "Vid\\orra";
+  Place(HostModuleFile("tool_quiet.vdp"), program / "Plugins" / "sub" / "quiet.vdp");
+  ProgramDir = plat::FromFsPath(program) + "/";
+  ASSERT_TRUE(plat::SetCurrentDir(ProgramDir));
+  EXPECT_EQ(fs::current_path(), program);
+
+  LoadTools();
+  ASSERT_TRUE(tools_);
+  ASSERT_EQ(tools_->size(), 1u);
+  EXPECT_EQ((*tools_)[0]->FFileName, ProgramDir + "Plugins\\sub\\quiet.vdp");
+  EXPECT_EQ((*tools_)[0]->FName, "Quiet Tool");
+  EXPECT_EQ(window_.mHelpPlugins->actions().size(), 1);
 }
 
 TEST_F(PlugInHostTest, PlugInFunctionsWorkOnTheToolList) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ConverterFiles.h"
+#include "Canary.h"
 #include "ConverterTestHost.h"
 #include "TempDir.h"
 
@@ -74,6 +75,20 @@ TEST(ConverterReplaceFileTest, ReplacesTheFileOfAnyLetterCaseInOneStep) {
   EXPECT_EQ(conv::ReplaceFile(dir.str() + "Data/fresh.chl", "x"), conv::TReplaceResult::Replaced);
   ASSERT_EQ(::stat((dir.path() / "Data/fresh.chl").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+// A channel list that is a link to a file of the user's is replaced by the converter's own
+// list; the linked file keeps its content and mode.
+TEST(ConverterReplaceFileTest, ALinkInTheFilesPlaceIsReplacedNotWrittenThrough) {
+  TempDir dir;
+  const TCanary canary(dir.path() / "home");
+  canary.LinkFrom(dir.path() / "Data/channel.chl");
+  EXPECT_EQ(conv::ReplaceFile(dir.str() + "Data\\channel.chl", "new"), conv::TReplaceResult::Replaced);
+  EXPECT_TRUE(RegularFileHolds(dir.path() / "Data/channel.chl", "new"));
+  struct stat st {};
+  ASSERT_EQ(::stat((dir.path() / "Data/channel.chl").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_TRUE(canary.Unchanged());
 }
 
 TEST(ConverterReplaceFileTest, FailuresLeaveEverythingAsItWas) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Canary.h"
 #include "Encoding.h"
 #include "Settings.h"
 #include "TempDir.h"
@@ -37,7 +38,11 @@ TEST_F(FoldersTest, FindFilesListsOwnFilesFirstAndSkipsDotNames) {
   dir_.Write("work/Data/Default/.hidden.vdc", "");
   dir_.Write("work/Data/Default/notes.txt", "");
   dir_.Write("work/Data/Default/aa/Second.VDC", "");
-  dir_.Write("work/Data/Default/aa/old.vdc.bak", "");  // the extension followed by more: a match
+  dir_.Write("work/Data/Default/aa/old.vdc.bak", "");  // the extension followed by more: no module
+  dir_.Write("work/Data/Default/aa/edited.VDC~", "");
+  dir_.Write("work/Data/Default/aa/vdc", "");
+  dir_.Write("work/Data/Default/aa/x.vdcx", "");
+  dir_.Write("work/Data/Default/aa/tail.vd", "");
   dir_.Write("work/Data/Default/.cache/c.vdc", "");
   dir_.Write("work/Data/Default/zz/deep/d.vdc", "");
   dir_.Write("work/outside/loop.vdc", "");
@@ -48,8 +53,8 @@ TEST_F(FoldersTest, FindFilesListsOwnFilesFirstAndSkipsDotNames) {
   std::vector<std::string> list{"kept"};
   FindFiles("Data\\Default\\", ".vdc", list);
   EXPECT_EQ(list, (std::vector<std::string>{"kept", "Data\\Default\\A.Vdc", "Data\\Default\\b.vdc",
-                                            "Data\\Default\\linked.vdc", "Data\\Default\\aa\\old.vdc.bak",
-                                            "Data\\Default\\aa\\Second.VDC", "Data\\Default\\zz\\deep\\d.vdc"}));
+                                            "Data\\Default\\linked.vdc", "Data\\Default\\aa\\Second.VDC",
+                                            "Data\\Default\\zz\\deep\\d.vdc"}));
 
   list.clear();
   FindFiles("Data/Default/zz/", ".VDC", list);
@@ -316,6 +321,24 @@ TEST_F(FoldersTest, WriteDirCrcListsEveryFileOfTheFolder) {
 
   WriteDirCRC("missing", true);
   EXPECT_FALSE(fs::exists("missing"));
+}
+
+// The checksum file and the copies of a week replace links in their places: a week folder
+// that came with links to the user's files leaves those files as they were.
+TEST_F(FoldersTest, ChecksumsAndCopiesReplaceLinksInTheirPlaces) {
+  const TCanary canary(dir_ / "home");
+  dir_.Write("work/received/ch1.vdg", "listing");
+  dir_.Write("work/received/ch2.vdg", "other listing");
+  fs::create_directory("week");
+  canary.LinkFrom("week/ch1.vdg");
+  canary.LinkFrom("week/dir.crc");
+
+  EXPECT_TRUE(CopyFolder("received", "week", nullptr));
+  EXPECT_TRUE(RegularFileHolds("week/ch1.vdg", "listing"));
+  WriteDirCRC("week", true);
+  EXPECT_TRUE(IsRegularFile("week/dir.crc"));
+  EXPECT_NE(dir_.Read("work/week/dir.crc").find("ch2.vdg="), std::string::npos);
+  EXPECT_TRUE(canary.Unchanged());
 }
 
 TEST_F(FoldersTest, CheckDirCrcComparesTheFilesBothFoldersHold) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Canary.h"
 #include "IniFile.h"
 #include "Settings.h"
 #include "TempDir.h"
@@ -151,4 +152,35 @@ TEST(FormPosFit, BringsAPlaceBackOntoTheScreens) {
       {"far left and above", two, {INT32_MIN, INT32_MIN, 300, 400, false}, {0, 0, 300, 400, false}},
   };
   for (const Case& c : cases) EXPECT_EQ(FitFormPosToScreens(c.in, c.screens), c.out) << c.what;
+}
+
+// A data package whose desktop.cfg is a link - to a file in the user's home, to nothing -
+// gets a desktop.cfg of its own when a place is written; what the link named is untouched.
+// A link to something that cannot be read as a file (a folder) is left as it is, and so is
+// what it names.
+TEST_F(FormPosTest, WritingAPlaceReplacesALinkedDesktopCfg) {
+  const TCanary canary(dir_ / "home");
+  const fs::path cfg = "Data/Pkg/desktop.cfg";
+  struct Case {
+    fs::path target;
+    bool replaced;
+  } const cases[] = {
+      {canary.File(), true},
+      {dir_ / "home/missing.cfg", true},
+      {fs::absolute("Data/Default"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    fs::remove(cfg);
+    fs::create_symlink(c.target, cfg);
+    WriteFormPos("Search", TFormPos{10, 20, 300, 400, false}, true, false);
+    EXPECT_EQ(IsRegularFile(cfg), c.replaced);
+    if (c.replaced) {
+      EXPECT_EQ(Section("Search"), (std::vector<std::string>{"Maximized=0", "Left=10", "Top=20", "Height=300",
+                                                             "Width=400"}));
+    }
+  }
+  EXPECT_TRUE(canary.Unchanged());
+  EXPECT_FALSE(fs::exists(dir_ / "home/missing.cfg"));
+  EXPECT_TRUE(fs::is_empty("Data/Default"));
 }

@@ -239,6 +239,37 @@ TEST_F(SettingsTest, ValuesOfTheWrongTypeKeepTheDefault) {
   EXPECT_TRUE(Ini.OneCopy);
 }
 
+// A text longer than anything the settings dialog makes came from elsewhere: it is dropped
+// for the default, whichever key holds it.
+TEST_F(SettingsTest, OverlongTextsKeepTheirDefaults) {
+  const std::string kAnnounce = kMain + "\\Announce";
+  const std::string kCool = kMain + "\\Favorites\\Cool";
+  const std::string longest(4096, 'F');
+  const std::string tooLong(4097, 'F');
+  const std::string huge(1024 * 1024, 'F');
+  struct Case {
+    std::string key;
+    std::string name;
+    const std::string* stored;
+    std::function<std::string()> field;
+    std::string read;
+  };
+  const std::vector<Case> cases = {
+      {kAnnounce, "FontName", &longest, [] { return Ini.NoteInfo.FontName; }, longest},
+      {kAnnounce, "FontName", &tooLong, [] { return Ini.NoteInfo.FontName; }, ""},
+      {kAnnounce, "FontName", &huge, [] { return Ini.NoteInfo.FontName; }, ""},
+      {kCool, "FontName", &tooLong, [] { return Ini.FavoritInfo[2].FontName; }, ""},
+      {kMain, "TimeFormat2", &tooLong, [] { return Ini.TimeFormat[2]; }, "%begin%-%end%"},
+      {kReminder, "Sound", &tooLong, [] { return Ini.Sound; }, "Sounds\\Reminder.wav"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key + " " + c.name + " of " + std::to_string(c.stored->size()));
+    Store(c.key, [&](TRegistry& r) { r.WriteString(c.name, *c.stored); });
+    ReadIni();
+    EXPECT_TRUE(c.field() == c.read) << c.field().size();
+  }
+}
+
 TEST_F(SettingsTest, DataFolderStaysInsideTheDataPackages) {
   struct Case {
     std::string stored;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Canary.h"
 #include "Encoding.h"
 #include "TempDir.h"
 #include "TextFile.h"
@@ -75,6 +76,24 @@ TEST_F(AutostartTest, DeleteRemovesTheEntryAndAMissingOneIsNoError) {
   EXPECT_FALSE(plat::ReadAutostart(AutostartKind::Run));
   EXPECT_TRUE(fs::exists(plat::AutostartFile(AutostartKind::RunOnce)));
   EXPECT_TRUE(plat::DeleteAutostart(AutostartKind::Run));
+}
+
+// An entry that is a link - to a file of the user's, or to another program's entry - is
+// replaced by the program's own entry; what the link named stays as it was.
+TEST_F(AutostartTest, WritingAnEntryReplacesALinkInItsPlace) {
+  for (const AutostartKind kind : {AutostartKind::Run, AutostartKind::RunOnce}) {
+    const TCanary canary(dir_ / (kind == AutostartKind::Run ? "home" : "other-entry"));
+    canary.LinkFrom(plat::AutostartFile(kind));
+    ASSERT_TRUE(plat::WriteAutostart(kind, "/opt/Vidorra/vidorra"));
+    EXPECT_TRUE(canary.Unchanged());
+    EXPECT_TRUE(IsRegularFile(plat::AutostartFile(kind)));
+    EXPECT_EQ(plat::ReadAutostart(kind), "/opt/Vidorra/vidorra");
+    // Deleting removes the entry, never what a link named.
+    canary.LinkFrom(plat::AutostartFile(kind));
+    EXPECT_TRUE(plat::DeleteAutostart(kind));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(plat::AutostartFile(kind))));
+    EXPECT_TRUE(canary.Unchanged());
+  }
 }
 
 TEST_F(AutostartTest, PathsThatCannotBeWrittenAreRefused) {

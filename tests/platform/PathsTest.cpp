@@ -60,6 +60,38 @@ TEST_F(PathsTest, ResolvesAbsolutePathsAndPrefersTheExactName) {
   EXPECT_EQ(plat::ToFsPath(root + "\\A.TXT").native(), fs::current_path().native() + "/A.txt");
 }
 
+// A real folder whose name holds "\\" - a program folder unpacked under such a name - is
+// kept as it is in an absolute path; the "\\" the program writes between its own names
+// still separate, and a relative path never takes a "\\" for part of a name.
+TEST_F(PathsTest, ABackslashInARealFolderNameIsKeptInAbsolutePaths) {
+  fs::create_directories("Apps\\2.1/Vid\\orra/Plugins/sub");
+  dir_.Write("work/Apps\\2.1/Vid\\orra/Plugins/sub/Tool.vdp", "t");
+  fs::create_directories("Data/Pack");
+  dir_.Write("work/Data\\Pack", "a file named like a path");
+  const std::string root = plat::FromFsPath(fs::current_path());
+  const std::string cwd = fs::current_path().native();
+
+  struct Case {
+    std::string asked;
+    std::string expected;
+  } const cases[] = {
+      {root + "/Apps\\2.1/Vid\\orra/", cwd + "/Apps\\2.1/Vid\\orra/"},
+      {root + "/Apps\\2.1/Vid\\orra/Plugins\\SUB\\tool.vdp", cwd + "/Apps\\2.1/Vid\\orra/Plugins/sub/Tool.vdp"},
+      {root + "/apps\\2.1/x", cwd + "/apps/2.1/x"},              // only the exact name is a name
+      {root + "/Apps\\2.1/New\\Folder\\", cwd + "/Apps\\2.1/New/Folder/"},  // to be made: separators
+      {"Data\\Pack", "Data/Pack"},                                // relative: always a separator
+      {root + "\\Data\\Pack", cwd + "/Data/Pack"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(plat::ToFsPath(c.asked).native(), c.expected) << c.asked;
+
+  const std::string program = root + "/Apps\\2.1/Vid\\orra/";
+  EXPECT_TRUE(plat::DirectoryExists(program + "Plugins\\"));
+  EXPECT_TRUE(plat::FileExists(program + "Plugins\\sub\\Tool.vdp"));
+  ASSERT_EQ(plat::ListDir(program + "Plugins\\sub\\").size(), 1u);
+  ASSERT_TRUE(plat::SetCurrentDir(program));
+  EXPECT_EQ(plat::GetCurrentDir(), program);
+}
+
 TEST_F(PathsTest, ListDirSortsAsNtfsAndNeverFollowsLinks) {
   for (const char* name : {"b.txt", "A.txt", "C.txt", "_under", "~tilde"}) dir_.Write(std::string("work/list/") + name, "");
   dir_.Write(std::string("work/list/") + "\xD0\xB0.txt", "");  // Cyrillic а: after every Latin letter

@@ -1,5 +1,7 @@
 #include "Registry.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Canary.h"
 #include "Encoding.h"
 #include "TempDir.h"
 #include "TextFile.h"
@@ -226,6 +229,61 @@ TEST_F(RegistryTest, ReadsHandWrittenExportForms) {
   EXPECT_FALSE(fs::exists(Store().string() + ".bad"));
 }
 
+// A value type is a 32-bit number: every kind up to ffffffff is kept as it was written.
+TEST_F(RegistryTest, EveryValueKindUpToThirtyTwoBitsIsKept) {
+  const char* const kinds[] = {"0", "5", "7fffffff", "80000000", "fffffffe", "ffffffff", "FFFFFFFF", "00000007"};
+  for (const char* kind : kinds) {
+    SCOPED_TRACE(kind);
+    const std::string line = std::string("\"A\"=hex(") + kind + "):00,01\n";
+    WriteStore("REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Orlanvesk\\Vidorra]\n" + line);
+    {
+      TRegistry reg;
+      ASSERT_TRUE(reg.OpenKey(kKey, false));
+      EXPECT_TRUE(reg.ValueExists("A"));
+      EXPECT_EQ(reg.GetDataType("A"), RegDataType::None);
+      reg.WriteString("B", "x");
+      ASSERT_TRUE(reg.CloseKey());
+    }
+    // Written back in the short lower-case form of the same number.
+    std::string written = kind;
+    for (char& c : written) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    written.erase(0, std::min(written.find_first_not_of('0'), written.size() - 1));
+    EXPECT_NE(StoreText().find("\"A\"=hex(" + written + "):00,01\n"), std::string::npos) << StoreText();
+    EXPECT_FALSE(fs::exists(Store().string() + ".bad"));
+  }
+}
+
+// A store file that is a link (to a file of the user's, or to a store kept elsewhere) is read
+// through, but a write replaces the link with the store's own file: what it named stays as
+// it was, mode included.
+TEST_F(RegistryTest, AWriteReplacesALinkedStoreAndLeavesItsTargetAlone) {
+  struct Case {
+    const char* what;
+    std::string content;
+    bool readable;
+  } const cases[] = {
+      {"a file of the user's", "some text of the user's\n", false},
+      {"a store elsewhere", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Orlanvesk\\Vidorra]\n\"Old\"=\"kept\"\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(Store().string() + ".bad");
+    const TCanary canary(dir_ / c.what, c.content);
+    canary.LinkFrom(Store());
+    {
+      TRegistry reg;
+      ASSERT_TRUE(reg.OpenKey(kKey, true));
+      EXPECT_EQ(reg.ReadString("Old").has_value(), c.readable);
+      reg.WriteString("New", "written");
+      ASSERT_TRUE(reg.CloseKey());
+    }
+    EXPECT_TRUE(canary.Unchanged());
+    EXPECT_TRUE(IsRegularFile(Store()));
+    EXPECT_NE(StoreText().find("\"New\"=\"written\""), std::string::npos);
+    EXPECT_EQ(fs::status(Store()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  }
+}
+
 TEST_F(RegistryTest, OneTwoFiveOneFileIsReadAsSuch) {
   WriteStore("REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Orlanvesk\\Vidorra\\Types]\n\"" + W1251("Кино") +
              "\"=dword:00000001\n");
@@ -245,6 +303,7 @@ TEST_F(RegistryTest, UnparsableFileIsMovedAsideAndStoreStartsEmpty) {
       "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"N\"=hex:1,2\n",
       "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"N\"=-\n",
       "REGEDIT4\n[-HKEY_CURRENT_USER\\Software]\n",
+      "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"N\"=hex(100000000):00\n",
   };
   for (const auto& text : bad) {
     SCOPED_TRACE(text);

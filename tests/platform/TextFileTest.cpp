@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Canary.h"
 #include "Paths.h"
 #include "TempDir.h"
 
@@ -188,19 +189,43 @@ TEST_F(TextFileTest, WriteErrorLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(FolderNames("."), std::vector<std::string>{"week.vdg"});
 }
 
-TEST_F(TextFileTest, NeverReplacesAFolderOrFifoAndWritesThroughLinks) {
+TEST_F(TextFileTest, NeverReplacesAFolderOrFifo) {
   fs::create_directories("folder/inside");
   ASSERT_EQ(::mkfifo("fifo", 0600), 0);
   EXPECT_FALSE(plat::WriteFileAtomic(fs::path("folder"), "x"));
   EXPECT_TRUE(fs::is_directory("folder/inside"));
   EXPECT_FALSE(plat::WriteFileAtomic(fs::path("fifo"), "x"));
   EXPECT_TRUE(fs::is_fifo("fifo"));
+}
 
-  dir_.Write("work/real/data.ini", "old");
-  fs::create_symlink(fs::absolute("real/data.ini"), "data.ini");
-  EXPECT_TRUE(plat::WriteFileAtomic(fs::path("data.ini"), "new"));
-  EXPECT_TRUE(fs::is_symlink("data.ini"));
-  EXPECT_EQ(dir_.Read("work/real/data.ini"), "new");
+// A link in a file's place - to a file of the user's, to nothing, to a folder - is replaced
+// by the new regular file; whatever it named stays as it was.
+TEST_F(TextFileTest, WritesReplaceALinkInsteadOfWritingThroughIt) {
+  const TCanary canary(dir_.path() / "home");
+  fs::create_directories(dir_.path() / "home-folder/inside");
+  struct Case {
+    const char* name;
+    fs::path target;
+    bool copy;  // CopyFileAtomic instead of WriteFileAtomic
+  } const cases[] = {
+      {"desktop.cfg", canary.File(), false},
+      {"favorit.fvl", canary.File(), true},
+      {"dangling.ini", dir_.path() / "home/not-there.txt", false},
+      {"folder.ini", dir_.path() / "home-folder", false},
+      {"relative.ini", "../home/canary.txt", false},
+  };
+  dir_.Write("work/source.bin", "copied");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_symlink(c.target, c.name);
+    const bool ok = c.copy ? plat::CopyFileAtomic("source.bin", c.name)
+                           : plat::WriteFileAtomic(std::string_view(c.name), "new");
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(RegularFileHolds(c.name, c.copy ? "copied" : "new"));
+  }
+  EXPECT_TRUE(canary.Unchanged());
+  EXPECT_FALSE(fs::exists(dir_.path() / "home/not-there.txt"));
+  EXPECT_EQ(FolderNames(dir_.path() / "home-folder"), std::vector<std::string>{"inside"});
 }
 
 TEST_F(TextFileTest, CopyKeepsContentModeAndTime) {

@@ -118,6 +118,13 @@ TEST_F(CataloguesTest, ChannelValuesFillTheRecord) {
       {"a.vdg, , abc, 1, , A\\, B;C", TChannelPicture::Logo, "a.vdg", "", 0, true, "", "A, B;C"},
       {"a.vdg, default.vdl:OKT, +15, n", TChannelPicture::Logo, "a.vdg", "default.vdl:OKT", 15, false, "", ""},
       {"a.vdg,,99999999999,y,d", TChannelPicture::Logo, "a.vdg", "", 0, true, "d", ""},
+      // A shift is what the editor's four-character box can hold; beyond that it is none.
+      {"a.vdg,,9999", TChannelPicture::Logo, "a.vdg", "", 9999, false, "", ""},
+      {"a.vdg,,-999", TChannelPicture::Logo, "a.vdg", "", -999, false, "", ""},
+      {"a.vdg,,10000", TChannelPicture::Logo, "a.vdg", "", 0, false, "", ""},
+      {"a.vdg,,-1000", TChannelPicture::Logo, "a.vdg", "", 0, false, "", ""},
+      {"a.vdg,,2147483647", TChannelPicture::Logo, "a.vdg", "", 0, false, "", ""},
+      {"a.vdg,,-2147483648", TChannelPicture::Logo, "a.vdg", "", 0, false, "", ""},
       {"a.vdg,,,,,x, y, z", TChannelPicture::Logo, "a.vdg", "", 0, false, "", "x, y, z"},
   };
   for (const Case& c : cases) {

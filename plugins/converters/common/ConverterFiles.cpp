@@ -125,8 +125,9 @@ TReplaceResult ReplaceFile(std::string_view path, std::string_view bytes) {
   TFd fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (fd.get() < 0) return TReplaceResult::NotCreated;
 
+  // The rename replaces a link in the file's place; nothing is taken from what it names.
   struct stat st {};
-  const mode_t mode = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644;
+  const mode_t mode = ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644;
   bool ok = WriteAll(fd.get(), bytes) && ::fchmod(fd.get(), mode) == 0 && ::fsync(fd.get()) == 0;
   ok = ::close(fd.release()) == 0 && ok;
   if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
