@@ -649,17 +649,12 @@ void TGetDataWin::bGetDataClick() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Q_EMIT convertingChanged(true);
 
-  // The module stays loaded while its code runs, whatever closes meanwhile.
   ++FRuns;
-  const std::shared_ptr<TPlugInModule> module = ModuleOf(running);
-  if (module) ++module->FActiveCalls;
-  const bool ok = CallConvertGetData(running, data.Handle(), mode, days);
-  if (module) {
-    --module->FActiveCalls;
-    if (module->FActiveCalls == 0 && module->FFreePending) {
-      auto pending = std::make_unique<TPlugInList>(TPlugInList{module});
-      FreePlugIns(pending);
-    }
+  bool ok = false;
+  {
+    // The module stays loaded while its code runs, whatever closes meanwhile.
+    const TModuleInUse inUse(ModuleOf(running));
+    ok = CallConvertGetData(running, data.Handle(), mode, days);
   }
   if (!self) return;
 
