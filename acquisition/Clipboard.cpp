@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "GetDataWin.h"
+#include "WindowPlace.h"
 
 namespace {
 constexpr char kPlace[] = "ViewClipbrd";

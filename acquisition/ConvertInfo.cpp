@@ -20,7 +20,7 @@
 #include "ConverterRegistry.h"
 #include "Folders.h"
 #include "FormPos.h"
-#include "GetDataWin.h"
+#include "WindowPlace.h"
 #include "MessageBox.h"
 #include "Paths.h"
 #include "QtText.h"

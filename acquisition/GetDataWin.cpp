@@ -16,7 +16,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -37,19 +36,11 @@
 #include "Settings.h"
 #include "TextFile.h"
 #include "TextRoutines.h"
+#include "WindowPlace.h"
 
 int TGetDataWin::s_defaultTimeOut = 180000;
 
 namespace {
-
-std::vector<TScreenRect> ScreenRects() {
-  std::vector<TScreenRect> rects;
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    const QRect r = screen->availableGeometry();
-    rects.push_back({r.x(), r.y(), r.width(), r.height()});
-  }
-  return rects;
-}
 
 // The extension of a file name (from its last "." after the last folder delimiter).
 std::string FileExtension(const std::string& path) {
@@ -70,32 +61,6 @@ QString FileFilter() {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------
-// Window places
-
-void ReadWindowPlace(QWidget* window, const std::string& section, bool withSize) {
-  TFormPos pos;
-  pos.Width = window->width();
-  pos.Height = window->height();
-  ReadFormPos(section, pos);
-  pos = FitFormPosToScreens(pos, ScreenRects());
-  if (pos.Left != -1 && pos.Top != -1) window->move(pos.Left, pos.Top);
-  if (withSize)
-    window->resize(std::max(window->minimumWidth(), pos.Width), std::max(window->minimumHeight(), pos.Height));
-  if (pos.Maximized) window->setWindowState(window->windowState() | Qt::WindowMaximized);
-}
-
-void WriteWindowPlace(QWidget* window, const std::string& section, bool withSize, bool withMaximized) {
-  const bool maximized = withMaximized && window->isMaximized();
-  const QRect normal = window->isMaximized() ? window->normalGeometry() : window->geometry();
-  TFormPos pos;
-  pos.Left = window->isMaximized() ? normal.x() : window->x();
-  pos.Top = window->isMaximized() ? normal.y() : window->y();
-  pos.Width = normal.width();
-  pos.Height = normal.height();
-  WriteFormPos(section, pos, withSize, maximized);
-}
 
 // ---------------------------------------------------------------------------------------
 // Creation

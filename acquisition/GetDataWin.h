@@ -63,11 +63,6 @@ class IGetDataMain {
 // The window's modal result.
 enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
-// The window place helpers of the conversion windows: place (and size) from a section of
-// desktop.cfg, brought onto the screens; written back never as maximized unless asked.
-void ReadWindowPlace(QWidget* window, const std::string& section, bool withSize);
-void WriteWindowPlace(QWidget* window, const std::string& section, bool withSize, bool withMaximized);
-
 class TGetDataWin : public QDialog, public IConversionSide, private IConvertLog {
   Q_OBJECT
 
