@@ -4,38 +4,33 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
 
-#include "GetDataWin.h"
+#include "WindowFit.h"
+#include "WindowPlace.h"
+#include "ui_Clipboard.h"
 
 namespace {
 constexpr char kPlace[] = "ViewClipbrd";
 }
 
-TClipboardWin::TClipboardWin(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("ClipboardWin"));
-  setWindowTitle(QStringLiteral(u"Буфер обмена"));
+TClipboardWin::TClipboardWin(QWidget* parent) : QDialog(parent), ui(new Ui::TClipboardWin) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-  setMinimumSize(200, 100);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  mClipbrd = new QPlainTextEdit(this);
-  mClipbrd->setObjectName(QStringLiteral("mClipbrd"));
-  mClipbrd->setReadOnly(true);
-  mClipbrd->setLineWrapMode(QPlainTextEdit::NoWrap);
-  mClipbrd->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  mClipbrd->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  ui->setupUi(this);
+  mClipbrd = ui->mClipbrd;
   QPalette palette = mClipbrd->palette();
   palette.setColor(QPalette::Base, palette.color(QPalette::Window));
   mClipbrd->setPalette(palette);
-  layout->addWidget(mClipbrd);
   FormCreate();
 }
 
 TClipboardWin::~TClipboardWin() = default;
 
 void TClipboardWin::FormCreate() {
+  // The form's smallest size is 200 x 100; first shown with room for a screenful of lines
+  // at the font of the day, and wide enough for the caption.
+  const QFontMetrics metrics = mClipbrd->fontMetrics();
+  FitWindowToLayout(this, QSize(200, 100), QSize(72 * metrics.averageCharWidth(), 20 * metrics.lineSpacing()));
   ReadWindowPlace(this, kPlace, true);
   const QClipboard* clipboard = QGuiApplication::clipboard();
   const QMimeData* mime = clipboard != nullptr ? clipboard->mimeData() : nullptr;

@@ -3,8 +3,13 @@
 // user can check it before choosing the clipboard as the source of a conversion. The text
 // is taken once, when the window opens.
 #include <QDialog>
+#include <memory>
 
 class QPlainTextEdit;
+
+namespace Ui {
+class TClipboardWin;
+}
 
 class TClipboardWin : public QDialog {
   Q_OBJECT
@@ -20,6 +25,8 @@ class TClipboardWin : public QDialog {
   void done(int r) override;
 
  private:
+  // The form (Clipboard.ui) and its one text box.
+  std::unique_ptr<Ui::TClipboardWin> ui;
   QPlainTextEdit* mClipbrd = nullptr;
   bool FClosed = false;
 };

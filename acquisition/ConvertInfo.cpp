@@ -2,46 +2,38 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "ConverterRegistry.h"
 #include "Folders.h"
 #include "FormPos.h"
-#include "GetDataWin.h"
 #include "MessageBox.h"
 #include "Paths.h"
+#include "PlainText.h"
+#include "PrintDialogs.h"
 #include "QtText.h"
 #include "TextFile.h"
+#include "WindowFit.h"
+#include "WindowPlace.h"
+#include "ui_ConvertInfo.h"
 
 namespace {
 
 constexpr char kPlace[] = "ConvertInfo";
 constexpr std::uintmax_t kMaxDescriptionSize = 1024 * 1024;
-
-TConvertInfoWin::TPrintSetup& PrintSetup() {
-  static TConvertInfoWin::TPrintSetup setup;
-  return setup;
-}
-
-bool RunPrintDialog(QPrinter& printer, QWidget* parent) {
-  if (!plat::RealDialogsAllowed())
-    plat::AbortUnansweredDialog("a print dialog would be shown", printer.docName());
-  QPrintDialog dialog(&printer, parent);
-  return dialog.exec() == QDialog::Accepted;
-}
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of("\\/");
@@ -112,77 +104,29 @@ bool PrintTextDocument(const QTextDocument& document, QPrinter& printer) {
   return ok && printer.printerState() != QPrinter::Error;
 }
 
-TConvertInfoWin::TPrintSetup TConvertInfoWin::SetPrintSetup(TPrintSetup setup) {
-  TPrintSetup previous = std::move(PrintSetup());
-  PrintSetup() = std::move(setup);
-  return previous;
-}
-
-TConvertInfoWin::TConvertInfoWin(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("ConvertInfoWin"));
-  setWindowTitle(QStringLiteral(u"Информация о конверторе"));
+TConvertInfoWin::TConvertInfoWin(QWidget* parent) : QDialog(parent), ui(new Ui::TConvertInfoWin) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setMinimumWidth(370);
-  auto* layout = new QVBoxLayout(this);
-
-  gbInfo = new QGroupBox(this);
-  gbInfo->setObjectName(QStringLiteral("gbInfo"));
-  auto* infoLayout = new QVBoxLayout(gbInfo);
-  stName = new QLabel(gbInfo);
-  stName->setObjectName(QStringLiteral("stName"));
-  QFont bold = stName->font();
-  bold.setBold(true);
-  stName->setFont(bold);
-  stVersion = new QLabel(gbInfo);
-  stVersion->setObjectName(QStringLiteral("stVersion"));
-  stAuthor = new QLabel(gbInfo);
-  stAuthor->setObjectName(QStringLiteral("stAuthor"));
-  for (QLabel* label : {stName, stVersion, stAuthor}) {
-    label->setAlignment(Qt::AlignHCenter);
-    label->setTextFormat(Qt::PlainText);
-    infoLayout->addWidget(label);
-  }
-  layout->addWidget(gbInfo);
-
-  gbDescription = new QGroupBox(QStringLiteral(u"Описание"), this);
-  gbDescription->setObjectName(QStringLiteral("gbDescription"));
-  auto* descriptionLayout = new QVBoxLayout(gbDescription);
-  mText = new QTextEdit(gbDescription);
-  mText->setObjectName(QStringLiteral("mText"));
-  mText->setReadOnly(true);
-  mText->setAcceptRichText(true);
-  descriptionLayout->addWidget(mText);
-  layout->addWidget(gbDescription, 1);
-
-  auto* buttons = new QHBoxLayout;
-  bPrint = new QPushButton(QStringLiteral(u"Печать"), this);
-  bPrint->setObjectName(QStringLiteral("bPrint"));
-  bPrint->setAutoDefault(false);
-  bClose = new QPushButton(QStringLiteral(u"Закрыть"), this);
-  bClose->setObjectName(QStringLiteral("bClose"));
-  bClose->setDefault(true);
-  buttons->addWidget(bPrint);
-  buttons->addStretch(1);
-  buttons->addWidget(bClose);
-  layout->addLayout(buttons);
-
-  connect(bPrint, &QPushButton::clicked, this, &TConvertInfoWin::bPrintClick);
-  connect(bClose, &QPushButton::clicked, this, &TConvertInfoWin::bCloseClick);
+  ui->setupUi(this);
+  connect(ui->bPrint, &QPushButton::clicked, this, &TConvertInfoWin::bPrintClick);
+  connect(ui->bClose, &QPushButton::clicked, this, &TConvertInfoWin::bCloseClick);
   FormCreate();
 }
 
 TConvertInfoWin::~TConvertInfoWin() = default;
 
 void TConvertInfoWin::FormCreate() {
-  resize(420, 400);
+  // At least the form's width of 370; first shown with room for a description of some
+  // length at the font of the day.
+  const QFontMetrics metrics = fontMetrics();
+  FitWindowToLayout(this, QSize(370, 300), QSize(70 * metrics.averageCharWidth(), 26 * metrics.lineSpacing()));
   ReadWindowPlace(this, kPlace, true);
 }
 
 void TConvertInfoWin::ShowInfo(const TOBJConvertInfo& Info) {
   FInfoFileName = Info.FFileName;
-  stName->setText(ToQ(Info.Name()));
-  stVersion->setText(QStringLiteral(u"Версия ") + ToQ(Info.Version()));
-  stAuthor->setText(ToQ(Info.Author()));
+  SetPlainText(ui->stName, ToQ(Info.Name()));
+  SetPlainText(ui->stVersion, QStringLiteral(u"Версия ") + ToQ(Info.Version()));
+  SetPlainText(ui->stAuthor, ToQ(Info.Author()));
   LoadDescription(Info.InfoFile());
 }
 
@@ -190,6 +134,7 @@ void TConvertInfoWin::LoadDescription(const std::string& InfoFile) {
   const std::string folder = FolderOf(FInfoFileName);
   const std::string name = InfoFile.empty() ? FileNameNoExt(FInfoFileName) + ".txt" : InfoFile;
   const std::string file = folder + name;
+  QTextEdit* mText = ui->mText;
   mText->clear();
   if (plat::FileExists(file)) {
     plat::ReadError error = plat::ReadError::None;
@@ -208,34 +153,35 @@ void TConvertInfoWin::LoadDescription(const std::string& InfoFile) {
       mText->setPlainText(ToQ(*bytes));
     }
   }
+  // Filling the document carries the box's caret to its end; the reader starts at the top.
+  mText->moveCursor(QTextCursor::Start);
+  mText->verticalScrollBar()->setValue(0);
 
   const bool shown = !mText->document()->isEmpty();
-  gbDescription->setVisible(shown);
-  bPrint->setVisible(shown);
+  ui->gbDescription->setVisible(shown);
+  ui->bPrint->setVisible(shown);
+  layout()->activate();
   if (!shown) {
     // Without a description the window keeps the height of its texts and buttons.
-    layout()->activate();
-    const int height = sizeHint().height();
+    const int height = layout()->totalSizeHint().height();
     setMinimumHeight(height);
     setMaximumHeight(height);
     resize(width(), height);
   } else {
     setMaximumHeight(QWIDGETSIZE_MAX);
-    setMinimumHeight(300);
+    setMinimumHeight(std::max(300, layout()->totalMinimumSize().height()));
   }
 }
 
-bool TConvertInfoWin::DescriptionShown() const { return !gbDescription->isHidden(); }
+bool TConvertInfoWin::DescriptionShown() const { return !ui->gbDescription->isHidden(); }
 
-QTextDocument* TConvertInfoWin::Description() const { return mText->document(); }
+QTextDocument* TConvertInfoWin::Description() const { return ui->mText->document(); }
 
 void TConvertInfoWin::bPrintClick() {
   QPrinter printer;
-  printer.setDocName(stName->text());
-  const TPrintSetup& setup = PrintSetup();
-  const bool print = setup ? setup(printer, this) : RunPrintDialog(printer, this);
-  if (!print) return;
-  if (!PrintTextDocument(*mText->document(), printer))
+  printer.setDocName(ui->stName->text());
+  if (!plat::ExecPrintDialog(printer, this)) return;
+  if (!PrintTextDocument(*ui->mText->document(), printer))
     plat::MessageDlg(QStringLiteral(u"Ошибка при печати описания конвертора!"), plat::CaptionError(),
                      plat::MsgIcon::Error, plat::MsgButtons::Ok, 0, this);
 }
@@ -246,14 +192,9 @@ void TConvertInfoWin::FormClose() {
   if (FClosed) return;
   FClosed = true;
   // The height is the user's only while the description is shown.
-  const bool maximized = isMaximized();
-  const QRect normal = maximized ? normalGeometry() : geometry();
-  TFormPos pos;
-  pos.Left = maximized ? normal.x() : x();
-  pos.Top = maximized ? normal.y() : y();
-  pos.Width = normal.width();
-  pos.Height = DescriptionShown() ? normal.height() : -1;
-  WriteFormPos(kPlace, pos, true, maximized);
+  TFormPos pos = WindowFormPos(this);
+  if (!DescriptionShown()) pos.Height = -1;
+  WriteFormPos(kPlace, pos, true, pos.Maximized);
 }
 
 void TConvertInfoWin::done(int r) {

@@ -2,18 +2,18 @@
 // TConvertInfoWin, "Информация о конверторе": the selected converter's name, version and
 // author, and its description file (rich text or plain text), which the user can print.
 #include <QDialog>
-#include <functional>
+#include <memory>
 #include <string>
 
 #include "RtfReader.h"
 
-class QGroupBox;
-class QLabel;
 class QPrinter;
-class QPushButton;
 class QTextDocument;
-class QTextEdit;
 class TOBJConvertInfo;
+
+namespace Ui {
+class TConvertInfoWin;
+}
 
 class TConvertInfoWin : public QDialog {
   Q_OBJECT
@@ -37,25 +37,15 @@ class TConvertInfoWin : public QDialog {
   bool DescriptionShown() const;
   QTextDocument* Description() const;
 
-  // Shows the print dialog for a printer; true to print. Tests put their own in place
-  // (an empty function restores the real dialog); returns the previous one.
-  using TPrintSetup = std::function<bool(QPrinter& printer, QWidget* parent)>;
-  static TPrintSetup SetPrintSetup(TPrintSetup setup);
-
  protected:
   void done(int r) override;
 
  private:
   std::string FInfoFileName;
   bool FClosed = false;
-  QGroupBox* gbInfo = nullptr;
-  QLabel* stName = nullptr;
-  QLabel* stVersion = nullptr;
-  QLabel* stAuthor = nullptr;
-  QGroupBox* gbDescription = nullptr;
-  QTextEdit* mText = nullptr;
-  QPushButton* bPrint = nullptr;
-  QPushButton* bClose = nullptr;
+  // The form (ConvertInfo.ui): gbInfo with stName, stVersion and stAuthor, gbDescription
+  // with mText, bPrint and bClose.
+  std::unique_ptr<Ui::TConvertInfoWin> ui;
 };
 
 // The reader's document as a Qt text document (replacing what the document held).

@@ -1,14 +1,12 @@
 #include "GetDataWin.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,11 +14,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "Clipboard.h"
@@ -29,27 +25,22 @@
 #include "Encoding.h"
 #include "FileDialogs.h"
 #include "Folders.h"
-#include "FormPos.h"
 #include "HTTPGet.h"
 #include "MessageBox.h"
 #include "Paths.h"
+#include "PlainText.h"
 #include "QtText.h"
 #include "Settings.h"
 #include "TextFile.h"
 #include "TextRoutines.h"
+#include "WaitCursor.h"
+#include "WindowFit.h"
+#include "WindowPlace.h"
+#include "ui_GetDataWin.h"
 
 int TGetDataWin::s_defaultTimeOut = 180000;
 
 namespace {
-
-std::vector<TScreenRect> ScreenRects() {
-  std::vector<TScreenRect> rects;
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    const QRect r = screen->availableGeometry();
-    rects.push_back({r.x(), r.y(), r.width(), r.height()});
-  }
-  return rects;
-}
 
 // The extension of a file name (from its last "." after the last folder delimiter).
 std::string FileExtension(const std::string& path) {
@@ -72,40 +63,12 @@ QString FileFilter() {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
-// Window places
-
-void ReadWindowPlace(QWidget* window, const std::string& section, bool withSize) {
-  TFormPos pos;
-  pos.Width = window->width();
-  pos.Height = window->height();
-  ReadFormPos(section, pos);
-  pos = FitFormPosToScreens(pos, ScreenRects());
-  if (pos.Left != -1 && pos.Top != -1) window->move(pos.Left, pos.Top);
-  if (withSize)
-    window->resize(std::max(window->minimumWidth(), pos.Width), std::max(window->minimumHeight(), pos.Height));
-  if (pos.Maximized) window->setWindowState(window->windowState() | Qt::WindowMaximized);
-}
-
-void WriteWindowPlace(QWidget* window, const std::string& section, bool withSize, bool withMaximized) {
-  const bool maximized = withMaximized && window->isMaximized();
-  const QRect normal = window->isMaximized() ? window->normalGeometry() : window->geometry();
-  TFormPos pos;
-  pos.Left = window->isMaximized() ? normal.x() : window->x();
-  pos.Top = window->isMaximized() ? normal.y() : window->y();
-  pos.Width = normal.width();
-  pos.Height = normal.height();
-  WriteFormPos(section, pos, withSize, maximized);
-}
-
-// ---------------------------------------------------------------------------------------
 // Creation
 
-TGetDataWin::TGetDataWin(IGetDataMain* Main, QWidget* parent) : QDialog(parent), FMain(Main) {
-  setObjectName(QStringLiteral("GetDataWin"));
-  setWindowTitle(QStringLiteral(u"Загрузка данных"));
+TGetDataWin::TGetDataWin(IGetDataMain* Main, QWidget* parent)
+    : QDialog(parent), FMain(Main), ui(new Ui::TGetDataWin) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
-  setMinimumSize(400, 430);
   CreateControls();
   SetConversionSide(this);
   if (FMain != nullptr) FMain->ConversionRunning(true);
@@ -113,7 +76,6 @@ TGetDataWin::TGetDataWin(IGetDataMain* Main, QWidget* parent) : QDialog(parent),
 }
 
 TGetDataWin::~TGetDataWin() {
-  if (FConverting) QApplication::restoreOverrideCursor();
   FConverting = false;
   if (FWait != nullptr) FWait->ended = true;
   FWait = nullptr;
@@ -122,127 +84,52 @@ TGetDataWin::~TGetDataWin() {
 }
 
 void TGetDataWin::CreateControls() {
-  auto* layout = new QVBoxLayout(this);
+  ui->setupUi(this);
+  gbUseConvertor = ui->gbUseConvertor;
+  cbPlugin = ui->cbPlugin;
+  sbMoreInfo = ui->sbMoreInfo;
+  gbWeek = ui->gbWeek;
+  cbAllWeek = ui->cbAllWeek;
+  cbD = {ui->cbD1, ui->cbD2, ui->cbD3, ui->cbD4, ui->cbD5, ui->cbD6, ui->cbD7};
+  gbPlaceData = ui->gbPlaceData;
+  rbInternet = ui->rbInternet;
+  rbLocalFile = ui->rbLocalFile;
+  rbClipboard = ui->rbClipboard;
+  feFile = ui->feFile;
+  feFileButton = ui->feFileButton;
+  bViewClipboard = ui->bViewClipboard;
+  gbStatus = ui->gbStatus;
+  lvLogs = ui->lvLogs;
+  lErrors = ui->lErrors;
+  lWarnings = ui->lWarnings;
+  lHints = ui->lHints;
+  lSuccess = ui->lSuccess;
+  pbDone = ui->pbDone;
+  stStatus = ui->stStatus;
+  bGetData = ui->bGetData;
+  bOK = ui->bOK;
+  bCancel = ui->bCancel;
+  bHelp = ui->bHelp;
 
-  gbUseConvertor = new QGroupBox(QStringLiteral(u"Использовать конвертор"), this);
-  gbUseConvertor->setObjectName(QStringLiteral("gbUseConvertor"));
-  auto* convLayout = new QHBoxLayout(gbUseConvertor);
-  cbPlugin = new QComboBox(gbUseConvertor);
-  cbPlugin->setObjectName(QStringLiteral("cbPlugin"));
-  sbMoreInfo = new QToolButton(gbUseConvertor);
-  sbMoreInfo->setObjectName(QStringLiteral("sbMoreInfo"));
-  sbMoreInfo->setAutoRaise(true);
-  sbMoreInfo->setToolTip(QStringLiteral(u"Информация о конверторе"));
   sbMoreInfo->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
-  convLayout->addWidget(cbPlugin, 1);
-  convLayout->addWidget(sbMoreInfo);
-  layout->addWidget(gbUseConvertor);
+  // What depends on the font: the counts keep their column when they grow to four digits
+  // or a percentage above 100; the empty status line keeps the height of a line of text;
+  // the log shows a few rows however small the window is made.
+  const QFontMetrics metrics = fontMetrics();
+  for (QLabel* count : {lErrors, lWarnings, lHints, lSuccess})
+    count->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("0000%")));
+  stStatus->setMinimumHeight(metrics.height() + 2 * (stStatus->frameWidth() + stStatus->margin()));
+  const int row = std::max(metrics.height(), lvLogs->iconSize().height()) + 2;
+  lvLogs->setMinimumHeight(4 * row + 2 * lvLogs->frameWidth());
+  // The browse button is as tall as the file box it belongs to.
+  feFileButton->setFixedHeight(feFile->sizeHint().height());
 
-  gbWeek = new QGroupBox(QStringLiteral(u"Неделя"), this);
-  gbWeek->setObjectName(QStringLiteral("gbWeek"));
-  auto* weekLayout = new QHBoxLayout(gbWeek);
-  cbAllWeek = new QCheckBox(QStringLiteral(u"Вся неделя"), gbWeek);
-  cbAllWeek->setObjectName(QStringLiteral("cbAllWeek"));
-  cbAllWeek->setChecked(true);
-  weekLayout->addWidget(cbAllWeek);
-  const QString dayCaptions[7] = {QStringLiteral(u"Пн"), QStringLiteral(u"Вт"), QStringLiteral(u"Ср"),
-                                  QStringLiteral(u"Чт"), QStringLiteral(u"Пт"), QStringLiteral(u"Сб"),
-                                  QStringLiteral(u"Вс")};
-  for (int i = 0; i < 7; ++i) {
-    QCheckBox*& box = cbD[static_cast<std::size_t>(i)];
-    box = new QCheckBox(dayCaptions[i], gbWeek);
-    box->setObjectName(QStringLiteral("cbD%1").arg(i + 1));
-    weekLayout->addWidget(box);
-  }
-  weekLayout->addStretch(1);
-  layout->addWidget(gbWeek);
-
-  gbPlaceData = new QGroupBox(QStringLiteral(u"Расположение данных"), this);
-  gbPlaceData->setObjectName(QStringLiteral("gbPlaceData"));
-  auto* placeLayout = new QGridLayout(gbPlaceData);
-  rbInternet = new QRadioButton(QStringLiteral("Internet"), gbPlaceData);
-  rbInternet->setObjectName(QStringLiteral("rbInternet"));
-  rbLocalFile = new QRadioButton(QStringLiteral(u"Локальный файл:"), gbPlaceData);
-  rbLocalFile->setObjectName(QStringLiteral("rbLocalFile"));
-  rbClipboard = new QRadioButton(QStringLiteral(u"Буфер обмена"), gbPlaceData);
-  rbClipboard->setObjectName(QStringLiteral("rbClipboard"));
-  feFile = new QLineEdit(gbPlaceData);
-  feFile->setObjectName(QStringLiteral("feFile"));
-  feFileButton = new QToolButton(gbPlaceData);
-  feFileButton->setObjectName(QStringLiteral("feFileButton"));
-  feFileButton->setText(QStringLiteral("..."));
-  bViewClipboard = new QPushButton(QStringLiteral(u"Содержимое буфера..."), gbPlaceData);
-  bViewClipboard->setObjectName(QStringLiteral("bViewClipboard"));
-  placeLayout->addWidget(rbInternet, 0, 0);
-  placeLayout->addWidget(rbLocalFile, 1, 0);
-  placeLayout->addWidget(feFile, 1, 1);
-  placeLayout->addWidget(feFileButton, 1, 2);
-  placeLayout->addWidget(rbClipboard, 2, 0);
-  placeLayout->addWidget(bViewClipboard, 2, 1, Qt::AlignLeft);
-  placeLayout->setColumnStretch(1, 1);
-  layout->addWidget(gbPlaceData);
-
-  gbStatus = new QGroupBox(QStringLiteral(u"Статус"), this);
-  gbStatus->setObjectName(QStringLiteral("gbStatus"));
-  auto* statusLayout = new QVBoxLayout(gbStatus);
-  auto* logRow = new QHBoxLayout;
-  lvLogs = new QListWidget(gbStatus);
-  lvLogs->setObjectName(QStringLiteral("lvLogs"));
-  lvLogs->setSelectionMode(QAbstractItemView::SingleSelection);
-  lvLogs->setSelectionBehavior(QAbstractItemView::SelectRows);
-  lvLogs->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  lvLogs->setIconSize(QSize(16, 16));
-  logRow->addWidget(lvLogs, 1);
-  auto* counters = new QGridLayout;
-  auto addCounter = [&](int row, const char* titleName, const QString& title, const char* valueName) {
-    auto* t = new QLabel(title, gbStatus);
-    t->setObjectName(QString::fromLatin1(titleName));
-    auto* v = new QLabel(QStringLiteral("0"), gbStatus);
-    v->setObjectName(QString::fromLatin1(valueName));
-    v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    counters->addWidget(t, row, 0);
-    counters->addWidget(v, row, 1);
-    return v;
-  };
-  lErrors = addCounter(0, "ltErrors", QStringLiteral(u"Ошибок:"), "lErrors");
-  lWarnings = addCounter(1, "ltWarnings", QStringLiteral(u"Предупреждений:"), "lWarnings");
-  lHints = addCounter(2, "ltHints", QStringLiteral(u"Подсказок:"), "lHints");
-  lSuccess = addCounter(3, "ltSuccess", QStringLiteral(u"Выполнено:"), "lSuccess");
-  lSuccess->setText(QStringLiteral("0%"));
-  pbDone = new QProgressBar(gbStatus);
-  pbDone->setObjectName(QStringLiteral("pbDone"));
-  pbDone->setRange(0, 100);
-  pbDone->setValue(0);
-  pbDone->setTextVisible(false);
-  counters->addWidget(pbDone, 4, 0, 1, 2);
-  counters->setRowStretch(5, 1);
-  logRow->addLayout(counters);
-  statusLayout->addLayout(logRow, 1);
-  stStatus = new QLabel(gbStatus);
-  stStatus->setObjectName(QStringLiteral("stStatus"));
-  stStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  stStatus->setTextFormat(Qt::PlainText);
-  statusLayout->addWidget(stStatus);
-  layout->addWidget(gbStatus, 1);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(5);
-  bGetData = new QPushButton(QStringLiteral(u"Загрузить данные"), this);
-  bGetData->setObjectName(QStringLiteral("bGetData"));
-  bOK = new QPushButton(QStringLiteral("OK"), this);
-  bOK->setObjectName(QStringLiteral("bOK"));
-  bOK->setDefault(true);
-  bCancel = new QPushButton(QStringLiteral(u"Отмена"), this);
-  bCancel->setObjectName(QStringLiteral("bCancel"));
-  bHelp = new QPushButton(QStringLiteral(u"Помощь"), this);
-  bHelp->setObjectName(QStringLiteral("bHelp"));
-  for (QPushButton* b : {bGetData, bCancel, bHelp}) b->setAutoDefault(false);
-  buttons->addWidget(bGetData);
-  buttons->addStretch(1);
-  buttons->addWidget(bOK);
-  buttons->addWidget(bCancel);
-  buttons->addWidget(bHelp);
-  layout->addLayout(buttons);
+  // The form's 400 x 430 at least, and what the controls need at the font of the day; first
+  // shown with ten rows of the log in sight.
+  layout()->activate();
+  QSize opening = layout()->totalSizeHint();
+  opening.rheight() += std::max(0, 10 * row + 2 * lvLogs->frameWidth() - lvLogs->sizeHint().height());
+  FitWindowToLayout(this, QSize(400, 430), opening);
 
   HTML = new THTTPGet(this);
   HTML->setObjectName(QStringLiteral("HTML"));
@@ -324,7 +211,7 @@ void TGetDataWin::cbPluginChange() {
   Ini.Converter = index;
   const TOBJConvertInfo* info = SelectedConverter();
   const std::string description = info != nullptr ? info->Description() : std::string();
-  cbPlugin->setToolTip(description.empty() ? QString() : ToQ(description));
+  cbPlugin->setToolTip(PlainToolTip(ToQ(description)));
   UpdateGetDataEnabled();
   ConvertOptions(index, false);
 }
@@ -480,7 +367,7 @@ void TGetDataWin::ViewStatusBar() {
 }
 
 void TGetDataWin::ShowStatusText(const std::string& Text) {
-  stStatus->setText(ToQ(Text));
+  SetPlainText(stStatus, ToQ(Text));
   if (FOnProgress) FOnProgress(FDone, FSteps, Text);
 }
 
@@ -642,32 +529,29 @@ void TGetDataWin::bGetDataClick() {
   const TOBJConvertInfo running = *selected;
   const int mode = FPlaceTag;
   const int days = GetDaysMask();
-  FConverting = true;
-  FRunning = selected;
-  bGetData->setEnabled(false);
-  bOK->setEnabled(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  Q_EMIT convertingChanged(true);
+  {
+    // The hourglass stays for the whole conversion, also when the window goes away meanwhile.
+    const TWaitCursor wait;
+    FConverting = true;
+    FRunning = selected;
+    bGetData->setEnabled(false);
+    bOK->setEnabled(false);
+    Q_EMIT convertingChanged(true);
 
-  // The module stays loaded while its code runs, whatever closes meanwhile.
-  ++FRuns;
-  const std::shared_ptr<TPlugInModule> module = ModuleOf(running);
-  if (module) ++module->FActiveCalls;
-  const bool ok = CallConvertGetData(running, data.Handle(), mode, days);
-  if (module) {
-    --module->FActiveCalls;
-    if (module->FActiveCalls == 0 && module->FFreePending) {
-      auto pending = std::make_unique<TPlugInList>(TPlugInList{module});
-      FreePlugIns(pending);
+    ++FRuns;
+    bool ok = false;
+    {
+      // The module stays loaded while its code runs, whatever closes meanwhile.
+      const TModuleInUse inUse(ModuleOf(running));
+      ok = CallConvertGetData(running, data.Handle(), mode, days);
     }
-  }
-  if (!self) return;
+    if (!self) return;
 
-  if (!ok) AddLog(lkError, W1251("Ошибка в конверторе!"));
-  if (!self) return;
-  FConverting = false;
-  FRunning = nullptr;
-  QApplication::restoreOverrideCursor();
+    if (!ok) AddLog(lkError, W1251("Ошибка в конверторе!"));
+    if (!self) return;
+    FConverting = false;
+    FRunning = nullptr;
+  }
   SetStatus(std::string());
   if (!self) return;
   bOK->setEnabled(true);

@@ -36,6 +36,10 @@ class QToolButton;
 class THTTPGet;
 class THTTPGetThread;
 
+namespace Ui {
+class TGetDataWin;
+}
+
 // The reporting hook of an unattended load: the success count, the announced steps and a
 // status text (empty when only the counts changed).
 using TConvertProgressProc = std::function<void(int Done, int Total, const std::string& Status)>;
@@ -62,11 +66,6 @@ class IGetDataMain {
 
 // The window's modal result.
 enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
-
-// The window place helpers of the conversion windows: place (and size) from a section of
-// desktop.cfg, brought onto the screens; written back never as maximized unless asked.
-void ReadWindowPlace(QWidget* window, const std::string& section, bool withSize);
-void WriteWindowPlace(QWidget* window, const std::string& section, bool withSize, bool withMaximized);
 
 class TGetDataWin : public QDialog, public IConversionSide, private IConvertLog {
   Q_OBJECT
@@ -196,7 +195,8 @@ class TGetDataWin : public QDialog, public IConversionSide, private IConvertLog 
 
   IGetDataMain* FMain;
 
-  // Controls (object names as the window's form names them).
+  // The form (GetDataWin.ui), and its controls by the names it gives them.
+  std::unique_ptr<Ui::TGetDataWin> ui;
   QGroupBox* gbUseConvertor = nullptr;
   QComboBox* cbPlugin = nullptr;
   QToolButton* sbMoreInfo = nullptr;
@@ -222,6 +222,7 @@ class TGetDataWin : public QDialog, public IConversionSide, private IConvertLog 
   QPushButton* bOK = nullptr;
   QPushButton* bCancel = nullptr;
   QPushButton* bHelp = nullptr;
+  // Made here, not by the form.
   THTTPGet* HTML = nullptr;
   QTimer* tTimeOut = nullptr;
 

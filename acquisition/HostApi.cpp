@@ -1,11 +1,9 @@
 #include "HostApi.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -19,6 +17,8 @@
 #include "Dates.h"
 #include "FileDialogs.h"
 #include "MessageBox.h"
+#include "PlainText.h"
+#include "ProgressWin.h"
 #include "QtText.h"
 #include "Settings.h"
 #include "Strs.h"
@@ -237,29 +237,7 @@ QPointer<QWidget> g_currentProgress;
 bool g_closeAtEnd = false;
 int g_progressSerial = 0;
 
-QWidget* BuiltInProgressWindow(QWidget* owner) {
-  auto* window = new QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  window->setObjectName(QStringLiteral("ProgressWin"));
-  window->setWindowTitle(QStringLiteral("Идет процесс..."));
-  window->setFixedSize(289, 81);
-  auto* text = new QLabel(window);
-  text->setObjectName(QStringLiteral("stText"));
-  text->setTextFormat(Qt::PlainText);
-  text->setGeometry(8, 16, 273, 17);
-  auto* bar = new QProgressBar(window);
-  bar->setObjectName(QStringLiteral("pbProgress"));
-  bar->setGeometry(8, 40, 273, 25);
-  bar->setRange(0, 100);
-  bar->setValue(0);
-  bar->setTextVisible(false);
-  QRect area;
-  if (owner != nullptr && owner->isVisible())
-    area = owner->frameGeometry();
-  else if (const QScreen* screen = QGuiApplication::primaryScreen())
-    area = screen->availableGeometry();
-  if (area.isValid()) window->move(area.center() - window->rect().center());
-  return window;
-}
+QWidget* BuiltInProgressWindow(QWidget* owner) { return new TProgressWin(owner); }
 
 QProgressBar* BarOf(QWidget* window) {
   return window == nullptr ? nullptr : window->findChild<QProgressBar*>(QStringLiteral("pbProgress"));
@@ -756,7 +734,7 @@ void VD_CALL ViewProgress(int32_t Position, const VdShortString* Text) {
     if (window == nullptr) return;
     QProgressBar* bar = BarOf(window);
     if (bar != nullptr) bar->setValue(std::clamp(Position, bar->minimum(), bar->maximum()));
-    if (QLabel* label = TextOf(window)) label->setText(ToQ(text));
+    if (QLabel* label = TextOf(window)) SetPlainText(label, ToQ(text));
     window->show();
     if (g_closeAtEnd && bar != nullptr && bar->value() == bar->maximum()) DoneProgress();
     ProcessMessages();

@@ -173,7 +173,7 @@ std::size_t LentListCount();
 
 // Makes the window InitProgress opens: a top-level widget owned by `owner` (may be null)
 // whose text line is the QLabel "stText" and whose bar is the QProgressBar "pbProgress",
-// caption "Идет процесс...". An empty function restores the built-in window.
+// caption "Идет процесс...". An empty function restores the built-in one, a TProgressWin.
 using TProgressWindowFactory = std::function<QWidget*(QWidget* owner)>;
 void SetProgressWindowFactory(TProgressWindowFactory factory);
 // The current progress window: the one InitProgress opened last, until DoneProgress (or a

@@ -21,28 +21,42 @@ QWidget* Owner() {
   return side == nullptr ? nullptr : side->OwnerWidget();
 }
 
-// One call into the module of a record, guarded; the record stays loaded while the call
-// runs, and a free that arrived meanwhile is carried out when the last call returns.
-void FreeModule(TPlugInModule& plugin);
+void FreeModule(const std::shared_ptr<TPlugInModule>& plugin);
 
+// One call into the module of a record, guarded.
 bool CallPlugIn(const std::shared_ptr<TPlugInModule>& plugin, const std::function<bool()>& call) {
-  ++plugin->FActiveCalls;
-  const bool ok = GuardEntryPoint(call);
-  --plugin->FActiveCalls;
-  if (plugin->FActiveCalls == 0 && plugin->FFreePending) FreeModule(*plugin);
-  return ok;
+  const TModuleInUse inUse(plugin);
+  return GuardEntryPoint(call);
 }
 
-void FreeModule(TPlugInModule& plugin) {
-  plugin.FFreePending = false;
-  if (!plugin.FModule.IsLoaded()) return;
-  if (auto onFree = plugin.FModule.Proc<VdFn_OnFree>(VD_NAME_OnFree)) {
-    ++plugin.FActiveCalls;
-    GuardEntryPoint([&] { return onFree() == VD_OK; });
-    --plugin.FActiveCalls;
+// OnFree (when exported), then unloading; once.
+void FreeModule(const std::shared_ptr<TPlugInModule>& plugin) {
+  plugin->FFreePending = false;
+  if (!plugin->FModule.IsLoaded() || plugin->FFreeing) return;
+  if (auto onFree = plugin->FModule.Proc<VdFn_OnFree>(VD_NAME_OnFree)) {
+    // A free that OnFree itself sets off (by processing messages) finds the module being
+    // freed; it is unloaded right below in any case.
+    plugin->FFreeing = true;
+    CallPlugIn(plugin, [&] { return onFree() == VD_OK; });
+    plugin->FFreeing = false;
   }
-  plugin.FModule.Unload();
+  plugin->FFreePending = false;
+  plugin->FModule.Unload();
 }
+
+}  // namespace
+
+TModuleInUse::TModuleInUse(std::shared_ptr<TPlugInModule> module) : FModule(std::move(module)) {
+  if (FModule) ++FModule->FActiveCalls;
+}
+
+TModuleInUse::~TModuleInUse() {
+  if (!FModule) return;
+  --FModule->FActiveCalls;
+  if (FModule->FActiveCalls == 0 && FModule->FFreePending) FreeModule(FModule);
+}
+
+namespace {
 
 // The text OnGetPluginName gives, copied at once; empty when the module lacks it or fails.
 std::string PlugInName(const std::shared_ptr<TPlugInModule>& plugin) {
@@ -205,7 +219,7 @@ void FreePlugIns(std::unique_ptr<TPlugInList>& List) {
     if (plugin->FActiveCalls > 0)
       plugin->FFreePending = true;
     else
-      FreeModule(*plugin);
+      FreeModule(plugin);
   }
   List.reset();
 }

@@ -29,16 +29,32 @@ class TPlugInModule {
   QAction* FAboutItem = nullptr;  // the about item; null likewise
 
   // Entry points of this module running now (one may process window messages, so a close
-  // can arrive while it is on the stack).
+  // can arrive while it is on the stack); counted by TModuleInUse.
   int FActiveCalls = 0;
   // The list was freed while an entry point of this module was running: OnFree and the
   // unloading happen when the last of them returns.
   bool FFreePending = false;
+  // OnFree runs now: the module is unloaded as soon as it returns, whatever asks meanwhile.
+  bool FFreeing = false;
 };
 
 // Shared ownership lets a running entry point keep its module loaded when its list is freed
 // under it.
 using TPlugInList = std::vector<std::shared_ptr<TPlugInModule>>;
+
+// "This module's code is running, do not unload it": held around every call into a module.
+// A free that arrives meanwhile (FreePlugIns) only marks the module; the last guard to go
+// carries it out (OnFree, then unloading). A guard of no module does nothing.
+class TModuleInUse {
+ public:
+  explicit TModuleInUse(std::shared_ptr<TPlugInModule> module);
+  ~TModuleInUse();
+  TModuleInUse(const TModuleInUse&) = delete;
+  TModuleInUse& operator=(const TModuleInUse&) = delete;
+
+ private:
+  std::shared_ptr<TPlugInModule> FModule;
+};
 
 // Where the menu items go: the run items into mPlugins ("Дополнения"), the about items
 // into mHelpPlugins ("О дополнениях"). The items are children of their menus.

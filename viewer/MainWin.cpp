@@ -31,6 +31,7 @@
 #include "frame/TrayIcon.h"
 #include "qvCtrls.h"
 #include "WelcomeWin.h"
+#include "WindowPlace.h"
 
 TMainWin* MainWin = nullptr;
 
@@ -362,17 +363,6 @@ std::vector<TData> TMainWin::ReadAllChannelsDay(TDateTime date) const {
 
 // ---- Window place ----------------------------------------------------------------------
 
-namespace {
-std::vector<TScreenRect> ScreenRects() {
-  std::vector<TScreenRect> rects;
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    const QRect r = screen->availableGeometry();
-    rects.push_back({r.x(), r.y(), r.width(), r.height()});
-  }
-  return rects;
-}
-}  // namespace
-
 int TMainWin::NotesHeight() const {
   if (isVisible() && !mNotes->isHidden() && mNotes->height() > 0) return mNotes->height();
   return FNotesHeight;
@@ -389,14 +379,7 @@ void TMainWin::ApplyNotesHeight(int height) {
 void TMainWin::ReadMainPos() {
   setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
   // A window never placed keeps the place the window system gives it.
-  TFormPos pos;
-  pos.Height = height();
-  pos.Width = width();
-  ReadFormPos("Main", pos);
-  pos = FitFormPosToScreens(pos, ScreenRects());
-  if (pos.Left != -1 && pos.Top != -1) move(pos.Left, pos.Top);
-  resize(std::max(minimumWidth(), pos.Width), std::max(minimumHeight(), pos.Height));
-  if (pos.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+  ReadWindowPlace(this, "Main", true);
 
   TFormPos notes;
   notes.Height = NotesHeight();
@@ -414,13 +397,7 @@ void TMainWin::ReadMainPos() {
 }
 
 void TMainWin::WriteMainPos() {
-  TFormPos pos;
-  const QRect normal = isMaximized() ? normalGeometry() : geometry();
-  pos.Left = isMaximized() ? normal.x() : x();
-  pos.Top = isMaximized() ? normal.y() : y();
-  pos.Height = normal.height();
-  pos.Width = normal.width();
-  WriteFormPos("Main", pos, true, isMaximized());
+  WriteWindowPlace(this, "Main", true, true);
 
   TFormPos notes;
   notes.Height = NotesHeight();

@@ -43,6 +43,7 @@
 #include "HttpTestServer.h"
 #include "IniFile.h"
 #include "MessageBox.h"
+#include "PrintDialogs.h"
 #include "FileDialogs.h"
 #include "QtText.h"
 #include "Settings.h"
@@ -134,7 +135,6 @@ class GetDataWinTest : public IsolatedTest {
   void TearDown() override {
     unsetenv("VD_TESTCONV_SCRIPT");
     plat::SetBeforeRenameHook(nullptr);
-    TConvertInfoWin::SetPrintSetup(nullptr);
     DefaultIni();
     IsolatedTest::TearDown();
   }
@@ -1016,33 +1016,26 @@ TEST_F(InfoWinTest, PrintsTheDescriptionAndReportsAFailure) {
   TConvertInfoWin win;
   win.ShowInfo(Record("data/conv/Zelvona.vdc", "Zelvona.rtf"));
   const std::string pdf = (dir_.path() / "out.pdf").string();
-  QString title;
-  TConvertInfoWin::SetPrintSetup([&](QPrinter& printer, QWidget*) {
-    title = printer.docName();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdf));
-    return true;
-  });
+  plat::ScopedPrintDialogAnswers dialogs({{true, QString::fromStdString(pdf)}});
   plat::ScopedMessageAnswers boxes;
   Child<QPushButton>(&win, "bPrint")->click();
-  EXPECT_EQ(title, QStringLiteral("Zelvona"));
+  ASSERT_EQ(dialogs.Requests().size(), 1u);
+  EXPECT_EQ(dialogs.Requests()[0].kind, plat::PrintDialogRequest::Kind::Print);
+  EXPECT_EQ(dialogs.Requests()[0].docName, QStringLiteral("Zelvona"));
   ASSERT_TRUE(fs::exists(pdf));
   EXPECT_GT(fs::file_size(pdf), 0u);
   EXPECT_TRUE(boxes.Requests().empty());
 
-  TConvertInfoWin::SetPrintSetup([&](QPrinter& printer, QWidget*) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString((dir_.path() / "no/such/folder/out.pdf").string()));
-    return true;
-  });
+  dialogs.Queue({true, QString::fromStdString((dir_.path() / "no/such/folder/out.pdf").string())});
   Child<QPushButton>(&win, "bPrint")->click();
   ASSERT_EQ(boxes.Requests().size(), 1u);
   EXPECT_EQ(boxes.Requests()[0].text, QStringLiteral(u"Ошибка при печати описания конвертора!"));
   EXPECT_EQ(boxes.Requests()[0].caption, QStringLiteral(u"Ошибка"));
 
   // A cancelled dialog prints nothing.
-  TConvertInfoWin::SetPrintSetup([](QPrinter&, QWidget*) { return false; });
+  dialogs.Queue({false, QString()});
   Child<QPushButton>(&win, "bPrint")->click();
+  EXPECT_EQ(dialogs.Requests().size(), 3u);
   EXPECT_EQ(boxes.Requests().size(), 1u);
 }
 

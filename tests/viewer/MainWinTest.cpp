@@ -431,8 +431,7 @@ TEST_F(MainWinTest, MacroButtonSetsTheViewInOneClick) {
 TEST_F(MainWinTest, ClosingStoresPlacesColumnsSettingsAndFiltersForTheNextStart) {
   {
     auto win = NewMainWin();
-    win->move(30, 40);
-    win->resize(700, 500);
+    win->setGeometry(30, 40, 700, 500);
     Child<QAction>(win.get(), "mViewNotesAlways")->trigger();
     auto* splitter = Child<QSplitter>(win.get(), "spList");
     const int total = splitter->sizes()[0] + splitter->sizes()[1];
@@ -469,8 +468,7 @@ TEST_F(MainWinTest, ClosingStoresPlacesColumnsSettingsAndFiltersForTheNextStart)
 
   DefaultIni();
   auto win = NewMainWin();
-  EXPECT_EQ(win->size(), QSize(700, 500));
-  EXPECT_EQ(win->pos(), QPoint(30, 40));
+  EXPECT_EQ(win->geometry(), QRect(30, 40, 700, 500));
   EXPECT_EQ(Ini.Sort, 3);
   EXPECT_EQ(Ini.NoteInfo.Show, 0);
   EXPECT_EQ(Child<QPlainTextEdit>(win.get(), "mNotes")->height(), 123);

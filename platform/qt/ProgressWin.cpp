@@ -5,23 +5,19 @@
 #include <QProgressBar>
 #include <QScreen>
 
+#include "PlainText.h"
+#include "WindowFit.h"
+#include "ui_ProgressWin.h"
+
 TProgressWin* ProgressWin = nullptr;
 
 TProgressWin::TProgressWin(QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      stText(new QLabel(this)),
-      pbProgress(new QProgressBar(this)) {
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ui(new Ui::TProgressWin) {
+  ui->setupUi(this);
   setObjectName(QStringLiteral("ProgressWin"));
-  setWindowTitle(QStringLiteral("Идет процесс..."));
-  setFixedSize(289, 81);
-  stText->setObjectName(QStringLiteral("stText"));
-  stText->setTextFormat(Qt::PlainText);
-  stText->setGeometry(8, 16, 273, 17);
-  pbProgress->setObjectName(QStringLiteral("pbProgress"));
-  pbProgress->setGeometry(8, 40, 273, 25);
-  pbProgress->setRange(0, 100);
-  pbProgress->setValue(0);
-  pbProgress->setTextVisible(false);
+  // The form's 289 x 81, or more when the font needs it; the text line never widens it.
+  FitWindowToLayout(this, QSize(289, 81));
+  setFixedSize(size());
   FCloseAtEnd = false;
   CenterOn(parent);
 }
@@ -30,7 +26,11 @@ TProgressWin::~TProgressWin() {
   if (ProgressWin == this) ProgressWin = nullptr;
 }
 
-void TProgressWin::SetText(const QString& text) { stText->setText(text); }
+QLabel* TProgressWin::TextLabel() const { return ui->stText; }
+
+QProgressBar* TProgressWin::ProgressBar() const { return ui->pbProgress; }
+
+void TProgressWin::SetText(const QString& text) { SetPlainText(ui->stText, text); }
 
 void TProgressWin::CenterOn(const QWidget* other) {
   QRect area;

@@ -1,0 +1,43 @@
+#pragma once
+// Window places on the screen. A window reads its place (with its size when it can be
+// resized, and the widths of its lists' columns) from its section of desktop.cfg when it is
+// created, and writes them back when it closes (FormPos.h keeps the file).
+//
+// The record holds the window's inside (Left, Top, Width, Height of the client area), never
+// a mix of the frame's place with the inside's size: how thick the window system draws the
+// frame, and whether it puts the frame or the inside where a program asks, differs from one
+// window system to the next and is known only once the window is shown. The inside is put
+// exactly where it is asked on all of them, so a place written and read back puts the
+// window exactly where it was, however often it is opened, shown or not.
+#include <string>
+#include <vector>
+
+#include "FormPos.h"
+
+class QHeaderView;
+class QWidget;
+
+// The available area of each screen, the primary screen first.
+std::vector<TScreenRect> ScreenRects();
+
+// The window's normal place (the one it returns to from maximised) as it is stored.
+// Maximized tells whether the window is maximised now.
+TFormPos WindowFormPos(const QWidget* window);
+
+// Puts the window's inside at the place brought onto the screens: Left and Top when both
+// have a value, and with WithSize also Width and Height (never below the window's minimum,
+// never above its maximum; -1 keeps the window's value); Maximized maximises it.
+void ApplyFormPos(QWidget* window, TFormPos pos, bool withSize);
+
+// Section Name read over the window's current place and size, then applied. A window whose
+// place is not stored keeps the one it has (the window system's, or one its creator gave it).
+void ReadWindowPlace(QWidget* window, const std::string& name, bool withSize);
+// The window's place written to section Name: its size only WithSize, and as maximised only
+// WithMaximized when it is maximised (a maximised window leaves the place stored before).
+void WriteWindowPlace(const QWidget* window, const std::string& name, bool withSize, bool withMaximized);
+
+// The widths of a list's columns, each in a section of its own named Prefix followed by
+// the column's index ("Channels\Section" gives Channels\Section0, Channels\Section1, ...).
+// A column whose width is not stored, or is not positive, keeps its width.
+void ReadColumnWidths(QHeaderView* header, const std::string& prefix);
+void WriteColumnWidths(const QHeaderView* header, const std::string& prefix);

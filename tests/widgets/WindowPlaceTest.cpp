@@ -1,0 +1,198 @@
+// Window places kept in desktop.cfg and put back on the screen: a place written and read
+// back puts a window exactly where it was, however often it is reopened; sizes keep to the
+// window's limits and the screen; list columns keep their widths.
+#include "WindowPlace.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScreen>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "FormPos.h"
+#include "IniFile.h"
+#include "Settings.h"
+#include "TempDir.h"
+#include "WidgetFit.h"
+
+namespace {
+
+// A window as the program's windows keep theirs: read at creation, written at close.
+class TPlacedWin : public QDialog {
+ public:
+  TPlacedWin(const char* name, bool withSize) : FName(name), FWithSize(withSize) {
+    setMinimumSize(180, 120);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Окно"), this));
+    resize(300, 200);
+    ReadWindowPlace(this, FName, FWithSize);
+  }
+  void done(int r) override {
+    WriteWindowPlace(this, FName, FWithSize, true);
+    QDialog::done(r);
+  }
+
+ private:
+  std::string FName;
+  bool FWithSize;
+};
+
+class WindowPlaceTest : public IsolatedTest {
+ protected:
+  void SetUp() override {
+    IsolatedTest::SetUp();
+    DefaultIni();
+    Ini.DirOfData = "data\\";
+    std::filesystem::create_directories("data");
+  }
+  void TearDown() override {
+    DefaultIni();
+    IsolatedTest::TearDown();
+  }
+
+  // Where a person sees the window: its frame's place and its inside's size.
+  static QRect Shown(const QWidget& w) { return QRect(w.frameGeometry().topLeft(), w.size()); }
+  static QRect Screen() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+};
+
+TEST_F(WindowPlaceTest, AWindowReopenedTenTimesStaysExactlyWhereItWasLeft) {
+  struct Case {
+    const char* name;
+    bool withSize;
+    QPoint at;
+    QSize size;
+  };
+  const Case cases[] = {
+      {"Sized", true, {137, 91}, {333, 222}},
+      {"PlaceOnly", false, {40, 250}, {300, 200}},
+      {"Dialogs\\Nested", true, {0, 0}, {180, 120}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QRect inside;
+    QPoint left;
+    {
+      TPlacedWin win(c.name, c.withSize);
+      win.show();
+      SettleWindows();
+      win.move(c.at);
+      win.resize(c.size);
+      SettleWindows();
+      // Where the window system put it: some put the inside where the frame was asked.
+      ASSERT_EQ(win.size(), c.size);
+      inside = win.geometry();
+      left = win.frameGeometry().topLeft();
+      win.reject();
+    }
+    for (int i = 1; i <= 10; ++i) {
+      TPlacedWin win(c.name, c.withSize);
+      win.show();
+      SettleWindows();
+      const QSize size = c.withSize ? c.size : QSize(300, 200);
+      EXPECT_EQ(Shown(win), QRect(left, size)) << "opening " << i;
+      EXPECT_EQ(win.geometry(), QRect(inside.topLeft(), size)) << "opening " << i;
+      win.reject();
+    }
+  }
+}
+
+TEST_F(WindowPlaceTest, AWindowClosedBeforeItWasShownKeepsItsPlaceToo) {
+  {
+    TPlacedWin win("Hidden", true);
+    win.setGeometry(61, 73, 250, 150);
+    win.reject();
+  }
+  TPlacedWin win("Hidden", true);
+  win.show();
+  SettleWindows();
+  EXPECT_EQ(win.geometry(), QRect(61, 73, 250, 150));
+}
+
+TEST_F(WindowPlaceTest, StoredPlacesAreKeptToTheWindowsLimitsAndTheScreen) {
+  const QRect screen = Screen();
+  struct Case {
+    const char* what;
+    TFormPos stored;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {"below the smallest size", {50, 60, 20, 30, false}, {50, 60, 180, 120}},
+      {"off every screen", {screen.right() + 500, 70, 200, 250, false},
+       {screen.right() + 1 - 250, 70, 250, 200}},
+      {"larger than the screen", {10, 10, screen.height() + 300, screen.width() + 300, false},
+       {screen.left(), screen.top(), screen.width(), screen.height()}},
+      {"no place, only a size", {-1, -1, 210, 260, false}, {-1, -1, 260, 210}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFormPos("Limits", c.stored, true, false);
+    TPlacedWin win("Limits", true);
+    EXPECT_EQ(win.size(), c.expected.size());
+    if (c.expected.x() != -1) {
+      EXPECT_EQ(win.geometry().topLeft(), c.expected.topLeft());
+    }
+    std::filesystem::remove("data/desktop.cfg");
+  }
+}
+
+TEST_F(WindowPlaceTest, AMaximisedWindowKeepsItsNormalPlaceStored) {
+  {
+    TPlacedWin win("Big", true);
+    win.show();
+    SettleWindows();
+    win.move(70, 80);
+    win.resize(260, 190);
+    SettleWindows();
+    const QRect inside = win.geometry();
+    win.showMaximized();
+    SettleWindows();
+    ASSERT_TRUE(win.isMaximized());
+    const TFormPos pos = WindowFormPos(&win);
+    EXPECT_EQ(pos, (TFormPos{inside.x(), inside.y(), 190, 260, true}));
+    win.reject();
+  }
+  TFormPos stored;
+  ReadFormPos("Big", stored);
+  // The maximised window writes only that it was maximised: the normal place stays as the
+  // window last stored it, which here was never.
+  EXPECT_TRUE(stored.Maximized);
+  EXPECT_EQ(stored.Left, -1);
+
+  TPlacedWin win("Big", true);
+  win.show();
+  SettleWindows();
+  EXPECT_TRUE(win.isMaximized());
+}
+
+TEST_F(WindowPlaceTest, ColumnWidthsComeBackAndUnusableOnesAreLeftAlone) {
+  {
+    QTableWidget table(1, 3);
+    table.horizontalHeader()->resizeSection(0, 70);
+    table.horizontalHeader()->resizeSection(1, 111);
+    table.horizontalHeader()->resizeSection(2, 42);
+    WriteColumnWidths(table.horizontalHeader(), "Channels\\Section");
+  }
+  plat::TIniFile cfg("data/desktop.cfg");
+  EXPECT_EQ(cfg.ReadInteger("ChannelsSection1", "Width", 0), 111);
+  EXPECT_FALSE(cfg.ValueExists("ChannelsSection1", "Maximized"));
+  cfg.WriteString("ChannelsSection2", "Width", "wide");
+  cfg.WriteInteger("ChannelsSection0", "Width", 0);
+  ASSERT_TRUE(cfg.UpdateFile());
+
+  QTableWidget table(1, 4);
+  for (int i = 0; i < 4; ++i) table.horizontalHeader()->resizeSection(i, 55);
+  ReadColumnWidths(table.horizontalHeader(), "Channels\\Section");
+  const QHeaderView* header = table.horizontalHeader();
+  EXPECT_EQ(header->sectionSize(0), 55);  // 0 is no width
+  EXPECT_EQ(header->sectionSize(1), 111);
+  EXPECT_EQ(header->sectionSize(2), 55);  // not a number
+  EXPECT_EQ(header->sectionSize(3), 55);  // never stored
+}
+
+}  // namespace
