@@ -24,6 +24,7 @@
 #include "QtText.h"
 #include "Settings.h"
 #include "Shell.h"
+#include "WindowPlace.h"
 #include "ui_Update.h"
 
 namespace fs = std::filesystem;
@@ -32,27 +33,14 @@ namespace {
 
 constexpr int kColumnWidths[2] = {80, 170};
 
-std::string ColumnSection(int column) { return "Update\\Section" + std::to_string(column); }
-
-// The window's place and its column widths in desktop.cfg, kept in these two functions so
-// that a shared window-place service can take over in one spot.
 void ReadUpdatePlace(QWidget* window, QTreeWidget* list) {
   ReadWindowPlace(window, "Update", true);
-  for (int i = 0; i < 2; ++i) {
-    TFormPos pos;
-    pos.Width = list->columnWidth(i);
-    ReadFormPos(ColumnSection(i), pos);
-    if (pos.Width >= 0) list->setColumnWidth(i, pos.Width);
-  }
+  ReadColumnWidths(list->header(), "Update\\Section");
 }
 
 void WriteUpdatePlace(QWidget* window, QTreeWidget* list) {
   WriteWindowPlace(window, "Update", true, false);
-  for (int i = 0; i < 2; ++i) {
-    TFormPos pos;
-    pos.Width = list->columnWidth(i);
-    WriteFormPos(ColumnSection(i), pos, true, false);
-  }
+  WriteColumnWidths(list->header(), "Update\\Section");
 }
 
 int ProgressValue(std::int64_t value) {
