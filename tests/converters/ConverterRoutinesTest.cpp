@@ -8,7 +8,8 @@
 
 #include "Catalogues.h"
 #include "ConverterCommon.h"
-#include "ConverterTestHost.h"
+#include "ConverterLoops.h"
+#include "ConverterSite.h"
 #include "ZelvonaRoutines.h"
 
 namespace {
@@ -130,9 +131,9 @@ TEST(ZelvonaListTest, ListLinesReadBackAsWritten) {
 }
 
 TEST(ZelvonaRequestTest, AddressesAndQueries) {
-  EXPECT_EQ(zelvona::SiteAddress(""), "http://zelvona.example.org/");
-  EXPECT_EQ(zelvona::SiteAddress(" http://127.0.0.1:8080 "), "http://127.0.0.1:8080/");
-  EXPECT_EQ(zelvona::SiteAddress("http://h/"), "http://h/");
+  EXPECT_EQ(conv::SiteAddress("", zelvona::kDefaultSiteAddress), "http://zelvona.example.org/");
+  EXPECT_EQ(conv::SiteAddress(" http://127.0.0.1:8080 ", zelvona::kDefaultSiteAddress), "http://127.0.0.1:8080/");
+  EXPECT_EQ(conv::SiteAddress("http://h/", zelvona::kDefaultSiteAddress), "http://h/");
   EXPECT_EQ(zelvona::ListingPath(""), "tv");
   EXPECT_EQ(zelvona::ListingPath("/prog/"), "prog");
   EXPECT_EQ(zelvona::PackagePageUrl("http://h/", "4/2", "7&x"), "http://h/cgi-bin/gpack.cgi?week=4%2F2&pakets=7%26x");

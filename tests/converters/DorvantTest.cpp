@@ -10,18 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "ConverterTestHost.h"
+#include "ConverterSite.h"
 #include "DateTime.h"
-#include "HttpTestServer.h"
 #include "vidorra_module.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const kDays[7] = {"Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота", "Воскресенье"};
-
-using TLog = std::vector<std::pair<int, std::string>>;
 
 std::vector<std::string> Expected(int number, int day) {
   return {A("06:00=Утро, выпуск " + std::to_string(number * 10 + day)), A("07:30=Фильм")};
@@ -64,20 +59,14 @@ std::string DayPage(int day) {
   return Page(lines);
 }
 
-class DorvantTest : public ConverterTest {
+class DorvantTest : public ConverterSiteTest {
  protected:
   void SetUp() override {
-    ConverterTest::SetUp();
-    WriteDataFile("channel.chl", A(";Channels List\r\n\r\nЗЛТ = zlt.vdg\r\nВКТ = vkt.vdg, , , , , Вершина\r\n"));
+    ConverterSiteTest::SetUp();
     // The address without its closing "/", which the converter adds.
     WriteDataFile("Dorvant.cfg", "[Site]\r\nAddress=" + server.Url("") + "\r\n");
-    LoadChannels();
     ServeDayPages();
-    module = std::make_unique<TLoadedConverter>(DORVANT_MODULE);
-  }
-  void TearDown() override {
-    module.reset();
-    ConverterTest::TearDown();
+    Load(DORVANT_MODULE);
   }
 
   // One page per date; in the week of 8 January the programmes tell the weekday apart.
@@ -93,47 +82,6 @@ class DorvantTest : public ConverterTest {
     for (int d = 0; d < 7; ++d) hostSide.week[static_cast<std::size_t>(d)] = plat::EncodeDate(year, month, day) + d;
     LoadChannels();
   }
-  bool Run(int mode, int days) {
-    THostStrings data;
-    return module->GetData(data, mode, days);
-  }
-  void Reset() {
-    fs::remove_all(DataDir() / ("_" + DayKey(0)));
-    conversionSide.writer.FTempDir.clear();
-    conversionSide.log.clear();
-    conversionSide.steps.clear();
-    conversionSide.statuses.clear();
-  }
-  TLog Rows() const {
-    TLog rows;
-    for (const auto& row : conversionSide.log)
-      if (row.first != VD_MSG_SUCCESS) rows.push_back(row);
-    return rows;
-  }
-  std::vector<std::string> Targets() const {
-    std::vector<std::string> targets;
-    for (const HttpRequest& r : server.Requests()) targets.push_back(r.target);
-    return targets;
-  }
-  std::vector<std::string> Sections(std::string_view file) const {
-    std::vector<std::string> names;
-    for (const auto& section : Listing(file)) names.push_back(section.first);
-    return names;
-  }
-  std::vector<std::string> Section(std::string_view file, int day) const {
-    for (const auto& section : Listing(file))
-      if (section.first == DayKey(day)) return section.second;
-    return {};
-  }
-  std::vector<std::string> DaysFrom(const std::string& mask) const {
-    std::vector<std::string> keys;
-    for (int d = 0; d < 7; ++d)
-      if (mask[static_cast<std::size_t>(d)] == '1') keys.push_back(DayKey(d));
-    return keys;
-  }
-
-  HttpTestServer server;
-  std::unique_ptr<TLoadedConverter> module;
 };
 
 TEST_F(DorvantTest, DescribesItselfAndOffersTheInternetOnly) {
@@ -164,13 +112,13 @@ TEST_F(DorvantTest, LoadsTheWholeWeekPageByPage) {
   for (int d = 8; d <= 14; ++d) pages.push_back("/tv/?y=2001&m=1&d=" + std::to_string(d));
   EXPECT_EQ(Targets(), pages);
   EXPECT_EQ(conversionSide.steps, std::vector<int>{14});
-  EXPECT_EQ(Rows(), (TLog{{4, A(kDays[0])},
-                          {4, A(kDays[1])},
-                          {4, A(kDays[2])},
-                          {4, A(kDays[3])},
-                          {4, A(kDays[4])},
-                          {4, A(kDays[5])},
-                          {4, A(kDays[6])}}));
+  EXPECT_EQ(Rows(), (TLog{{4, A(kDayNames[0])},
+                          {4, A(kDayNames[1])},
+                          {4, A(kDayNames[2])},
+                          {4, A(kDayNames[3])},
+                          {4, A(kDayNames[4])},
+                          {4, A(kDayNames[5])},
+                          {4, A(kDayNames[6])}}));
   EXPECT_NE(std::find(conversionSide.statuses.begin(), conversionSide.statuses.end(), A("Перекодировка...")),
             conversionSide.statuses.end());
   for (int d = 0; d < 7; ++d) {

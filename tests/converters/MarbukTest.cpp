@@ -10,15 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "ConverterTestHost.h"
-#include "HttpTestServer.h"
+#include "ConverterSite.h"
 #include "vidorra_module.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const kDays[7] = {"Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота", "Воскресенье"};
 
 const std::string kDefaultPhrase = "Mo%20dilek%20sorbin%20gelme%20ferisandi";
 const std::string kCodes =
@@ -54,7 +51,7 @@ const char* const kDaysUpper[7] = {"ПОНЕДЕЛЬНИК", "ВТОРНИК", "
 // The day's line of a block: the name alone (in capitals on every other day), or with the
 // date after it.
 std::string DayLine(int day, bool withDate) {
-  const std::string name = day % 2 == 0 ? kDays[day] : kDaysUpper[day];
+  const std::string name = day % 2 == 0 ? kDayNames[day] : kDaysUpper[day];
   return withDate ? name + ", " + std::to_string(8 + day) + " января" : name;
 }
 
@@ -87,19 +84,13 @@ std::string TextCopy(const std::vector<TBlock>& blocks, int between) {
   return A(text);
 }
 
-class MarbukTest : public ConverterTest {
+class MarbukTest : public ConverterSiteTest {
  protected:
   void SetUp() override {
-    ConverterTest::SetUp();
-    WriteDataFile("channel.chl", A(";Channels List\r\n\r\nЗЛТ = zlt.vdg\r\nВКТ = vkt.vdg, , , , , Вершина\r\n"));
+    ConverterSiteTest::SetUp();
     WriteCfg("");
-    LoadChannels();
     ServePage(WebPage(FullWeek()));
-    module = std::make_unique<TLoadedConverter>(MARBUK_MODULE);
-  }
-  void TearDown() override {
-    module.reset();
-    ConverterTest::TearDown();
+    Load(MARBUK_MODULE);
   }
 
   // Marbuk.cfg naming the local site, with the extra [Site] lines given.
@@ -109,50 +100,12 @@ class MarbukTest : public ConverterTest {
   // The site serves the page in KOI8-R.
   void ServePage(const std::string& page1251) { server.Serve("/tv/tv.cgi", WinToKoi(page1251)); }
 
-  bool Run(int mode, int days, const std::string& text = std::string()) {
-    THostStrings data;
-    if (!text.empty()) data.SetJoinedText(text);
-    return module->GetData(data, mode, days);
-  }
-  void Reset() {
-    fs::remove_all(DataDir() / ("_" + DayKey(0)));
-    conversionSide.writer.FTempDir.clear();
-    conversionSide.log.clear();
-    conversionSide.steps.clear();
-    conversionSide.statuses.clear();
-  }
-
-  std::vector<std::string> Sections(std::string_view file) const {
-    std::vector<std::string> names;
-    for (const auto& section : Listing(file)) names.push_back(section.first);
-    return names;
-  }
-  std::vector<std::string> Section(std::string_view file, int day) const {
-    for (const auto& section : Listing(file))
-      if (section.first == DayKey(day)) return section.second;
-    return {};
-  }
-  std::vector<std::string> DaysFrom(const std::string& mask) const {
-    std::vector<std::string> keys;
-    for (int d = 0; d < 7; ++d)
-      if (mask[static_cast<std::size_t>(d)] == '1') keys.push_back(DayKey(d));
-    return keys;
-  }
-  static std::vector<std::string> DayRows(const std::string& mask) {
-    std::vector<std::string> rows;
-    for (int d = 0; d < 7; ++d)
-      if (mask[static_cast<std::size_t>(d)] == '1') rows.push_back(A(kDays[d]));
-    return rows;
-  }
   void ExpectWholeWeek() const {
     for (int d = 0; d < 7; ++d) {
       EXPECT_EQ(Section("zlt.vdg", d), Expected(1, d)) << d;
       EXPECT_EQ(Section("vkt.vdg", d), Expected(2, d)) << d;
     }
   }
-
-  HttpTestServer server;
-  std::unique_ptr<TLoadedConverter> module;
 };
 
 TEST_F(MarbukTest, DescribesItselfAndOffersEverySource) {

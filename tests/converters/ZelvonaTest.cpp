@@ -10,16 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include "ConverterTestHost.h"
-#include "HttpTestServer.h"
+#include "ConverterSite.h"
 #include "Settings.h"
 #include "vidorra_module.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const kDayNames[7] = {"Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота", "Воскресенье"};
 
 // ---- Pages of the site, written from what the converter expects of them ---------------------
 
@@ -83,21 +80,15 @@ std::vector<std::string> ExpectedDay(const std::string& channel, int day) {
   return {A("06:00=Утро " + channel + " " + std::to_string(day + 1)), A("07:00=Фильм| Драма В ролях: Иванов")};
 }
 
-class ZelvonaTest : public ConverterTest {
+class ZelvonaTest : public ConverterSiteTest {
  protected:
   void SetUp() override {
-    ConverterTest::SetUp();
-    WriteDataFile("channel.chl", A(";Channels List\r\n\r\nЗЛТ = zlt.vdg\r\nВКТ = vkt.vdg, , , , , Вершина\r\n"));
+    ConverterSiteTest::SetUp();
     WriteCfg({});
-    LoadChannels();
     server.Serve("/", StartPage("42"));
     server.Serve("/cgi-bin/gpack.cgi", PackagePage({{"ЗЛТ", "zlt"}, {"ВКТ", "vkt"}}));
     ServeListing(FullWeek({"ЗЛТ", "ВКТ"}));
-    module = std::make_unique<TLoadedConverter>(ZELVONA_MODULE);
-  }
-  void TearDown() override {
-    module.reset();
-    ConverterTest::TearDown();
+    Load(ZELVONA_MODULE);
   }
 
   // Zelvona.cfg: the [City] entries given (UTF-8 "Key=Value" lines) and the local site.
@@ -110,43 +101,6 @@ class ZelvonaTest : public ConverterTest {
   void ServeListing(const std::vector<TDayBlock>& blocks) {
     server.Serve("/tv/cgi-bin/itv.cgi", WinToKoi(ListingText(blocks)));
   }
-
-  bool Run(int mode, int days, const std::string& text = std::string()) {
-    THostStrings data;
-    if (!text.empty()) data.SetJoinedText(text);
-    return module->GetData(data, mode, days);
-  }
-
-  std::vector<std::string> Targets() const {
-    std::vector<std::string> targets;
-    for (const HttpRequest& r : server.Requests()) targets.push_back(r.target);
-    return targets;
-  }
-  std::vector<std::string> Sections(std::string_view file) const {
-    std::vector<std::string> names;
-    for (const auto& section : Listing(file)) names.push_back(section.first);
-    return names;
-  }
-  std::vector<std::string> Section(std::string_view file, int day) const {
-    for (const auto& section : Listing(file))
-      if (section.first == DayKey(day)) return section.second;
-    return {};
-  }
-  std::vector<std::string> DaysFrom(const std::string& mask) const {
-    std::vector<std::string> keys;
-    for (int d = 0; d < 7; ++d)
-      if (mask[static_cast<std::size_t>(d)] == '1') keys.push_back(DayKey(d));
-    return keys;
-  }
-  std::vector<std::string> DayRows(const std::string& mask) const {
-    std::vector<std::string> rows;
-    for (int d = 0; d < 7; ++d)
-      if (mask[static_cast<std::size_t>(d)] == '1') rows.push_back(A(kDayNames[d]));
-    return rows;
-  }
-
-  HttpTestServer server;
-  std::unique_ptr<TLoadedConverter> module;
 };
 
 const std::string kAllDays = "&day=1&day=2&day=3&day=4&day=5&day=6&day=7";

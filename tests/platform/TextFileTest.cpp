@@ -121,9 +121,26 @@ TEST_F(TextFileTest, AtomicWriteCreatesAndReplacesKeepingPermissions) {
   ::umask(mask);
 }
 
-TEST_F(TextFileTest, AtomicWriteIntoAMissingFolderFails) {
-  EXPECT_FALSE(plat::WriteFileAtomic(std::string_view("no folder\\file.txt"), "x"));
+TEST_F(TextFileTest, AtomicWriteTellsAFileNeverStartedFromAFailedOne) {
+  fs::create_directories("Data/channel.chl");
+  const struct {
+    const char* path;
+    plat::WriteError error;
+  } cases[] = {
+      {"no folder\\file.txt", plat::WriteError::NotCreated},  // nothing could be made
+      {"", plat::WriteError::NotCreated},
+      {"Data/channel.chl", plat::WriteError::Failed},  // a folder where the file belongs
+      {"Data/fresh.chl", plat::WriteError::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    plat::WriteError error = plat::WriteError::Failed;
+    EXPECT_EQ(plat::WriteFileAtomic(std::string_view(c.path), "x", 0644, &error), c.error == plat::WriteError::None);
+    EXPECT_EQ(error, c.error);
+  }
   EXPECT_FALSE(fs::exists("no folder"));
+  EXPECT_TRUE(fs::is_directory("Data/channel.chl"));
+  EXPECT_EQ(FolderNames("Data"), (std::vector<std::string>{"channel.chl", "fresh.chl"}));  // no temporary file
 }
 
 TEST_F(TextFileTest, FailedRenameLeavesTheOldFileAndNoTemporaryFile) {
@@ -188,7 +205,7 @@ TEST_F(TextFileTest, WriteErrorLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(FolderNames("."), std::vector<std::string>{"week.vdg"});
 }
 
-TEST_F(TextFileTest, NeverReplacesAFolderOrFifoAndWritesThroughLinks) {
+TEST_F(TextFileTest, NeverReplacesAFolderOrFifoAndNeverWritesThroughLinks) {
   fs::create_directories("folder/inside");
   ASSERT_EQ(::mkfifo("fifo", 0600), 0);
   EXPECT_FALSE(plat::WriteFileAtomic(fs::path("folder"), "x"));
@@ -196,11 +213,23 @@ TEST_F(TextFileTest, NeverReplacesAFolderOrFifoAndWritesThroughLinks) {
   EXPECT_FALSE(plat::WriteFileAtomic(fs::path("fifo"), "x"));
   EXPECT_TRUE(fs::is_fifo("fifo"));
 
+  // A link put where a data file belongs (a package may come from anyone) is replaced by
+  // the new file; whatever it pointed to stays as it was.
   dir_.Write("work/real/data.ini", "old");
+  ASSERT_EQ(::chmod("real/data.ini", 0600), 0);
   fs::create_symlink(fs::absolute("real/data.ini"), "data.ini");
+  fs::create_symlink(fs::absolute("nowhere"), "dangling.ini");
+  const mode_t mask = ::umask(022);
   EXPECT_TRUE(plat::WriteFileAtomic(fs::path("data.ini"), "new"));
-  EXPECT_TRUE(fs::is_symlink("data.ini"));
-  EXPECT_EQ(dir_.Read("work/real/data.ini"), "new");
+  EXPECT_TRUE(plat::WriteFileAtomic(std::string_view("DANGLING.INI"), "new"));
+  ::umask(mask);
+  for (const char* name : {"data.ini", "dangling.ini"}) {
+    EXPECT_FALSE(fs::is_symlink(name)) << name;
+    EXPECT_EQ(dir_.Read(std::string("work/") + name), "new") << name;
+    EXPECT_EQ(fs::status(name).permissions() & fs::perms::all, fs::perms(0644)) << name;
+  }
+  EXPECT_EQ(dir_.Read("work/real/data.ini"), "old");
+  EXPECT_FALSE(fs::exists("nowhere"));
 }
 
 TEST_F(TextFileTest, CopyKeepsContentModeAndTime) {

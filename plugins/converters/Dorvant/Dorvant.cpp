@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ConverterChannels.h"
 #include "ConverterCommon.h"
 #include "ConverterLoops.h"
 #include "Encoding.h"
@@ -59,13 +60,9 @@ class TDorvantRun {
     // The host always has it; without it there would be no channel to convert, so it is
     // reported like the others, with the next code.
     run_.Bind(10, VD_NAME_GetChannelsCount, api_.GetChannelsCount);
-    if (!run_.Bound()) return;
-
-    channels_ = std::max(run_.host.Call(api_.GetChannelsCount) - 1, 0);
-    if (!IsModeEnabled(mode_)) {
-      run_.Message(VD_MSG_ERROR, W1251("Данный режим не поддерживается!"));
-      return;
-    }
+    const std::optional<int32_t> channels = run_.Start(api_.GetChannelsCount, IsModeEnabled(mode_));
+    if (!channels) return;
+    channels_ = *channels;
     run_.host.Call(api_.ConvertSuccessSteps, conv::CountDays(days_) * channels_);
     GetFromInternet();
   }
@@ -85,7 +82,7 @@ class TDorvantRun {
   }
 
   void GetFromInternet() {
-    const std::string site = conv::SiteAddress(conv::ReadCfgValue(run_, kCfgFile, "Site", "Address"), kDefaultSite);
+    const std::string site = conv::ConfiguredSite(run_, kCfgFile, kDefaultSite);
     conv::TDayPageCalls calls;
     calls.weekDay = api_.ConvertWeekDay;
     calls.getHTML = api_.ConvertGetHTML;
@@ -109,48 +106,28 @@ class TDorvantRun {
   // enough); one line lies between the heading and the programmes.
   void ParseChannels() {
     const std::vector<std::string> lines = conv::CleanUpperLines(run_.data);
+    conv::TChannelFinder finder(run_, channels_, api_.ConvertIsChannel);
     conv::ChannelLoop(run_, channels_, api_.ConvertStatus, api_.ConvertStdWriteData,
                       [&](int32_t channel, const std::string& name) -> std::optional<int32_t> {
-                        for (std::size_t i = 0; i < lines.size(); ++i) {
-                          const std::string& l = lines[i];
+                        for (const int32_t i : finder.Candidates(channel)) {
+                          const std::string& l = lines[static_cast<std::size_t>(i)];
                           if (l.empty() || !conv::StartsWith(l, name)) continue;
-                          const auto index = static_cast<int32_t>(i);
-                          if (run_.host.Call(api_.ConvertIsChannel, channel, index, run_.data.raw()) != 0)
-                            return index + 2;
+                          if (finder.IsChannel(channel, i)) return i + 2;
                         }
                         return std::nullopt;
                       });
   }
 };
 
+conv::TConverterInfo Info() {
+  return {W1251("Dorvant газета \"Телепрограмма\""),
+          W1251("Конвертор данных Dorvant газеты \"Телепрограммы\" (") +
+              conv::ConfiguredSiteOrDefault(kCfgFile, kDefaultSite) + ")",
+          "1.0", "Dorvant.rtf"};
+}
+
+void Convert(VdStrings* data, int32_t mode, int32_t days) { TDorvantRun(data, mode, days).Execute(); }
+
 }  // namespace
 
-VD_EXPORT const char* VD_CALL OnGetPluginName(void) { return kPluginName; }
-
-VD_EXPORT VdResult VD_CALL OnInit(int32_t PluginIndex, const VdHost* HostModule) {
-  conv::StoreInit(PluginIndex, HostModule);
-  return VD_OK;
-}
-
-VD_EXPORT VdResult VD_CALL OnConvertGetInfo(TConvertInfo* Info) {
-  return vd::Guard([&] {
-    if (Info == nullptr) throw vd::Error("no information record");
-    const std::string site = conv::SiteAddress(conv::ReadCfgValueOrEmpty(kCfgFile, "Site", "Address"), kDefaultSite);
-    vd::Assign(Info->Name, W1251("Dorvant газета \"Телепрограмма\""));
-    vd::Assign(Info->Description, W1251("Конвертор данных Dorvant газеты \"Телепрограммы\" (") + site + ")");
-    vd::Assign(Info->Version, "1.0");
-    vd::Assign(Info->Author, W1251("Разработчики Vidorra"));
-    vd::Assign(Info->InfoFile, "Dorvant.rtf");
-  });
-}
-
-VD_EXPORT VdBool VD_CALL OnConvertEnableMode(int32_t Mode) { return IsModeEnabled(Mode) ? VD_TRUE : VD_FALSE; }
-
-VD_EXPORT VdResult VD_CALL OnConvertBreak(void) {
-  conv::BreakFlag = true;
-  return VD_OK;
-}
-
-VD_EXPORT VdResult VD_CALL OnConvertGetData(VdStrings* Data, int32_t Mode, int32_t Days) {
-  return vd::Guard([&] { TDorvantRun(Data, Mode, Days).Execute(); });
-}
+const conv::TConverterModule conv::ThisConverter = {kPluginName, IsModeEnabled, Info, Convert};

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ConverterChannels.h"
 #include "ConverterCommon.h"
 #include "ConverterLoops.h"
 #include "Encoding.h"
@@ -84,13 +85,9 @@ class TMarbukRun {
     // The host always has it; without it there would be no channel to convert, so it is
     // reported like the others, with the next code.
     run_.Bind(10, VD_NAME_GetChannelsCount, api_.GetChannelsCount);
-    if (!run_.Bound()) return;
-
-    channels_ = std::max(run_.host.Call(api_.GetChannelsCount) - 1, 0);
-    if (!IsModeEnabled(mode_)) {
-      run_.Message(VD_MSG_ERROR, W1251("Данный режим не поддерживается!"));
-      return;
-    }
+    const std::optional<int32_t> channels = run_.Start(api_.GetChannelsCount, IsModeEnabled(mode_));
+    if (!channels) return;
+    channels_ = *channels;
     run_.host.Call(api_.ConvertSuccessSteps, conv::CountDays(days_) * channels_);
 
     switch (mode_) {
@@ -151,72 +148,45 @@ class TMarbukRun {
     ParseDays(kWebPage);
   }
 
-  bool IsChannel(int32_t channel, std::size_t line) {
-    return run_.host.Call(api_.ConvertIsChannel, channel, static_cast<int32_t>(line), run_.data.raw()) != 0;
-  }
-
   // The heading of a channel's day. In a web page the day's name stands alone on its line
   // and the channel's name two lines below; in a text the day's name (perhaps with more
   // after it) and the channel's name share the heading line.
-  std::optional<int32_t> Heading(int style, const std::vector<std::string>& lines, const std::string& dayName,
-                                 int32_t channel) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const std::string& l = lines[i];
-      if (l.empty()) continue;
-      const auto index = static_cast<int32_t>(i);
+  static std::optional<int32_t> Heading(int style, const std::vector<std::string>& lines, const std::string& dayName,
+                                        int32_t channel, conv::TChannelFinder& finder) {
+    for (const int32_t named : finder.Candidates(channel)) {
       if (style == kWebPage) {
-        if (l == dayName && IsChannel(channel, i + 2)) return index + 4;
-      } else if (l.front() != '-' && conv::StartsWith(l, dayName) && IsChannel(channel, i)) {
-        return index + (style == kClipboard ? 5 : 4);
+        const int32_t i = named - 2;
+        if (i < 0) continue;
+        const std::string& l = lines[static_cast<std::size_t>(i)];
+        if (!l.empty() && l == dayName && finder.IsChannel(channel, named)) return i + 4;
+      } else {
+        const std::string& l = lines[static_cast<std::size_t>(named)];
+        if (!l.empty() && l.front() != '-' && conv::StartsWith(l, dayName) && finder.IsChannel(channel, named))
+          return named + (style == kClipboard ? 5 : 4);
       }
     }
     return std::nullopt;
   }
 
   void ParseDays(int style) {
-    // The page does not change while it is parsed, so each line is cleaned once.
+    // The page does not change while it is parsed, so each line is cleaned once and the
+    // channels are looked for once.
     const std::vector<std::string> lines = conv::CleanUpperLines(run_.data);
-    for (int d = 0; d < 7; ++d) {
-      if (!conv::IsDayEnabled(days_, d)) continue;
-      run_.host.Call(api_.ConvertWeekDay, d);
-      const std::string dayName = conv::UpperCase(conv::DayNamesRus(d));
-      const conv::TChannelLoopResult result = conv::ChannelLoop(
-          run_, channels_, api_.ConvertStatus, api_.ConvertStdWriteData,
-          [&](int32_t channel, const std::string&) { return Heading(style, lines, dayName, channel); });
-      if (result.broken) return;  // the whole run ends, silently
-      if (result.lastFound) run_.Message(VD_MSG_PLAIN, conv::DayNamesRus(d));
-    }
+    conv::TChannelFinder finder(run_, channels_, api_.ConvertIsChannel);
+    conv::WeekTextLoop(run_, days_, channels_, api_.ConvertWeekDay, api_.ConvertStatus, api_.ConvertStdWriteData,
+                       [&](int day, int32_t channel) {
+                         return Heading(style, lines, conv::UpperCase(conv::DayNamesRus(day)), channel, finder);
+                       });
   }
 };
 
+conv::TConverterInfo Info() {
+  return {"\"Marbuk\"", W1251("Конвертор данных с сайта ") + conv::ConfiguredSiteOrDefault(kCfgFile, kDefaultSite),
+          "1.1", "Marbuk.rtf"};
+}
+
+void Convert(VdStrings* data, int32_t mode, int32_t days) { TMarbukRun(data, mode, days).Execute(); }
+
 }  // namespace
 
-VD_EXPORT const char* VD_CALL OnGetPluginName(void) { return kPluginName; }
-
-VD_EXPORT VdResult VD_CALL OnInit(int32_t PluginIndex, const VdHost* HostModule) {
-  conv::StoreInit(PluginIndex, HostModule);
-  return VD_OK;
-}
-
-VD_EXPORT VdResult VD_CALL OnConvertGetInfo(TConvertInfo* Info) {
-  return vd::Guard([&] {
-    if (Info == nullptr) throw vd::Error("no information record");
-    const std::string site = conv::SiteAddress(conv::ReadCfgValueOrEmpty(kCfgFile, "Site", "Address"), kDefaultSite);
-    vd::Assign(Info->Name, "\"Marbuk\"");
-    vd::Assign(Info->Description, W1251("Конвертор данных с сайта ") + site);
-    vd::Assign(Info->Version, "1.1");
-    vd::Assign(Info->Author, W1251("Разработчики Vidorra"));
-    vd::Assign(Info->InfoFile, "Marbuk.rtf");
-  });
-}
-
-VD_EXPORT VdBool VD_CALL OnConvertEnableMode(int32_t Mode) { return IsModeEnabled(Mode) ? VD_TRUE : VD_FALSE; }
-
-VD_EXPORT VdResult VD_CALL OnConvertBreak(void) {
-  conv::BreakFlag = true;
-  return VD_OK;
-}
-
-VD_EXPORT VdResult VD_CALL OnConvertGetData(VdStrings* Data, int32_t Mode, int32_t Days) {
-  return vd::Guard([&] { TMarbukRun(Data, Mode, Days).Execute(); });
-}
+const conv::TConverterModule conv::ThisConverter = {kPluginName, IsModeEnabled, Info, Convert};

@@ -70,13 +70,9 @@ class TRenkaRun {
     // The host always has it; without it there would be no channel to convert, so it is
     // reported like the others, with the next code.
     run_.Bind(10, VD_NAME_GetChannelsCount, api_.GetChannelsCount);
-    if (!run_.Bound()) return;
-
-    channels_ = std::max(run_.host.Call(api_.GetChannelsCount) - 1, 0);
-    if (!IsModeEnabled(mode_)) {
-      run_.Message(VD_MSG_ERROR, W1251("Данный режим не поддерживается!"));
-      return;
-    }
+    const std::optional<int32_t> channels = run_.Start(api_.GetChannelsCount, IsModeEnabled(mode_));
+    if (!channels) return;
+    channels_ = *channels;
 
     // In a file or copied text the converter does not choose the day: the lines go into the
     // conversion's current day.
@@ -111,7 +107,7 @@ class TRenkaRun {
 
   void GetFromInternet() {
     run_.host.Call(api_.ConvertSuccessSteps, conv::CountDays(days_) * channels_);
-    const std::string site = conv::SiteAddress(conv::ReadCfgValue(run_, kCfgFile, "Site", "Address"), kDefaultSite);
+    const std::string site = conv::ConfiguredSite(run_, kCfgFile, kDefaultSite);
     conv::TDayPageCalls calls;
     calls.weekDay = api_.ConvertWeekDay;
     calls.getHTML = api_.ConvertGetHTML;
@@ -147,44 +143,19 @@ class TRenkaRun {
 
   // A channel's programmes follow the first line that names it.
   void ParseChannels() {
-    conv::ChannelLoop(run_, channels_, api_.ConvertStatus, api_.ConvertStdWriteData,
-                      [&](int32_t channel, const std::string&) -> std::optional<int32_t> {
-                        const int32_t count = run_.data.Count();
-                        for (int32_t i = 0; i < count; ++i)
-                          if (run_.host.Call(api_.ConvertIsChannel, channel, i, run_.data.raw()) != 0) return i + 1;
-                        return std::nullopt;
-                      });
+    conv::ChannelsAfterNamingLines(run_, channels_, api_.ConvertStatus, api_.ConvertStdWriteData,
+                                   api_.ConvertIsChannel);
   }
 };
 
+conv::TConverterInfo Info() {
+  return {W1251("ТВ программа на Renka"),
+          W1251("Конвертор данных с сайта ") + conv::Quoted(conv::ConfiguredSiteOrDefault(kCfgFile, kDefaultSite)),
+          "1.0", "Renka.rtf"};
+}
+
+void Convert(VdStrings* data, int32_t mode, int32_t days) { TRenkaRun(data, mode, days).Execute(); }
+
 }  // namespace
 
-VD_EXPORT const char* VD_CALL OnGetPluginName(void) { return kPluginName; }
-
-VD_EXPORT VdResult VD_CALL OnInit(int32_t PluginIndex, const VdHost* HostModule) {
-  conv::StoreInit(PluginIndex, HostModule);
-  return VD_OK;
-}
-
-VD_EXPORT VdResult VD_CALL OnConvertGetInfo(TConvertInfo* Info) {
-  return vd::Guard([&] {
-    if (Info == nullptr) throw vd::Error("no information record");
-    const std::string site = conv::SiteAddress(conv::ReadCfgValueOrEmpty(kCfgFile, "Site", "Address"), kDefaultSite);
-    vd::Assign(Info->Name, W1251("ТВ программа на Renka"));
-    vd::Assign(Info->Description, W1251("Конвертор данных с сайта ") + conv::Quoted(site));
-    vd::Assign(Info->Version, "1.0");
-    vd::Assign(Info->Author, W1251("Разработчики Vidorra"));
-    vd::Assign(Info->InfoFile, "Renka.rtf");
-  });
-}
-
-VD_EXPORT VdBool VD_CALL OnConvertEnableMode(int32_t Mode) { return IsModeEnabled(Mode) ? VD_TRUE : VD_FALSE; }
-
-VD_EXPORT VdResult VD_CALL OnConvertBreak(void) {
-  conv::BreakFlag = true;
-  return VD_OK;
-}
-
-VD_EXPORT VdResult VD_CALL OnConvertGetData(VdStrings* Data, int32_t Mode, int32_t Days) {
-  return vd::Guard([&] { TRenkaRun(Data, Mode, Days).Execute(); });
-}
+const conv::TConverterModule conv::ThisConverter = {kPluginName, IsModeEnabled, Info, Convert};

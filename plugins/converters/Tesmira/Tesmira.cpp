@@ -13,6 +13,7 @@
 #include "ConverterCommon.h"
 #include "ConverterLoops.h"
 #include "Encoding.h"
+#include "Trim.h"
 #include "vidorra_module.hpp"
 
 namespace {
@@ -31,12 +32,6 @@ std::string DayPageUrl(const std::string& site, int day) {
   static const char* const kPages[7] = {"1/prtv10.shtml", "2/prtv10.shtml", "3/prtv10.shtml", "4/prtv10.shtml",
                                         "5/prtv10.shtml", "6/prtv10.shtml", "7/prtv10.shtml"};
   return site + kPages[day];
-}
-
-std::string Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return std::string(s);
 }
 
 // The host functions a conversion binds, in the order they are bound.
@@ -67,13 +62,9 @@ class TTesmiraRun {
     // The host always has it; without it there would be no channel to convert, so it is
     // reported like the others, with the next code.
     run_.Bind(8, VD_NAME_GetChannelsCount, api_.GetChannelsCount);
-    if (!run_.Bound()) return;
-
-    channels_ = std::max(run_.host.Call(api_.GetChannelsCount) - 1, 0);
-    if (!IsModeEnabled(mode_)) {
-      run_.Message(VD_MSG_ERROR, W1251("Данный режим не поддерживается!"));
-      return;
-    }
+    const std::optional<int32_t> channels = run_.Start(api_.GetChannelsCount, IsModeEnabled(mode_));
+    if (!channels) return;
+    channels_ = *channels;
 
     switch (mode_) {
       case VD_MODE_INTERNET:
@@ -104,7 +95,7 @@ class TTesmiraRun {
 
   void GetFromInternet() {
     run_.host.Call(api_.ConvertSuccessSteps, conv::CountDays(days_) * channels_);
-    const std::string site = conv::SiteAddress(conv::ReadCfgValue(run_, kCfgFile, "Site", "Address"), kDefaultSite);
+    const std::string site = conv::ConfiguredSite(run_, kCfgFile, kDefaultSite);
     conv::TDayPageCalls calls;
     calls.weekDay = api_.ConvertWeekDay;
     calls.getHTML = api_.ConvertGetHTML;
@@ -122,7 +113,7 @@ class TTesmiraRun {
   void DetectPageDay() {
     const int32_t week = days_ & VD_DAYS_WEEK;
     if (week != 0 && week != VD_DAYS_WEEK) return;
-    const std::string first = Trim(run_.data.View(0));  // an empty text has no first line: an error
+    const std::string_view first = plat::TrimView(run_.data.View(0));  // an empty text has no first line: an error
     for (int d = 0; d < 7; ++d) {
       if (first != conv::DayNamesRus(d)) continue;
       run_.host.Call(api_.ConvertWeekDay, d);
@@ -134,44 +125,20 @@ class TTesmiraRun {
 
   // A channel's programmes follow the first line that names it.
   void ParseChannels() {
-    conv::ChannelLoop(run_, channels_, api_.ConvertStatus, api_.ConvertStdWriteData,
-                      [&](int32_t channel, const std::string&) -> std::optional<int32_t> {
-                        const int32_t count = run_.data.Count();
-                        for (int32_t i = 0; i < count; ++i)
-                          if (run_.host.Call(api_.ConvertIsChannel, channel, i, run_.data.raw()) != 0) return i + 1;
-                        return std::nullopt;
-                      });
+    conv::ChannelsAfterNamingLines(run_, channels_, api_.ConvertStatus, api_.ConvertStdWriteData,
+                                   api_.ConvertIsChannel);
   }
 };
 
+conv::TConverterInfo Info() {
+  return {W1251("Тесмирские вести"),
+          W1251("Конвертор данных газеты \"Тесмирские вести\" (") +
+              conv::ConfiguredSiteOrDefault(kCfgFile, kDefaultSite) + ")",
+          "1.3", "Tesmira.rtf"};
+}
+
+void Convert(VdStrings* data, int32_t mode, int32_t days) { TTesmiraRun(data, mode, days).Execute(); }
+
 }  // namespace
 
-VD_EXPORT const char* VD_CALL OnGetPluginName(void) { return kPluginName; }
-
-VD_EXPORT VdResult VD_CALL OnInit(int32_t PluginIndex, const VdHost* HostModule) {
-  conv::StoreInit(PluginIndex, HostModule);
-  return VD_OK;
-}
-
-VD_EXPORT VdResult VD_CALL OnConvertGetInfo(TConvertInfo* Info) {
-  return vd::Guard([&] {
-    if (Info == nullptr) throw vd::Error("no information record");
-    const std::string site = conv::SiteAddress(conv::ReadCfgValueOrEmpty(kCfgFile, "Site", "Address"), kDefaultSite);
-    vd::Assign(Info->Name, W1251("Тесмирские вести"));
-    vd::Assign(Info->Description, W1251("Конвертор данных газеты \"Тесмирские вести\" (") + site + ")");
-    vd::Assign(Info->Version, "1.3");
-    vd::Assign(Info->Author, W1251("Разработчики Vidorra"));
-    vd::Assign(Info->InfoFile, "Tesmira.rtf");
-  });
-}
-
-VD_EXPORT VdBool VD_CALL OnConvertEnableMode(int32_t Mode) { return IsModeEnabled(Mode) ? VD_TRUE : VD_FALSE; }
-
-VD_EXPORT VdResult VD_CALL OnConvertBreak(void) {
-  conv::BreakFlag = true;
-  return VD_OK;
-}
-
-VD_EXPORT VdResult VD_CALL OnConvertGetData(VdStrings* Data, int32_t Mode, int32_t Days) {
-  return vd::Guard([&] { TTesmiraRun(Data, Mode, Days).Execute(); });
-}
+const conv::TConverterModule conv::ThisConverter = {kPluginName, IsModeEnabled, Info, Convert};

@@ -1,5 +1,6 @@
 #include "ConverterCommon.h"
 
+#include <algorithm>
 #include <array>
 
 #include "Encoding.h"
@@ -86,6 +87,16 @@ bool TConversion::Begin() {
   convertMessage_ = host.Lookup<VdFn_ConvertMessage>(VD_NAME_ConvertMessage);
   bound_ = convertMessage_ != nullptr;
   return bound_;
+}
+
+std::optional<int32_t> TConversion::Start(VdFn_GetChannelsCount channelsCount, bool modeEnabled) {
+  if (!bound_) return std::nullopt;
+  const int32_t channels = std::max(host.Call(channelsCount) - 1, 0);
+  if (!modeEnabled) {
+    Message(VD_MSG_ERROR, W1251("Данный режим не поддерживается!"));
+    return std::nullopt;
+  }
+  return channels;
 }
 
 void TConversion::Message(int kind, std::string_view text) const {

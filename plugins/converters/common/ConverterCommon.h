@@ -7,6 +7,7 @@
 // up by name on the host record that OnInit gave it; every call goes through vd::Host, so
 // an error the host reports ends the conversion as failed, which the host logs.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -82,6 +83,12 @@ class TConversion {
   }
   bool Bound() const noexcept { return bound_; }
 
+  // The end of the binding, common to every converter: nothing when a function was missing;
+  // else the number of real channels (GetChannelsCount - 1, taken once for the whole run),
+  // unless the converter does not offer the mode, which logs "Данный режим не
+  // поддерживается!" and gives nothing.
+  std::optional<int32_t> Start(VdFn_GetChannelsCount channelsCount, bool modeEnabled);
+
   // One log row (kinds VD_MSG_*), cut at 255 characters.
   void Message(int kind, std::string_view text) const;
   // "<code>: Внутренняя ошибка!" as an error row.
@@ -95,5 +102,28 @@ class TConversion {
   VdFn_ConvertMessage convertMessage_ = nullptr;
   bool bound_ = true;
 };
+
+// ---- The module's entry points -------------------------------------------------------------
+
+// What the information record of a converter says (Windows-1251); the author line is the
+// same for every converter.
+struct TConverterInfo {
+  std::string name;
+  std::string description;
+  std::string version;
+  std::string infoFile;
+};
+
+// What makes one converter module: its texts and its conversion. Every converter defines
+// ThisConverter; the shared entry points (ConverterExports.cpp, compiled into each module)
+// are built on it.
+struct TConverterModule {
+  const char* pluginName;                // OnGetPluginName
+  bool (*modeEnabled)(int32_t mode);     // OnConvertEnableMode
+  TConverterInfo (*info)();              // OnConvertGetInfo
+  void (*convert)(VdStrings* data, int32_t mode, int32_t days);  // OnConvertGetData
+};
+
+extern const TConverterModule ThisConverter;
 
 }  // namespace conv

@@ -1,4 +1,4 @@
-#include "ConverterTestHost.h"
+#include "ConverterSite.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -210,4 +210,74 @@ std::vector<std::pair<std::string, std::vector<std::string>>> ConverterTest::Lis
   plat::TIniFile ini(path);
   for (const std::string& section : ini.ReadSections()) sections.emplace_back(section, ini.ReadSectionValues(section));
   return sections;
+}
+
+// ---- ConverterSiteTest --------------------------------------------------------------------
+
+const char* const kDayNames[7] = {"Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота", "Воскресенье"};
+
+void ConverterSiteTest::SetUp() {
+  ConverterTest::SetUp();
+  WriteDataFile("channel.chl", A(";Channels List\r\n\r\nЗЛТ = zlt.vdg\r\nВКТ = vkt.vdg, , , , , Вершина\r\n"));
+  LoadChannels();
+}
+
+void ConverterSiteTest::TearDown() {
+  module.reset();
+  ConverterTest::TearDown();
+}
+
+void ConverterSiteTest::Load(const fs::path& file) { module = std::make_unique<TLoadedConverter>(file); }
+
+bool ConverterSiteTest::Run(int mode, int days, const std::string& text) {
+  THostStrings data;
+  if (!text.empty()) data.SetJoinedText(text);
+  return module->GetData(data, mode, days);
+}
+
+void ConverterSiteTest::Reset() {
+  fs::remove_all(DataDir() / ("_" + DayKey(0)));
+  conversionSide.writer.FTempDir.clear();
+  conversionSide.log.clear();
+  conversionSide.steps.clear();
+  conversionSide.statuses.clear();
+}
+
+TLog ConverterSiteTest::Rows() const {
+  TLog rows;
+  for (const auto& row : conversionSide.log)
+    if (row.first != VD_MSG_SUCCESS) rows.push_back(row);
+  return rows;
+}
+
+std::vector<std::string> ConverterSiteTest::Targets() const {
+  std::vector<std::string> targets;
+  for (const HttpRequest& r : server.Requests()) targets.push_back(r.target);
+  return targets;
+}
+
+std::vector<std::string> ConverterSiteTest::Sections(std::string_view file) const {
+  std::vector<std::string> names;
+  for (const auto& section : Listing(file)) names.push_back(section.first);
+  return names;
+}
+
+std::vector<std::string> ConverterSiteTest::Section(std::string_view file, int day) const {
+  for (const auto& section : Listing(file))
+    if (section.first == DayKey(day)) return section.second;
+  return {};
+}
+
+std::vector<std::string> ConverterSiteTest::DaysFrom(const std::string& mask) const {
+  std::vector<std::string> keys;
+  for (int d = 0; d < 7; ++d)
+    if (mask[static_cast<std::size_t>(d)] == '1') keys.push_back(DayKey(d));
+  return keys;
+}
+
+std::vector<std::string> ConverterSiteTest::DayRows(const std::string& mask) {
+  std::vector<std::string> rows;
+  for (int d = 0; d < 7; ++d)
+    if (mask[static_cast<std::size_t>(d)] == '1') rows.push_back(A(kDayNames[d]));
+  return rows;
 }

@@ -1,12 +1,20 @@
 #pragma once
-// The program's side of a conversion, for driving a real converter module without the
-// conversion window: the real host functions (HostApi) over a stand-in main window that
-// reads the data package's channel list, and a stand-in conversion window that downloads
-// with the real HTTP component and writes with the real listing collectors. Everything a
-// conversion does is recorded for the tests.
+// A converter's site and the program's side of a conversion, for driving a real converter
+// module without the conversion window: a local HTTP server that serves the site's pages,
+// the real host functions (HostApi) over a stand-in main window that reads the data
+// package's channel list, and a stand-in conversion window that downloads with the real
+// HTTP component and writes with the real listing collectors. Everything a conversion does
+// is recorded, and the listing files it wrote are read back for the tests.
+//
+//   class RenkaTest : public ConverterSiteTest {
+//     void SetUp() override { ConverterSiteTest::SetUp(); ...; Load(RENKA_MODULE); }
+//   };
+//   server.Serve("/page", page);  ASSERT_TRUE(Run(VD_MODE_INTERNET, VD_DAYS_WEEK));
+//   EXPECT_EQ(Section("zlt.vdg", 0), ...);
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,6 +25,7 @@
 #include "ConvertedLines.h"
 #include "DateTime.h"
 #include "HostApi.h"
+#include "HttpTestServer.h"
 #include "Module.h"
 #include "TempDir.h"
 
@@ -125,4 +134,42 @@ class ConverterTest : public IsolatedTest {
   std::vector<std::string> events;
   TTestHostSide hostSide;
   TTestConversionSide conversionSide{hostSide};
+};
+
+// The log of a conversion: (kind, text) rows.
+using TLog = std::vector<std::pair<int, std::string>>;
+
+// "Понедельник" .. "Воскресенье" (UTF-8), Monday first.
+extern const char* const kDayNames[7];
+
+// A converter test against its site: the data package's channel list of two channels, ЗЛТ
+// (zlt.vdg) and ВКТ (vkt.vdg, synonym Вершина), the site's server, and the module.
+class ConverterSiteTest : public ConverterTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Loads the module (again, with a fresh host record).
+  void Load(const std::filesystem::path& file);
+
+  // One conversion of `text` (no text: an empty data list); false when the entry point
+  // failed.
+  bool Run(int mode, int days, const std::string& text = std::string());
+  // Forgets what the last conversion wrote and logged, for the next one.
+  void Reset();
+
+  // The log without the success steps, which count without a row.
+  TLog Rows() const;
+  // What the site was asked for, in order.
+  std::vector<std::string> Targets() const;
+  // The day sections of a listing file, and the lines of one day's section.
+  std::vector<std::string> Sections(std::string_view file) const;
+  std::vector<std::string> Section(std::string_view file, int day) const;
+  // "DD.MM.YYYY" of the days a mask such as "0100100" names, Monday first.
+  std::vector<std::string> DaysFrom(const std::string& mask) const;
+  // The days' names (Windows-1251) a mask names, as the plain log rows give them.
+  static std::vector<std::string> DayRows(const std::string& mask);
+
+  HttpTestServer server;
+  std::unique_ptr<TLoadedConverter> module;
 };
