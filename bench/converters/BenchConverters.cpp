@@ -24,6 +24,7 @@
 #include "Module.h"
 #include "Paths.h"
 #include "Settings.h"
+#include "TextRoutines.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ class TBenchHostSide : public IHostSide {
   QWidget* OwnerWidget() const override { return nullptr; }
 };
 
-// Pages by path; the collectors parse the lines below a heading up to the next empty one.
+// Pages by path; the collectors parse the lines below a heading, as the program's do.
 class TBenchConversionSide : public IConversionSide {
  public:
   std::map<std::string, std::string> pages;
@@ -200,10 +201,14 @@ class TBenchConversionSide : public IConversionSide {
   }
   std::string LineParse(const std::string& line) override { return ::LineParse(line, nullptr); }
   void WriteData(int, const std::vector<std::string>&) override {}
+  // Collects as the standard collector does: up to the first blank line after the start.
   bool StdWriteData(int, int, int startLine, const std::vector<std::string>& lines) override {
     int parsed = 0;
-    for (std::size_t i = static_cast<std::size_t>(startLine); i < lines.size() && !lines[i].empty(); ++i)
-      parsed += ::LineParse(lines[i], nullptr).empty() ? 0 : 1;
+    for (std::size_t i = static_cast<std::size_t>(startLine); i < lines.size(); ++i) {
+      const std::string line = CleanTitle(lines[i]);
+      if (line.empty() && i != static_cast<std::size_t>(startLine)) break;
+      parsed += ::LineParse(line, nullptr).empty() ? 0 : 1;
+    }
     found += parsed > 0 ? 1 : 0;
     return parsed > 0;
   }
