@@ -85,24 +85,11 @@ class DorvantTest : public ConverterSiteTest {
 };
 
 TEST_F(DorvantTest, DescribesItselfAndOffersTheInternetOnly) {
-  EXPECT_STREQ(module->PluginName(), "Dorvant Convertor");
-  const TConvertInfo info = module->Info();
-  EXPECT_EQ(vd::ToString(info.Name), A("Dorvant газета \"Телепрограмма\""));
-  EXPECT_EQ(vd::ToString(info.Description),
-            A("Конвертор данных Dorvant газеты \"Телепрограммы\" (") + server.Url("/") + ")");
-  EXPECT_EQ(vd::ToString(info.Version), "1.0");
-  EXPECT_FALSE(vd::ToString(info.Author).empty());
-  EXPECT_EQ(vd::ToString(info.InfoFile), "Dorvant.rtf");
-  EXPECT_EQ(info.IniFile.len, 0);
-  const fs::path folder = fs::path(DORVANT_MODULE).parent_path();
-  EXPECT_TRUE(fs::is_regular_file(folder / "Dorvant.rtf"));
-  EXPECT_TRUE(fs::is_regular_file(folder / "Dorvant.cfg"));
-
-  for (int mode = -1; mode <= 4; ++mode) EXPECT_EQ(module->EnableMode(mode), mode == 1) << mode;
-
-  fs::remove(DataDir() / "Dorvant.cfg");
-  EXPECT_EQ(vd::ToString(module->Info().Description),
-            A("Конвертор данных Dorvant газеты \"Телепрограммы\" (http://dorvant.example.org/)"));
+  ExpectDescription(DORVANT_MODULE,
+                    {"Dorvant Convertor", "Dorvant газета \"Телепрограмма\"",
+                     "Конвертор данных Dorvant газеты \"Телепрограммы\" (" + server.Url("/") + ")", "1.0",
+                     "Dorvant.rtf", "Конвертор данных Dorvant газеты \"Телепрограммы\" (http://dorvant.example.org/)",
+                     {1}});
 }
 
 TEST_F(DorvantTest, LoadsTheWholeWeekPageByPage) {
@@ -242,29 +229,13 @@ TEST_F(DorvantTest, CancelStopsTheRunAtTheNextDay) {
 }
 
 TEST_F(DorvantTest, AHostWithoutAFunctionGetsItsCode) {
-  const struct {
-    const char* missing;
-    const char* row;  // nullptr: no row at all
-  } cases[] = {
-      {"ConvertMessage", nullptr},
-      {"ConvertStdDeleteTags", "4: Внутренняя ошибка!"},
-      {"GetWeekDayMonthYear", "8: Внутренняя ошибка!"},
-      {"ConvertKOI2WIN", "9: Внутренняя ошибка!"},
-      {"GetChannelsCount", "10: Внутренняя ошибка!"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.missing);
-    module = std::make_unique<TLoadedConverter>(DORVANT_MODULE);
-    module->Remove(c.missing);
-    conversionSide.log.clear();
-
-    EXPECT_TRUE(Run(VD_MODE_INTERNET, VD_DAYS_WEEK));
-    TLog expected;
-    if (c.row != nullptr) expected.emplace_back(VD_MSG_ERROR, A(c.row));
-    EXPECT_EQ(conversionSide.log, expected);
-    EXPECT_TRUE(conversionSide.steps.empty());
-    EXPECT_EQ(server.RequestCount(), 0u);
-  }
+  ExpectMissingFunctionsReported(DORVANT_MODULE, {
+                                                     {{"ConvertMessage"}, nullptr},
+                                                     {{"ConvertStdDeleteTags"}, "4: Внутренняя ошибка!"},
+                                                     {{"GetWeekDayMonthYear"}, "8: Внутренняя ошибка!"},
+                                                     {{"ConvertKOI2WIN"}, "9: Внутренняя ошибка!"},
+                                                     {{"GetChannelsCount"}, "10: Внутренняя ошибка!"},
+                                                 });
 }
 
 }  // namespace

@@ -109,22 +109,9 @@ class MarbukTest : public ConverterSiteTest {
 };
 
 TEST_F(MarbukTest, DescribesItselfAndOffersEverySource) {
-  EXPECT_STREQ(module->PluginName(), "Marbuk Convertor");
-  const TConvertInfo info = module->Info();
-  EXPECT_EQ(vd::ToString(info.Name), "\"Marbuk\"");
-  EXPECT_EQ(vd::ToString(info.Description), A("Конвертор данных с сайта ") + server.Url("/"));
-  EXPECT_EQ(vd::ToString(info.Version), "1.1");
-  EXPECT_FALSE(vd::ToString(info.Author).empty());
-  EXPECT_EQ(vd::ToString(info.InfoFile), "Marbuk.rtf");
-  EXPECT_EQ(info.IniFile.len, 0);
-  const fs::path folder = fs::path(MARBUK_MODULE).parent_path();
-  EXPECT_TRUE(fs::is_regular_file(folder / "Marbuk.rtf"));
-  EXPECT_TRUE(fs::is_regular_file(folder / "Marbuk.cfg"));
-
-  for (int mode = -1; mode <= 4; ++mode) EXPECT_EQ(module->EnableMode(mode), mode >= 1 && mode <= 3) << mode;
-
-  fs::remove(DataDir() / "Marbuk.cfg");
-  EXPECT_EQ(vd::ToString(module->Info().Description), A("Конвертор данных с сайта http://marbuk.example.org/"));
+  ExpectDescription(MARBUK_MODULE, {"Marbuk Convertor", "\"Marbuk\"", "Конвертор данных с сайта " + server.Url("/"),
+                                    "1.1", "Marbuk.rtf", "Конвертор данных с сайта http://marbuk.example.org/",
+                                    {1, 2, 3}});
 }
 
 TEST_F(MarbukTest, LoadsTheShownWeekInOneRequest) {
@@ -298,30 +285,14 @@ TEST_F(MarbukTest, CancelEndsTheRunSilentlyAtTheNextChannel) {
 }
 
 TEST_F(MarbukTest, AHostWithoutAFunctionGetsItsCode) {
-  const struct {
-    const char* missing;
-    const char* row;  // nullptr: no row at all
-  } cases[] = {
-      {"ConvertMessage", nullptr},
-      {"ConvertStatus", "1: Внутренняя ошибка!"},
-      {"ConvertDeleteTags", "4: Внутренняя ошибка!"},
-      {"GetWeekDate", "8: Внутренняя ошибка!"},
-      {"ConvertKOI2WIN", "9: Внутренняя ошибка!"},
-      {"GetChannelsCount", "10: Внутренняя ошибка!"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.missing);
-    module = std::make_unique<TLoadedConverter>(MARBUK_MODULE);
-    module->Remove(c.missing);
-    conversionSide.log.clear();
-
-    EXPECT_TRUE(Run(VD_MODE_INTERNET, VD_DAYS_WEEK));
-    std::vector<std::pair<int, std::string>> expected;
-    if (c.row != nullptr) expected.emplace_back(1, A(c.row));
-    EXPECT_EQ(conversionSide.log, expected);
-    EXPECT_TRUE(conversionSide.steps.empty());
-    EXPECT_EQ(server.RequestCount(), 0u);
-  }
+  ExpectMissingFunctionsReported(MARBUK_MODULE, {
+                                                    {{"ConvertMessage"}, nullptr},
+                                                    {{"ConvertStatus"}, "1: Внутренняя ошибка!"},
+                                                    {{"ConvertDeleteTags"}, "4: Внутренняя ошибка!"},
+                                                    {{"GetWeekDate"}, "8: Внутренняя ошибка!"},
+                                                    {{"ConvertKOI2WIN"}, "9: Внутренняя ошибка!"},
+                                                    {{"GetChannelsCount"}, "10: Внутренняя ошибка!"},
+                                                });
 }
 
 TEST_F(MarbukTest, RefusesASourceItDoesNotOffer) {

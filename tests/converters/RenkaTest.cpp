@@ -98,22 +98,9 @@ class RenkaTest : public ConverterSiteTest {
 const std::vector<std::string> kBothMissing = {A("Канал \"ЗЛТ\" не найден!"), A("Канал \"ВКТ\" не найден!")};
 
 TEST_F(RenkaTest, DescribesItselfAndOffersEverySource) {
-  EXPECT_STREQ(module->PluginName(), "Renka Convertor");
-  const TConvertInfo info = module->Info();
-  EXPECT_EQ(vd::ToString(info.Name), A("ТВ программа на Renka"));
-  EXPECT_EQ(vd::ToString(info.Description), A("Конвертор данных с сайта \"") + server.Url("/") + "\"");
-  EXPECT_EQ(vd::ToString(info.Version), "1.0");
-  EXPECT_FALSE(vd::ToString(info.Author).empty());
-  EXPECT_EQ(vd::ToString(info.InfoFile), "Renka.rtf");
-  EXPECT_EQ(info.IniFile.len, 0);
-  const fs::path folder = fs::path(RENKA_MODULE).parent_path();
-  EXPECT_TRUE(fs::is_regular_file(folder / "Renka.rtf"));
-  EXPECT_TRUE(fs::is_regular_file(folder / "Renka.cfg"));
-
-  for (int mode = -1; mode <= 4; ++mode) EXPECT_EQ(module->EnableMode(mode), mode >= 1 && mode <= 3) << mode;
-
-  fs::remove(DataDir() / "Renka.cfg");
-  EXPECT_EQ(vd::ToString(module->Info().Description), A("Конвертор данных с сайта \"http://renka.example.org/\""));
+  ExpectDescription(RENKA_MODULE, {"Renka Convertor", "ТВ программа на Renka",
+                                   "Конвертор данных с сайта \"" + server.Url("/") + "\"", "1.0", "Renka.rtf",
+                                   "Конвертор данных с сайта \"http://renka.example.org/\"", {1, 2, 3}});
 }
 
 TEST_F(RenkaTest, TableRowsBecomeProgrammesForEachTickedDay) {
@@ -261,36 +248,23 @@ TEST_F(RenkaTest, CancelStopsTheRunAtTheNextDay) {
 }
 
 TEST_F(RenkaTest, AHostWithoutAFunctionGetsItsCode) {
-  const struct {
-    const char* missing;
-    const char* row;  // nullptr: no row at all
-    std::size_t requests;
-  } cases[] = {
-      {"ConvertMessage", nullptr, 0},
-      {"ConvertIsChannel", "3: Внутренняя ошибка!", 0},
-      {"ConvertWeekDay", "5: Внутренняя ошибка!", 0},
-      {"ConvertReplaceTag", "8: Внутренняя ошибка!", 0},
-      {"ConvertDeleteTags", "9: Внутренняя ошибка!", 0},
-      {"GetChannelsCount", "10: Внутренняя ошибка!", 0},
-      {"ConvertStdDeleteTags", nullptr, 7},  // not one this converter uses
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.missing);
-    module = std::make_unique<TLoadedConverter>(RENKA_MODULE);
-    module->Remove(c.missing);
-    Reset();
-    const std::size_t before = server.RequestCount();
+  ExpectMissingFunctionsReported(RENKA_MODULE, {
+                                                   {{"ConvertMessage"}, nullptr},
+                                                   {{"ConvertIsChannel"}, "3: Внутренняя ошибка!"},
+                                                   {{"ConvertWeekDay"}, "5: Внутренняя ошибка!"},
+                                                   {{"ConvertReplaceTag"}, "8: Внутренняя ошибка!"},
+                                                   {{"ConvertDeleteTags"}, "9: Внутренняя ошибка!"},
+                                                   {{"GetChannelsCount"}, "10: Внутренняя ошибка!"},
+                                               });
 
-    EXPECT_TRUE(Run(VD_MODE_INTERNET, VD_DAYS_WEEK));
-    if (c.requests == 0) {
-      TLog expected;
-      if (c.row != nullptr) expected.emplace_back(VD_MSG_ERROR, A(c.row));
-      EXPECT_EQ(conversionSide.log, expected);
-    } else {
-      EXPECT_TRUE(conversionSide.Rows(VD_MSG_ERROR).empty());
-    }
-    EXPECT_EQ(server.RequestCount() - before, c.requests);
-  }
+  // Not one this converter uses: the run is a complete one.
+  Load(RENKA_MODULE);
+  module->Remove("ConvertStdDeleteTags");
+  Reset();
+  const std::size_t before = server.RequestCount();
+  EXPECT_TRUE(Run(VD_MODE_INTERNET, VD_DAYS_WEEK));
+  EXPECT_TRUE(conversionSide.Rows(VD_MSG_ERROR).empty());
+  EXPECT_EQ(server.RequestCount() - before, 7u);
 }
 
 }  // namespace

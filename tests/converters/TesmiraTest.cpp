@@ -71,24 +71,10 @@ class TesmiraTest : public ConverterSiteTest {
 };
 
 TEST_F(TesmiraTest, DescribesItselfAndOffersEverySource) {
-  EXPECT_STREQ(module->PluginName(), "Tesmira Convertor");
-  const TConvertInfo info = module->Info();
-  EXPECT_EQ(vd::ToString(info.Name), A("Тесмирские вести"));
-  EXPECT_EQ(vd::ToString(info.Description),
-            A("Конвертор данных газеты \"Тесмирские вести\" (") + server.Url("/") + ")");
-  EXPECT_EQ(vd::ToString(info.Version), "1.3");
-  EXPECT_FALSE(vd::ToString(info.Author).empty());
-  EXPECT_EQ(vd::ToString(info.InfoFile), "Tesmira.rtf");
-  EXPECT_EQ(info.IniFile.len, 0);
-  const fs::path folder = fs::path(TESMIRA_MODULE).parent_path();
-  EXPECT_TRUE(fs::is_regular_file(folder / "Tesmira.rtf"));
-  EXPECT_TRUE(fs::is_regular_file(folder / "Tesmira.cfg"));
-
-  for (int mode = -1; mode <= 4; ++mode) EXPECT_EQ(module->EnableMode(mode), mode >= 1 && mode <= 3) << mode;
-
-  fs::remove(DataDir() / "Tesmira.cfg");
-  EXPECT_EQ(vd::ToString(module->Info().Description),
-            A("Конвертор данных газеты \"Тесмирские вести\" (http://tesmira.example.org/)"));
+  ExpectDescription(TESMIRA_MODULE,
+                    {"Tesmira Convertor", "Тесмирские вести",
+                     "Конвертор данных газеты \"Тесмирские вести\" (" + server.Url("/") + ")", "1.3", "Tesmira.rtf",
+                     "Конвертор данных газеты \"Тесмирские вести\" (http://tesmira.example.org/)", {1, 2, 3}});
 }
 
 TEST_F(TesmiraTest, DownloadsThePageOfEachTickedDay) {
@@ -228,29 +214,13 @@ TEST_F(TesmiraTest, CancelStopsTheRunAtTheNextDay) {
 }
 
 TEST_F(TesmiraTest, AHostWithoutAFunctionGetsItsCode) {
-  const struct {
-    const char* missing;
-    const char* row;  // nullptr: no row at all
-  } cases[] = {
-      {"ConvertMessage", nullptr},
-      {"ConvertStdDeleteTags", "4: Внутренняя ошибка!"},
-      {"ConvertSuccessSteps", "6: Внутренняя ошибка!"},
-      {"ConvertGetHTML", "7: Внутренняя ошибка!"},
-      {"GetChannelsCount", "8: Внутренняя ошибка!"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.missing);
-    module = std::make_unique<TLoadedConverter>(TESMIRA_MODULE);
-    module->Remove(c.missing);
-    conversionSide.log.clear();
-
-    EXPECT_TRUE(Run(VD_MODE_INTERNET, VD_DAYS_WEEK));
-    TLog expected;
-    if (c.row != nullptr) expected.emplace_back(VD_MSG_ERROR, A(c.row));
-    EXPECT_EQ(conversionSide.log, expected);
-    EXPECT_TRUE(conversionSide.steps.empty());
-    EXPECT_EQ(server.RequestCount(), 0u);
-  }
+  ExpectMissingFunctionsReported(TESMIRA_MODULE, {
+                                                     {{"ConvertMessage"}, nullptr},
+                                                     {{"ConvertStdDeleteTags"}, "4: Внутренняя ошибка!"},
+                                                     {{"ConvertSuccessSteps"}, "6: Внутренняя ошибка!"},
+                                                     {{"ConvertGetHTML"}, "7: Внутренняя ошибка!"},
+                                                     {{"GetChannelsCount"}, "8: Внутренняя ошибка!"},
+                                                 });
 }
 
 TEST_F(TesmiraTest, AnEmptyCopyFailsOnlyWhenItsDayIsLookedFor) {

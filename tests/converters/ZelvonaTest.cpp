@@ -106,21 +106,9 @@ class ZelvonaTest : public ConverterSiteTest {
 const std::string kAllDays = "&day=1&day=2&day=3&day=4&day=5&day=6&day=7";
 
 TEST_F(ZelvonaTest, DescribesItselfAndOffersEverySource) {
-  EXPECT_STREQ(module->PluginName(), "Zelvona Convertor");
-  const TConvertInfo info = module->Info();
-  EXPECT_EQ(vd::ToString(info.Name), A("\"ТВ программы на Zelvona\""));
-  EXPECT_EQ(vd::ToString(info.Description), A("Конвертор данных с сайта ") + server.Url("/"));
-  EXPECT_EQ(vd::ToString(info.Version), "2.6");
-  EXPECT_FALSE(vd::ToString(info.Author).empty());
-  EXPECT_EQ(vd::ToString(info.InfoFile), "Zelvona.rtf");
-  EXPECT_EQ(info.IniFile.len, 0);
-  // The description the information window shows lies beside the module.
-  EXPECT_TRUE(fs::is_regular_file(fs::path(ZELVONA_MODULE).parent_path() / "Zelvona.rtf"));
-
-  for (int mode = -1; mode <= 4; ++mode) EXPECT_EQ(module->EnableMode(mode), mode >= 1 && mode <= 3) << mode;
-
-  fs::remove(DataDir() / "Zelvona.cfg");
-  EXPECT_EQ(vd::ToString(module->Info().Description), A("Конвертор данных с сайта http://zelvona.example.org/"));
+  ExpectDescription(ZELVONA_MODULE, {"Zelvona Convertor", "\"ТВ программы на Zelvona\"",
+                                     "Конвертор данных с сайта " + server.Url("/"), "2.6", "Zelvona.rtf",
+                                     "Конвертор данных с сайта http://zelvona.example.org/", {1, 2, 3}});
 }
 
 TEST_F(ZelvonaTest, LoadsTheWholeWeekFromTheSite) {
@@ -321,31 +309,14 @@ TEST_F(ZelvonaTest, CancelEndsTheRunSilentlyAndOnlyThatRun) {
 }
 
 TEST_F(ZelvonaTest, AHostWithoutAFunctionGetsItsCode) {
-  const struct {
-    std::vector<std::string> missing;
-    std::vector<std::pair<int, std::string>> log;
-  } cases[] = {
-      {{"ConvertMessage"}, {}},
-      {{"ConvertStatus"}, {{1, "1: Внутренняя ошибка!"}}},
-      {{"ConvertSuccessSteps"}, {{1, "6: Внутренняя ошибка!"}}},
-      {{"ConvertGetHTML", "ConvertIsChannel"}, {{1, "3: Внутренняя ошибка!"}}},
-      {{"ConvertReplaceTag"}, {{1, "10: Внутренняя ошибка!"}}},
-      {{"GetChannelsCount"}, {{1, "11: Внутренняя ошибка!"}}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.missing.front());
-    module = std::make_unique<TLoadedConverter>(ZELVONA_MODULE);
-    for (const std::string& name : c.missing) module->Remove(name);
-    conversionSide.log.clear();
-    conversionSide.steps.clear();
-
-    EXPECT_TRUE(Run(VD_MODE_INTERNET, VD_DAYS_WEEK));
-    std::vector<std::pair<int, std::string>> expected;
-    for (const auto& [kind, text] : c.log) expected.emplace_back(kind, A(text));
-    EXPECT_EQ(conversionSide.log, expected);
-    EXPECT_TRUE(conversionSide.steps.empty());
-    EXPECT_EQ(server.RequestCount(), 0u);
-  }
+  ExpectMissingFunctionsReported(ZELVONA_MODULE, {
+                                                     {{"ConvertMessage"}, nullptr},
+                                                     {{"ConvertStatus"}, "1: Внутренняя ошибка!"},
+                                                     {{"ConvertSuccessSteps"}, "6: Внутренняя ошибка!"},
+                                                     {{"ConvertGetHTML", "ConvertIsChannel"}, "3: Внутренняя ошибка!"},
+                                                     {{"ConvertReplaceTag"}, "10: Внутренняя ошибка!"},
+                                                     {{"GetChannelsCount"}, "11: Внутренняя ошибка!"},
+                                                 });
 }
 
 TEST_F(ZelvonaTest, AFailedDownloadEndsTheRun) {

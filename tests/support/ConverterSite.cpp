@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "IniFile.h"
 #include "Paths.h"
 #include "Settings.h"
+#include "vidorra_module.hpp"
 
 namespace fs = std::filesystem;
 
@@ -280,4 +282,45 @@ std::vector<std::string> ConverterSiteTest::DayRows(const std::string& mask) {
   for (int d = 0; d < 7; ++d)
     if (mask[static_cast<std::size_t>(d)] == '1') rows.push_back(A(kDayNames[d]));
   return rows;
+}
+
+void ConverterSiteTest::ExpectDescription(const fs::path& moduleFile, const TDescription& expected) {
+  EXPECT_STREQ(module->PluginName(), expected.pluginName);
+  const TConvertInfo info = module->Info();
+  EXPECT_EQ(vd::ToString(info.Name), A(expected.name));
+  EXPECT_EQ(vd::ToString(info.Description), A(expected.description));
+  EXPECT_EQ(vd::ToString(info.Version), expected.version);
+  EXPECT_FALSE(vd::ToString(info.Author).empty());
+  EXPECT_EQ(vd::ToString(info.InfoFile), expected.infoFile);
+  EXPECT_EQ(info.IniFile.len, 0);
+  // The description the information window shows and the settings file lie beside it.
+  const std::string stem = fs::path(expected.infoFile).stem().string();
+  EXPECT_TRUE(fs::is_regular_file(moduleFile.parent_path() / (stem + ".rtf")));
+  EXPECT_TRUE(fs::is_regular_file(moduleFile.parent_path() / (stem + ".cfg")));
+
+  for (int mode = -1; mode <= 4; ++mode) {
+    const bool offered = std::find(expected.modes.begin(), expected.modes.end(), mode) != expected.modes.end();
+    EXPECT_EQ(module->EnableMode(mode), offered) << mode;
+  }
+
+  fs::remove(DataDir() / (stem + ".cfg"));
+  EXPECT_EQ(vd::ToString(module->Info().Description), A(expected.defaultDescription));
+}
+
+void ConverterSiteTest::ExpectMissingFunctionsReported(const fs::path& moduleFile,
+                                                       const std::vector<TMissingFunctions>& cases) {
+  for (const TMissingFunctions& c : cases) {
+    SCOPED_TRACE(c.missing.front());
+    Load(moduleFile);
+    for (const std::string& name : c.missing) module->Remove(name);
+    Reset();
+    const std::size_t before = server.RequestCount();
+
+    EXPECT_TRUE(Run(VD_MODE_INTERNET, VD_DAYS_WEEK));
+    TLog expected;
+    if (c.row != nullptr) expected.emplace_back(VD_MSG_ERROR, A(c.row));
+    EXPECT_EQ(conversionSide.log, expected);
+    EXPECT_TRUE(conversionSide.steps.empty());
+    EXPECT_EQ(server.RequestCount(), before);
+  }
 }

@@ -170,6 +170,33 @@ class ConverterSiteTest : public ConverterTest {
   // The days' names (Windows-1251) a mask names, as the plain log rows give them.
   static std::vector<std::string> DayRows(const std::string& mask);
 
+  // What a module says of itself, in UTF-8: its information record with the local site in
+  // the description, the description without a settings file, the modes it offers.
+  struct TDescription {
+    const char* pluginName;
+    const char* name;
+    std::string description;
+    const char* version;
+    const char* infoFile;
+    std::string defaultDescription;
+    std::vector<int> modes;
+  };
+  // Checks the loaded module's name, information record and modes, that its description
+  // and settings files lie beside it, and the description once its settings file is gone.
+  void ExpectDescription(const std::filesystem::path& moduleFile, const TDescription& expected);
+
+  // Host functions taken away from the module and the row the conversion then logs:
+  // "<code>: Внутренняя ошибка!" (UTF-8), or nothing at all (nullptr).
+  struct TMissingFunctions {
+    std::vector<std::string> missing;
+    const char* row;
+  };
+  // One Internet conversion of the whole week per case, the module loaded anew without
+  // those functions: the log is the row alone, no step is announced and the site is asked
+  // for nothing.
+  void ExpectMissingFunctionsReported(const std::filesystem::path& moduleFile,
+                                      const std::vector<TMissingFunctions>& cases);
+
   HttpTestServer server;
   std::unique_ptr<TLoadedConverter> module;
 };

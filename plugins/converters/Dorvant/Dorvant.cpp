@@ -28,18 +28,11 @@ constexpr int32_t kPagePrefixLines = 67;
 
 bool IsModeEnabled(int32_t mode) { return mode == VD_MODE_INTERNET; }
 
-// The host functions a conversion binds, in the order they are bound.
-struct TDorvantApi {
-  VdFn_ConvertStatus ConvertStatus = nullptr;                // 1
-  VdFn_ConvertStdWriteData ConvertStdWriteData = nullptr;    // 2
-  VdFn_ConvertIsChannel ConvertIsChannel = nullptr;          // 3
+// The host functions of this converter beside the common ones, with their codes.
+struct TDorvantOwnApi {
   VdFn_ConvertStdDeleteTags ConvertStdDeleteTags = nullptr;  // 4
-  VdFn_ConvertWeekDay ConvertWeekDay = nullptr;              // 5
-  VdFn_ConvertSuccessSteps ConvertSuccessSteps = nullptr;    // 6
-  VdFn_ConvertGetHTML ConvertGetHTML = nullptr;              // 7
   VdFn_GetWeekDayMonthYear GetWeekDayMonthYear = nullptr;    // 8
   VdFn_ConvertKOI2WIN ConvertKOI2WIN = nullptr;              // 9
-  VdFn_GetChannelsCount GetChannelsCount = nullptr;          // 10
 };
 
 class TDorvantRun {
@@ -48,28 +41,20 @@ class TDorvantRun {
 
   void Execute() {
     if (!run_.Begin()) return;
-    run_.Bind(1, VD_NAME_ConvertStatus, api_.ConvertStatus);
-    run_.Bind(2, VD_NAME_ConvertStdWriteData, api_.ConvertStdWriteData);
-    run_.Bind(3, VD_NAME_ConvertIsChannel, api_.ConvertIsChannel);
-    run_.Bind(4, VD_NAME_ConvertStdDeleteTags, api_.ConvertStdDeleteTags);
-    run_.Bind(5, VD_NAME_ConvertWeekDay, api_.ConvertWeekDay);
-    run_.Bind(6, VD_NAME_ConvertSuccessSteps, api_.ConvertSuccessSteps);
-    run_.Bind(7, VD_NAME_ConvertGetHTML, api_.ConvertGetHTML);
+    run_.BindCommon(common_, VD_NAME_ConvertStdWriteData,
+                    [&] { run_.Bind(4, VD_NAME_ConvertStdDeleteTags, api_.ConvertStdDeleteTags); });
     run_.Bind(8, VD_NAME_GetWeekDayMonthYear, api_.GetWeekDayMonthYear);
     run_.Bind(9, VD_NAME_ConvertKOI2WIN, api_.ConvertKOI2WIN);
-    // The host always has it; without it there would be no channel to convert, so it is
-    // reported like the others, with the next code.
-    run_.Bind(10, VD_NAME_GetChannelsCount, api_.GetChannelsCount);
-    const std::optional<int32_t> channels = run_.Start(api_.GetChannelsCount, IsModeEnabled(mode_));
+    const std::optional<int32_t> channels = run_.Start(10, IsModeEnabled(mode_));
     if (!channels) return;
     channels_ = *channels;
-    run_.host.Call(api_.ConvertSuccessSteps, conv::CountDays(days_) * channels_);
     GetFromInternet();
   }
 
  private:
   conv::TConversion run_;
-  TDorvantApi api_;
+  conv::TCommonApi common_;
+  TDorvantOwnApi api_;
   int32_t mode_;
   int32_t days_;
   int32_t channels_ = 0;
@@ -82,19 +67,19 @@ class TDorvantRun {
   }
 
   void GetFromInternet() {
-    const std::string site = conv::ConfiguredSite(run_, kCfgFile, kDefaultSite);
     conv::TDayPageCalls calls;
-    calls.weekDay = api_.ConvertWeekDay;
-    calls.getHTML = api_.ConvertGetHTML;
-    calls.address = [&](int day) { return DayPageUrl(site, day); };
+    calls.weekDay = common_.ConvertWeekDay;
+    calls.getHTML = common_.ConvertGetHTML;
+    calls.successSteps = common_.ConvertSuccessSteps;
+    calls.address = [&](const std::string& site, int day) { return DayPageUrl(site, day); };
     calls.pageWork = [&](int) {
       run_.host.Call(api_.ConvertStdDeleteTags, run_.data.raw());
-      run_.host.Call(api_.ConvertStatus, vd::ShortArg(W1251("Перекодировка...")));
+      run_.host.Call(common_.ConvertStatus, vd::ShortArg(W1251("Перекодировка...")));
       run_.host.Call(api_.ConvertKOI2WIN, run_.data.raw());
       DropPagePrefix();
       ParseChannels();
     };
-    conv::DayPagesLoop(run_, days_, calls);
+    conv::DayPagesLoop(run_, days_, channels_, kCfgFile, kDefaultSite, calls);
   }
 
   void DropPagePrefix() {
@@ -106,8 +91,8 @@ class TDorvantRun {
   // enough); one line lies between the heading and the programmes.
   void ParseChannels() {
     const std::vector<std::string> lines = conv::CleanUpperLines(run_.data);
-    conv::TChannelFinder finder(run_, channels_, api_.ConvertIsChannel);
-    conv::ChannelLoop(run_, channels_, api_.ConvertStatus, api_.ConvertStdWriteData,
+    conv::TChannelFinder finder(run_, channels_, common_.ConvertIsChannel);
+    conv::ChannelLoop(run_, channels_, common_.ConvertStatus, common_.write,
                       [&](int32_t channel, const std::string& name) -> std::optional<int32_t> {
                         for (const int32_t i : finder.Candidates(channel)) {
                           const std::string& l = lines[static_cast<std::size_t>(i)];

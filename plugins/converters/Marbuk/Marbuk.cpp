@@ -29,10 +29,6 @@ constexpr std::string_view kDefaultPhrase = "Mo%20dilek%20sorbin%20gelme%20feris
 constexpr std::string_view kChannelCodes =
     "01%2002%2003%2033%2006%2011%2022%2025%2027%2036%2038%2040%2051%2043%20REN%20TE%2049";
 
-bool IsModeEnabled(int32_t mode) {
-  return mode == VD_MODE_INTERNET || mode == VD_MODE_LOCAL_FILE || mode == VD_MODE_CLIPBOARD;
-}
-
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 // The phrase is kept in the settings as it goes into the request, escapes included; whatever
@@ -50,18 +46,11 @@ std::string QueryValue(std::string_view text) {
   return out;
 }
 
-// The host functions a conversion binds, in the order they are bound.
-struct TMarbukApi {
-  VdFn_ConvertStatus ConvertStatus = nullptr;              // 1
-  VdFn_ConvertStdWriteData ConvertStdWriteData = nullptr;  // 2
-  VdFn_ConvertIsChannel ConvertIsChannel = nullptr;        // 3
-  VdFn_ConvertDeleteTags ConvertDeleteTags = nullptr;      // 4
-  VdFn_ConvertWeekDay ConvertWeekDay = nullptr;            // 5
-  VdFn_ConvertSuccessSteps ConvertSuccessSteps = nullptr;  // 6
-  VdFn_ConvertGetHTML ConvertGetHTML = nullptr;            // 7
-  VdFn_GetWeekDate GetWeekDate = nullptr;                  // 8
-  VdFn_ConvertKOI2WIN ConvertKOI2WIN = nullptr;            // 9
-  VdFn_GetChannelsCount GetChannelsCount = nullptr;        // 10
+// The host functions of this converter beside the common ones, with their codes.
+struct TMarbukOwnApi {
+  VdFn_ConvertDeleteTags ConvertDeleteTags = nullptr;  // 4
+  VdFn_GetWeekDate GetWeekDate = nullptr;              // 8
+  VdFn_ConvertKOI2WIN ConvertKOI2WIN = nullptr;        // 9
 };
 
 // Text forms of the page: where a channel's day heading is and where its programmes start.
@@ -73,47 +62,29 @@ class TMarbukRun {
 
   void Execute() {
     if (!run_.Begin()) return;
-    run_.Bind(1, VD_NAME_ConvertStatus, api_.ConvertStatus);
-    run_.Bind(2, VD_NAME_ConvertStdWriteData, api_.ConvertStdWriteData);
-    run_.Bind(3, VD_NAME_ConvertIsChannel, api_.ConvertIsChannel);
-    run_.Bind(4, VD_NAME_ConvertDeleteTags, api_.ConvertDeleteTags);
-    run_.Bind(5, VD_NAME_ConvertWeekDay, api_.ConvertWeekDay);
-    run_.Bind(6, VD_NAME_ConvertSuccessSteps, api_.ConvertSuccessSteps);
-    run_.Bind(7, VD_NAME_ConvertGetHTML, api_.ConvertGetHTML);
+    run_.BindCommon(common_, VD_NAME_ConvertStdWriteData,
+                    [&] { run_.Bind(4, VD_NAME_ConvertDeleteTags, api_.ConvertDeleteTags); });
     run_.Bind(8, VD_NAME_GetWeekDate, api_.GetWeekDate);
     run_.Bind(9, VD_NAME_ConvertKOI2WIN, api_.ConvertKOI2WIN);
-    // The host always has it; without it there would be no channel to convert, so it is
-    // reported like the others, with the next code.
-    run_.Bind(10, VD_NAME_GetChannelsCount, api_.GetChannelsCount);
-    const std::optional<int32_t> channels = run_.Start(api_.GetChannelsCount, IsModeEnabled(mode_));
+    const std::optional<int32_t> channels = run_.Start(10, conv::IsAnySource(mode_));
     if (!channels) return;
     channels_ = *channels;
-    run_.host.Call(api_.ConvertSuccessSteps, conv::CountDays(days_) * channels_);
+    run_.host.Call(common_.ConvertSuccessSteps, conv::CountDays(days_) * channels_);
 
-    switch (mode_) {
-      case VD_MODE_INTERNET:
-        GetFromInternet();
-        break;
-      case VD_MODE_LOCAL_FILE:
-        if ((days_ & VD_DAYS_PLAIN_TEXT) != 0)
-          ParseDays(kPlainText);
-        else
-          ParsePage();
-        break;
-      default:
-        ParseDays(kClipboard);
-        break;
-    }
+    conv::WorkOnSource(mode_, days_,
+                       {[&] { GetFromInternet(); }, [&] { ParsePage(); }, [&] { ParseDays(kPlainText); },
+                        [&] { ParseDays(kClipboard); }});
   }
 
  private:
   conv::TConversion run_;
-  TMarbukApi api_;
+  conv::TCommonApi common_;
+  TMarbukOwnApi api_;
   int32_t mode_;
   int32_t days_;
   int32_t channels_ = 0;
 
-  void Status(std::string_view text) { run_.host.Call(api_.ConvertStatus, vd::ShortArg(text)); }
+  void Status(std::string_view text) { run_.host.Call(common_.ConvertStatus, vd::ShortArg(text)); }
 
   std::string Cfg(std::string_view key) { return conv::ReadCfgValue(run_, kCfgFile, "Site", key); }
 
@@ -133,7 +104,7 @@ class TMarbukRun {
 
   void GetFromInternet() {
     const std::string url = RequestUrl();
-    if (run_.host.Call(api_.ConvertGetHTML, url.c_str(), run_.data.raw()) == 0) {
+    if (run_.host.Call(common_.ConvertGetHTML, url.c_str(), run_.data.raw()) == 0) {
       run_.Message(VD_MSG_ERROR, W1251("Загрузка из интернет!"));
       return;
     }
@@ -172,8 +143,8 @@ class TMarbukRun {
     // The page does not change while it is parsed, so each line is cleaned once and the
     // channels are looked for once.
     const std::vector<std::string> lines = conv::CleanUpperLines(run_.data);
-    conv::TChannelFinder finder(run_, channels_, api_.ConvertIsChannel);
-    conv::WeekTextLoop(run_, days_, channels_, api_.ConvertWeekDay, api_.ConvertStatus, api_.ConvertStdWriteData,
+    conv::TChannelFinder finder(run_, channels_, common_.ConvertIsChannel);
+    conv::WeekTextLoop(run_, days_, channels_, common_.ConvertWeekDay, common_.ConvertStatus, common_.write,
                        [&](int day, int32_t channel) {
                          return Heading(style, lines, conv::UpperCase(conv::DayNamesRus(day)), channel, finder);
                        });
@@ -189,4 +160,4 @@ void Convert(VdStrings* data, int32_t mode, int32_t days) { TMarbukRun(data, mod
 
 }  // namespace
 
-const conv::TConverterModule conv::ThisConverter = {kPluginName, IsModeEnabled, Info, Convert};
+const conv::TConverterModule conv::ThisConverter = {kPluginName, conv::IsAnySource, Info, Convert};

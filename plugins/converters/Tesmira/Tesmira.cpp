@@ -23,27 +23,12 @@ constexpr std::string_view kCfgFile = "Tesmira.cfg";
 // Used while Tesmira.cfg names no site of its own.
 constexpr std::string_view kDefaultSite = "http://tesmira.example.org/";
 
-bool IsModeEnabled(int32_t mode) {
-  return mode == VD_MODE_INTERNET || mode == VD_MODE_LOCAL_FILE || mode == VD_MODE_CLIPBOARD;
-}
-
 // The page of day 0..6: the site keeps one folder per weekday, Monday = 1.
-std::string DayPageUrl(const std::string& site, int day) {
-  static const char* const kPages[7] = {"1/prtv10.shtml", "2/prtv10.shtml", "3/prtv10.shtml", "4/prtv10.shtml",
-                                        "5/prtv10.shtml", "6/prtv10.shtml", "7/prtv10.shtml"};
-  return site + kPages[day];
-}
+std::string DayPageUrl(const std::string& site, int day) { return site + std::to_string(day + 1) + "/prtv10.shtml"; }
 
-// The host functions a conversion binds, in the order they are bound.
-struct TTesmiraApi {
-  VdFn_ConvertStatus ConvertStatus = nullptr;                // 1
-  VdFn_ConvertStdWriteData ConvertStdWriteData = nullptr;    // 2
-  VdFn_ConvertIsChannel ConvertIsChannel = nullptr;          // 3
+// The host functions of this converter beside the common ones, with their codes.
+struct TTesmiraOwnApi {
   VdFn_ConvertStdDeleteTags ConvertStdDeleteTags = nullptr;  // 4
-  VdFn_ConvertWeekDay ConvertWeekDay = nullptr;              // 5
-  VdFn_ConvertSuccessSteps ConvertSuccessSteps = nullptr;    // 6
-  VdFn_ConvertGetHTML ConvertGetHTML = nullptr;              // 7
-  VdFn_GetChannelsCount GetChannelsCount = nullptr;          // 8
 };
 
 class TTesmiraRun {
@@ -52,41 +37,21 @@ class TTesmiraRun {
 
   void Execute() {
     if (!run_.Begin()) return;
-    run_.Bind(1, VD_NAME_ConvertStatus, api_.ConvertStatus);
-    run_.Bind(2, VD_NAME_ConvertStdWriteData, api_.ConvertStdWriteData);
-    run_.Bind(3, VD_NAME_ConvertIsChannel, api_.ConvertIsChannel);
-    run_.Bind(4, VD_NAME_ConvertStdDeleteTags, api_.ConvertStdDeleteTags);
-    run_.Bind(5, VD_NAME_ConvertWeekDay, api_.ConvertWeekDay);
-    run_.Bind(6, VD_NAME_ConvertSuccessSteps, api_.ConvertSuccessSteps);
-    run_.Bind(7, VD_NAME_ConvertGetHTML, api_.ConvertGetHTML);
-    // The host always has it; without it there would be no channel to convert, so it is
-    // reported like the others, with the next code.
-    run_.Bind(8, VD_NAME_GetChannelsCount, api_.GetChannelsCount);
-    const std::optional<int32_t> channels = run_.Start(api_.GetChannelsCount, IsModeEnabled(mode_));
+    run_.BindCommon(common_, VD_NAME_ConvertStdWriteData,
+                    [&] { run_.Bind(4, VD_NAME_ConvertStdDeleteTags, api_.ConvertStdDeleteTags); });
+    const std::optional<int32_t> channels = run_.Start(8, conv::IsAnySource(mode_));
     if (!channels) return;
     channels_ = *channels;
 
-    switch (mode_) {
-      case VD_MODE_INTERNET:
-        GetFromInternet();
-        break;
-      case VD_MODE_LOCAL_FILE:
-        run_.host.Call(api_.ConvertSuccessSteps, channels_);
-        if ((days_ & VD_DAYS_PLAIN_TEXT) == 0) DeleteTags();
-        DetectPageDay();
-        ParseChannels();
-        break;
-      default:
-        run_.host.Call(api_.ConvertSuccessSteps, channels_);
-        DetectPageDay();
-        ParseChannels();
-        break;
-    }
+    conv::WorkOnSource(mode_, days_,
+                       {[&] { GetFromInternet(); }, [&] { OneDay(true); }, [&] { OneDay(false); },
+                        [&] { OneDay(false); }});
   }
 
  private:
   conv::TConversion run_;
-  TTesmiraApi api_;
+  conv::TCommonApi common_;
+  TTesmiraOwnApi api_;
   int32_t mode_;
   int32_t days_;
   int32_t channels_ = 0;
@@ -94,17 +59,25 @@ class TTesmiraRun {
   void DeleteTags() { run_.host.Call(api_.ConvertStdDeleteTags, run_.data.raw()); }
 
   void GetFromInternet() {
-    run_.host.Call(api_.ConvertSuccessSteps, conv::CountDays(days_) * channels_);
-    const std::string site = conv::ConfiguredSite(run_, kCfgFile, kDefaultSite);
     conv::TDayPageCalls calls;
-    calls.weekDay = api_.ConvertWeekDay;
-    calls.getHTML = api_.ConvertGetHTML;
-    calls.address = [&](int day) { return DayPageUrl(site, day); };
+    calls.weekDay = common_.ConvertWeekDay;
+    calls.getHTML = common_.ConvertGetHTML;
+    calls.successSteps = common_.ConvertSuccessSteps;
+    calls.address = DayPageUrl;
     calls.pageWork = [&](int) {
       DeleteTags();
       ParseChannels();
     };
-    conv::DayPagesLoop(run_, days_, calls);
+    conv::DayPagesLoop(run_, days_, channels_, kCfgFile, kDefaultSite, calls);
+  }
+
+  // One day's page or text from a file or copied: a web page loses its tags (a text would
+  // lose its line breaks with them), then the day is told from its first line.
+  void OneDay(bool webPage) {
+    run_.host.Call(common_.ConvertSuccessSteps, channels_);
+    if (webPage) DeleteTags();
+    DetectPageDay();
+    ParseChannels();
   }
 
   // A single day's text goes into the day its first line names, but only when the user left
@@ -116,7 +89,7 @@ class TTesmiraRun {
     const std::string_view first = plat::TrimView(run_.data.View(0));  // an empty text has no first line: an error
     for (int d = 0; d < 7; ++d) {
       if (first != conv::DayNamesRus(d)) continue;
-      run_.host.Call(api_.ConvertWeekDay, d);
+      run_.host.Call(common_.ConvertWeekDay, d);
       run_.Message(VD_MSG_HINT, W1251("Данные на ") + conv::Quoted(conv::DayNamesRus(d)));
       return;
     }
@@ -125,8 +98,8 @@ class TTesmiraRun {
 
   // A channel's programmes follow the first line that names it.
   void ParseChannels() {
-    conv::ChannelsAfterNamingLines(run_, channels_, api_.ConvertStatus, api_.ConvertStdWriteData,
-                                   api_.ConvertIsChannel);
+    conv::ChannelsAfterNamingLines(run_, channels_, common_.ConvertStatus, common_.write,
+                                   common_.ConvertIsChannel);
   }
 };
 
@@ -141,4 +114,4 @@ void Convert(VdStrings* data, int32_t mode, int32_t days) { TTesmiraRun(data, mo
 
 }  // namespace
 
-const conv::TConverterModule conv::ThisConverter = {kPluginName, IsModeEnabled, Info, Convert};
+const conv::TConverterModule conv::ThisConverter = {kPluginName, conv::IsAnySource, Info, Convert};

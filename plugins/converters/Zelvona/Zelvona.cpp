@@ -31,23 +31,12 @@ namespace {
 
 constexpr const char* kPluginName = "Zelvona Convertor";
 
-bool IsModeEnabled(int32_t mode) {
-  return mode == VD_MODE_INTERNET || mode == VD_MODE_LOCAL_FILE || mode == VD_MODE_CLIPBOARD;
-}
-
-// The host functions a conversion binds, in the order they are bound.
-struct TZelvonaApi {
-  VdFn_ConvertStatus ConvertStatus = nullptr;                // 1
-  VdFn_ConvertStdWriteData5 ConvertStdWriteData5 = nullptr;  // 2
-  VdFn_ConvertIsChannel ConvertIsChannel = nullptr;          // 3
-  VdFn_ConvertDeleteTags ConvertDeleteTags = nullptr;        // 4
-  VdFn_ConvertWeekDay ConvertWeekDay = nullptr;              // 5
-  VdFn_ConvertSuccessSteps ConvertSuccessSteps = nullptr;    // 6
-  VdFn_ConvertGetHTML ConvertGetHTML = nullptr;              // 7
-  VdFn_GetWeekDate GetWeekDate = nullptr;                    // 8
-  VdFn_ConvertKOI2WIN ConvertKOI2WIN = nullptr;              // 9
-  VdFn_ConvertReplaceTag ConvertReplaceTag = nullptr;        // 10
-  VdFn_GetChannelsCount GetChannelsCount = nullptr;          // 11
+// The host functions of this converter beside the common ones, with their codes.
+struct TZelvonaOwnApi {
+  VdFn_ConvertDeleteTags ConvertDeleteTags = nullptr;  // 4
+  VdFn_GetWeekDate GetWeekDate = nullptr;              // 8
+  VdFn_ConvertKOI2WIN ConvertKOI2WIN = nullptr;        // 9
+  VdFn_ConvertReplaceTag ConvertReplaceTag = nullptr;  // 10
 };
 
 // Text forms of the page parsing: where the programmes start below a day heading.
@@ -78,50 +67,34 @@ class TZelvonaRun {
 
   void Execute() {
     if (!run_.Begin()) return;
-    run_.Bind(1, VD_NAME_ConvertStatus, api_.ConvertStatus);
-    run_.Bind(2, VD_NAME_ConvertStdWriteData5, api_.ConvertStdWriteData5);
-    run_.Bind(3, VD_NAME_ConvertIsChannel, api_.ConvertIsChannel);
-    run_.Bind(4, VD_NAME_ConvertDeleteTags, api_.ConvertDeleteTags);
-    run_.Bind(5, VD_NAME_ConvertWeekDay, api_.ConvertWeekDay);
-    run_.Bind(6, VD_NAME_ConvertSuccessSteps, api_.ConvertSuccessSteps);
-    run_.Bind(7, VD_NAME_ConvertGetHTML, api_.ConvertGetHTML);
+    run_.BindCommon(common_, VD_NAME_ConvertStdWriteData5,
+                    [&] { run_.Bind(4, VD_NAME_ConvertDeleteTags, api_.ConvertDeleteTags); });
     run_.Bind(8, VD_NAME_GetWeekDate, api_.GetWeekDate);
     run_.Bind(9, VD_NAME_ConvertKOI2WIN, api_.ConvertKOI2WIN);
     run_.Bind(10, VD_NAME_ConvertReplaceTag, api_.ConvertReplaceTag);
-    // The host always has it; without it there would be no channel to convert, so it is
-    // reported like the others, with the next code.
-    run_.Bind(11, VD_NAME_GetChannelsCount, api_.GetChannelsCount);
-    const std::optional<int32_t> channels = run_.Start(api_.GetChannelsCount, IsModeEnabled(mode_));
+    const std::optional<int32_t> channels = run_.Start(11, conv::IsAnySource(mode_));
     if (!channels) return;
     channels_ = *channels;
-    run_.host.Call(api_.ConvertSuccessSteps, conv::CountDays(days_) * channels_);
+    run_.host.Call(common_.ConvertSuccessSteps, conv::CountDays(days_) * channels_);
 
-    switch (mode_) {
-      case VD_MODE_INTERNET:
-        GetFromInternet();
-        break;
-      case VD_MODE_LOCAL_FILE:
-        if ((days_ & VD_DAYS_PLAIN_TEXT) != 0)
-          ParseDays(kPlainText);
-        else
-          ParseHtmlPage();
-        break;
-      default:
-        ParseDays(kClipboard);
-        break;
-    }
+    conv::WorkOnSource(mode_, days_,
+                       {[&] { GetFromInternet(); }, [&] { ParseHtmlPage(); }, [&] { ParseDays(kPlainText); },
+                        [&] { ParseDays(kClipboard); }});
   }
 
  private:
   conv::TConversion run_;
-  TZelvonaApi api_;
+  conv::TCommonApi common_;
+  TZelvonaOwnApi api_;
   int32_t mode_;
   int32_t days_;
   int32_t channels_ = 0;  // real channels, counted once before anything can change the list
 
-  void Status(std::string_view text) { run_.host.Call(api_.ConvertStatus, vd::ShortArg(text)); }
+  void Status(std::string_view text) { run_.host.Call(common_.ConvertStatus, vd::ShortArg(text)); }
   void Koi2Win() { run_.host.Call(api_.ConvertKOI2WIN, run_.data.raw()); }
-  bool GetHTML(const std::string& url) { return run_.host.Call(api_.ConvertGetHTML, url.c_str(), run_.data.raw()) != 0; }
+  bool GetHTML(const std::string& url) {
+    return run_.host.Call(common_.ConvertGetHTML, url.c_str(), run_.data.raw()) != 0;
+  }
   std::string Cfg(std::string_view section, std::string_view key) {
     return conv::ReadCfgValue(run_, zelvona::kCfgFile, section, key);
   }
@@ -134,7 +107,8 @@ class TZelvonaRun {
     if (!GetHTML(Site())) return run_.Message(VD_MSG_ERROR, failed);
     const std::string week = zelvona::FindWeekValue(run_.data);
 
-    if (!GetHTML(zelvona::PackagePageUrl(Site(), week, Cfg("City", "Packet")))) return run_.Message(VD_MSG_ERROR, failed);
+    if (!GetHTML(zelvona::PackagePageUrl(Site(), week, Cfg("City", "Packet"))))
+      return run_.Message(VD_MSG_ERROR, failed);
     Status(W1251("Установка каналов..."));
     Koi2Win();
     // The package page does not change while both read it: its lines are cleaned once.
@@ -164,10 +138,10 @@ class TZelvonaRun {
     // The page does not change while it is parsed, so each line is cleaned once and the
     // channels are looked for once.
     const std::vector<std::string> lines = conv::CleanUpperLines(run_.data);
-    conv::TChannelFinder finder(run_, channels_, api_.ConvertIsChannel);
+    conv::TChannelFinder finder(run_, channels_, common_.ConvertIsChannel);
     std::array<std::string, 7> dayNames;
     for (int d = 0; d < 7; ++d) dayNames[static_cast<std::size_t>(d)] = conv::UpperCase(conv::DayNamesRus(d));
-    conv::WeekTextLoop(run_, days_, channels_, api_.ConvertWeekDay, api_.ConvertStatus, api_.ConvertStdWriteData5,
+    conv::WeekTextLoop(run_, days_, channels_, common_.ConvertWeekDay, common_.ConvertStatus, common_.write,
                        [&](int day, int32_t channel) -> std::optional<int32_t> {
                          const std::string& dayName = dayNames[static_cast<std::size_t>(day)];
                          for (const int32_t i : finder.Candidates(channel)) {
@@ -236,4 +210,4 @@ void Convert(VdStrings* data, int32_t mode, int32_t days) { TZelvonaRun(data, mo
 
 }  // namespace
 
-const conv::TConverterModule conv::ThisConverter = {kPluginName, IsModeEnabled, Info, Convert};
+const conv::TConverterModule conv::ThisConverter = {kPluginName, conv::IsAnySource, Info, Convert};

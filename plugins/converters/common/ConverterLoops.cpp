@@ -82,13 +82,17 @@ void WeekTextLoop(const TConversion& run, int32_t days, int32_t channels, VdFn_C
     if (!IsDayEnabled(days, d)) continue;
     run.host.Call(weekDay, d);
     const TChannelLoopResult result =
-        ChannelLoop(run, channels, status, write, [&](int32_t channel, const std::string&) { return rule(d, channel); });
+        ChannelLoop(run, channels, status, write,
+                    [&](int32_t channel, const std::string&) { return rule(d, channel); });
     if (result.broken) return;
     if (result.lastFound) run.Message(VD_MSG_PLAIN, DayNamesRus(d));
   }
 }
 
-void DayPagesLoop(TConversion& run, int32_t days, const TDayPageCalls& calls) {
+void DayPagesLoop(TConversion& run, int32_t days, int32_t channels, std::string_view cfgFile,
+                  std::string_view defaultSite, const TDayPageCalls& calls) {
+  run.host.Call(calls.successSteps, CountDays(days) * channels);
+  const std::string site = ConfiguredSite(run, cfgFile, defaultSite);
   for (int d = 0; d < 7; ++d) {
     if (!IsDayEnabled(days, d)) continue;
     if (BreakFlag) {
@@ -97,13 +101,30 @@ void DayPagesLoop(TConversion& run, int32_t days, const TDayPageCalls& calls) {
     }
     run.data.Clear();
     run.host.Call(calls.weekDay, d);
-    const std::string url = calls.address(d);
+    const std::string url = calls.address(site, d);
     if (run.host.Call(calls.getHTML, url.c_str(), run.data.raw()) == 0) {
       run.Message(VD_MSG_ERROR, W1251("Загрузка данных на ") + Quoted(DayNamesRus(d)));
       continue;
     }
     calls.pageWork(d);
     run.Message(VD_MSG_PLAIN, DayNamesRus(d));
+  }
+}
+
+void WorkOnSource(int32_t mode, int32_t days, const TSourceWork& work) {
+  switch (mode) {
+    case VD_MODE_INTERNET:
+      work.internet();
+      break;
+    case VD_MODE_LOCAL_FILE:
+      if ((days & VD_DAYS_PLAIN_TEXT) != 0)
+        work.textFile();
+      else
+        work.webPage();
+      break;
+    default:
+      work.clipboard();
+      break;
   }
 }
 

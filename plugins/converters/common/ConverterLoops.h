@@ -90,16 +90,36 @@ void WeekTextLoop(const TConversion& run, int32_t days, int32_t channels, VdFn_C
 struct TDayPageCalls {
   VdFn_ConvertWeekDay weekDay = nullptr;
   VdFn_ConvertGetHTML getHTML = nullptr;
-  // The page address of a day; called after the writes were turned to that day.
-  std::function<std::string(int day)> address;
+  VdFn_ConvertSuccessSteps successSteps = nullptr;
+  // The page address of a day on the site; called after the writes were turned to that day.
+  std::function<std::string(const std::string& site, int day)> address;
   // What is done with a day's page once it is in the data list.
   std::function<void(int day)> pageWork;
 };
 
-// For each day the mask enables: Cancel ends the run with the warning "Загрузка прервана
-// пользователем!"; the data list is cleared and the writes go to the day; its page is
-// downloaded (a failure logs "Загрузка данных на "День"" and the next day follows), worked
-// on, and the day's name is logged as a plain row.
-void DayPagesLoop(TConversion& run, int32_t days, const TDayPageCalls& calls);
+// The Internet run of the converters that fetch one page per day: CountDays(days) *
+// channels success steps are announced and the site is read from [Site] Address of the
+// settings file `cfgFile` (`defaultSite` without one). Then for each day the mask enables:
+// Cancel ends the run with the warning "Загрузка прервана пользователем!"; the data list is
+// cleared and the writes go to the day; its page is downloaded (a failure logs "Загрузка
+// данных на "День"" and the next day follows), worked on, and the day's name is logged as a
+// plain row.
+void DayPagesLoop(TConversion& run, int32_t days, int32_t channels, std::string_view cfgFile,
+                  std::string_view defaultSite, const TDayPageCalls& calls);
+
+// ---- The sources ------------------------------------------------------------------------------
+
+// What a converter does with each source it offers. A local file (mode 2) is a saved web
+// page unless the days mask marks it as plain text (VD_DAYS_PLAIN_TEXT).
+struct TSourceWork {
+  std::function<void()> internet;
+  std::function<void()> webPage;
+  std::function<void()> textFile;
+  std::function<void()> clipboard;
+};
+
+// Runs the work of the source `mode` (Internet, local file or clipboard; any other mode
+// was refused before).
+void WorkOnSource(int32_t mode, int32_t days, const TSourceWork& work);
 
 }  // namespace conv
