@@ -130,9 +130,7 @@ TEST_F(DorvantTest, AsksForTheDateWithoutLeadingZeros) {
     Reset();
     const std::size_t before = server.RequestCount();
     ASSERT_TRUE(Run(VD_MODE_INTERNET, c.days));
-    const std::vector<std::string> targets = Targets();
-    EXPECT_EQ(std::vector<std::string>(targets.begin() + static_cast<std::ptrdiff_t>(before), targets.end()),
-              c.targets);
+    EXPECT_EQ(Targets(before), c.targets);
     EXPECT_EQ(conversionSide.steps, std::vector<int>{static_cast<int>(c.targets.size()) * 2});
     EXPECT_EQ(Sections("zlt.vdg").size(), c.targets.size());
   }
@@ -175,14 +173,7 @@ TEST_F(DorvantTest, AHeadingMustBeginWithTheChannelsName) {
 }
 
 TEST_F(DorvantTest, RefusesTheFileAndTheClipboard) {
-  for (int mode : {VD_MODE_LOCAL_FILE, VD_MODE_CLIPBOARD, VD_MODE_NONE}) {
-    SCOPED_TRACE(mode);
-    Reset();
-    ASSERT_TRUE(Run(mode, VD_DAYS_WEEK));
-    EXPECT_EQ(conversionSide.log, (TLog{{VD_MSG_ERROR, A("Данный режим не поддерживается!")}}));
-    EXPECT_TRUE(conversionSide.steps.empty());
-  }
-  EXPECT_EQ(server.RequestCount(), 0u);
+  for (int mode : {VD_MODE_LOCAL_FILE, VD_MODE_CLIPBOARD, VD_MODE_NONE}) ExpectSourceRefused(mode);
 }
 
 TEST_F(DorvantTest, AFailedDayPageIsReportedAndTheOtherDaysGoOn) {

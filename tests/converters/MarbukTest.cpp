@@ -295,11 +295,6 @@ TEST_F(MarbukTest, AHostWithoutAFunctionGetsItsCode) {
                                                 });
 }
 
-TEST_F(MarbukTest, RefusesASourceItDoesNotOffer) {
-  ASSERT_TRUE(Run(VD_MODE_NONE, VD_DAYS_WEEK));
-  EXPECT_EQ(conversionSide.log, (std::vector<std::pair<int, std::string>>{{1, A("Данный режим не поддерживается!")}}));
-  EXPECT_TRUE(conversionSide.steps.empty());
-  EXPECT_EQ(server.RequestCount(), 0u);
-}
+TEST_F(MarbukTest, RefusesASourceItDoesNotOffer) { ExpectSourceRefused(VD_MODE_NONE); }
 
 }  // namespace

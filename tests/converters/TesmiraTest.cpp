@@ -96,8 +96,7 @@ TEST_F(TesmiraTest, DownloadsThePageOfEachTickedDay) {
     std::vector<std::string> pages;
     for (int d = 0; d < 7; ++d)
       if (c.mask[d] == '1') pages.push_back(PagePath(d));
-    const std::vector<std::string> targets = Targets();
-    EXPECT_EQ(std::vector<std::string>(targets.begin() + static_cast<std::ptrdiff_t>(before), targets.end()), pages);
+    EXPECT_EQ(Targets(before), pages);
     EXPECT_EQ(conversionSide.steps, std::vector<int>{c.steps});
     EXPECT_TRUE(conversionSide.Rows(VD_MSG_ERROR).empty());
     EXPECT_EQ(conversionSide.Rows(VD_MSG_PLAIN), DayRows(c.mask));

@@ -388,11 +388,6 @@ TEST_F(ZelvonaTest, ReadsSavedPagesTextsAndTheClipboardWithoutRecoding) {
   EXPECT_EQ(server.RequestCount(), 0u);
 }
 
-TEST_F(ZelvonaTest, RefusesASourceItDoesNotOffer) {
-  ASSERT_TRUE(Run(VD_MODE_NONE, VD_DAYS_WEEK));
-  EXPECT_EQ(conversionSide.log, (std::vector<std::pair<int, std::string>>{{1, A("Данный режим не поддерживается!")}}));
-  EXPECT_TRUE(conversionSide.steps.empty());
-  EXPECT_EQ(server.RequestCount(), 0u);
-}
+TEST_F(ZelvonaTest, RefusesASourceItDoesNotOffer) { ExpectSourceRefused(VD_MODE_NONE); }
 
 }  // namespace

@@ -258,6 +258,21 @@ std::vector<std::string> ConverterSiteTest::Targets() const {
   return targets;
 }
 
+std::vector<std::string> ConverterSiteTest::Targets(std::size_t before) const {
+  const std::vector<std::string> all = Targets();
+  return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(std::min(before, all.size())), all.end());
+}
+
+void ConverterSiteTest::ExpectSourceRefused(int mode) {
+  SCOPED_TRACE(mode);
+  Reset();
+  const std::size_t before = server.RequestCount();
+  ASSERT_TRUE(Run(mode, VD_DAYS_WEEK));
+  EXPECT_EQ(conversionSide.log, (TLog{{VD_MSG_ERROR, A("Данный режим не поддерживается!")}}));
+  EXPECT_TRUE(conversionSide.steps.empty());
+  EXPECT_EQ(server.RequestCount(), before);
+}
+
 std::vector<std::string> ConverterSiteTest::Sections(std::string_view file) const {
   std::vector<std::string> names;
   for (const auto& section : Listing(file)) names.push_back(section.first);

@@ -160,8 +160,10 @@ class ConverterSiteTest : public ConverterTest {
 
   // The log without the success steps, which count without a row.
   TLog Rows() const;
-  // What the site was asked for, in order.
+  // What the site was asked for, in order; the second form only after the first `before`
+  // requests.
   std::vector<std::string> Targets() const;
+  std::vector<std::string> Targets(std::size_t before) const;
   // The day sections of a listing file, and the lines of one day's section.
   std::vector<std::string> Sections(std::string_view file) const;
   std::vector<std::string> Section(std::string_view file, int day) const;
@@ -196,6 +198,10 @@ class ConverterSiteTest : public ConverterTest {
   // for nothing.
   void ExpectMissingFunctionsReported(const std::filesystem::path& moduleFile,
                                       const std::vector<TMissingFunctions>& cases);
+
+  // A conversion from a source the module does not offer: the one error row "Данный режим
+  // не поддерживается!", no step announced, nothing asked of the site.
+  void ExpectSourceRefused(int mode);
 
   HttpTestServer server;
   std::unique_ptr<TLoadedConverter> module;
