@@ -100,12 +100,7 @@ class MarbukTest : public ConverterSiteTest {
   // The site serves the page in KOI8-R.
   void ServePage(const std::string& page1251) { server.Serve("/tv/tv.cgi", WinToKoi(page1251)); }
 
-  void ExpectWholeWeek() const {
-    for (int d = 0; d < 7; ++d) {
-      EXPECT_EQ(Section("zlt.vdg", d), Expected(1, d)) << d;
-      EXPECT_EQ(Section("vkt.vdg", d), Expected(2, d)) << d;
-    }
-  }
+  void ExpectWholeWeek() const { ExpectDaysWritten("1111111", Expected); }
 };
 
 TEST_F(MarbukTest, DescribesItselfAndOffersEverySource) {
@@ -232,13 +227,7 @@ TEST_F(MarbukTest, AMissingChannelIsReportedForItsDay) {
   ServePage(WebPage(blocks));
 
   ASSERT_TRUE(Run(VD_MODE_INTERNET, VD_DAYS_WEEK));
-  EXPECT_EQ(conversionSide.Rows(VD_MSG_ERROR),
-            (std::vector<std::string>{A("Канал \"ВКТ\" не найден!"), A("Канал \"ЗЛТ\" не найден!")}));
-  // A day's name is logged only when its last channel was found.
-  EXPECT_EQ(conversionSide.Rows(VD_MSG_PLAIN), DayRows("1101111"));
-  EXPECT_EQ(Sections("vkt.vdg"), DaysFrom("1101111"));
-  EXPECT_EQ(Sections("zlt.vdg"), DaysFrom("1110111"));
-  EXPECT_EQ(Section("vkt.vdg", 4), Expected(2, 4));
+  ExpectWeekWithoutTwoChannelDays(Expected(2, 4));
 }
 
 TEST_F(MarbukTest, AFailedDownloadEndsTheRunWithNothingWritten) {

@@ -131,12 +131,7 @@ TEST_F(RenkaTest, TableRowsBecomeProgrammesForEachTickedDay) {
     }());
     EXPECT_NE(std::find(conversionSide.statuses.begin(), conversionSide.statuses.end(), A("Удаление тегов...")),
               conversionSide.statuses.end());
-    for (int d = 0; d < 7; ++d) {
-      if (c.mask[d] != '1') continue;
-      EXPECT_EQ(Section("zlt.vdg", d), Expected(1, d)) << d;
-      EXPECT_EQ(Section("vkt.vdg", d), Expected(2, d)) << d;
-    }
-    EXPECT_EQ(Sections("vkt.vdg"), DaysFrom(c.mask));
+    ExpectDaysWritten(c.mask, Expected);
   }
 }
 

@@ -100,13 +100,7 @@ TEST_F(TesmiraTest, DownloadsThePageOfEachTickedDay) {
     EXPECT_EQ(conversionSide.steps, std::vector<int>{c.steps});
     EXPECT_TRUE(conversionSide.Rows(VD_MSG_ERROR).empty());
     EXPECT_EQ(conversionSide.Rows(VD_MSG_PLAIN), DayRows(c.mask));
-    EXPECT_EQ(Sections("zlt.vdg"), DaysFrom(c.mask));
-    EXPECT_EQ(Sections("vkt.vdg"), DaysFrom(c.mask));
-    for (int d = 0; d < 7; ++d) {
-      if (c.mask[d] != '1') continue;
-      EXPECT_EQ(Section("zlt.vdg", d), Expected(1, d)) << d;
-      EXPECT_EQ(Section("vkt.vdg", d), Expected(2, d)) << d;
-    }
+    ExpectDaysWritten(c.mask, Expected);
   }
 }
 

@@ -171,13 +171,7 @@ TEST_F(ZelvonaTest, DaysMissingOnThePageAreReportedPerChannel) {
   ServeListing(blocks);
 
   ASSERT_TRUE(Run(VD_MODE_INTERNET, VD_DAYS_WEEK));
-  EXPECT_EQ(conversionSide.Rows(VD_MSG_ERROR),
-            (std::vector<std::string>{A("Канал \"ВКТ\" не найден!"), A("Канал \"ЗЛТ\" не найден!")}));
-  // A day is logged only when its last channel was found.
-  EXPECT_EQ(conversionSide.Rows(VD_MSG_PLAIN), DayRows("1101111"));
-  EXPECT_EQ(Sections("vkt.vdg"), DaysFrom("1101111"));
-  EXPECT_EQ(Sections("zlt.vdg"), DaysFrom("1110111"));
-  EXPECT_EQ(Section("vkt.vdg", 4), ExpectedDay("ВКТ", 4));
+  ExpectWeekWithoutTwoChannelDays(ExpectedDay("ВКТ", 4));
 }
 
 TEST_F(ZelvonaTest, RewritesTheChannelListFromThePackagePage) {

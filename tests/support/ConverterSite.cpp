@@ -263,6 +263,26 @@ std::vector<std::string> ConverterSiteTest::Targets(std::size_t before) const {
   return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(std::min(before, all.size())), all.end());
 }
 
+void ConverterSiteTest::ExpectDaysWritten(
+    const std::string& mask, const std::function<std::vector<std::string>(int number, int day)>& expected) const {
+  EXPECT_EQ(Sections("zlt.vdg"), DaysFrom(mask));
+  EXPECT_EQ(Sections("vkt.vdg"), DaysFrom(mask));
+  for (int d = 0; d < 7; ++d) {
+    if (mask[static_cast<std::size_t>(d)] != '1') continue;
+    EXPECT_EQ(Section("zlt.vdg", d), expected(1, d)) << d;
+    EXPECT_EQ(Section("vkt.vdg", d), expected(2, d)) << d;
+  }
+}
+
+void ConverterSiteTest::ExpectWeekWithoutTwoChannelDays(const std::vector<std::string>& friday) const {
+  EXPECT_EQ(conversionSide.Rows(VD_MSG_ERROR),
+            (std::vector<std::string>{A("Канал \"ВКТ\" не найден!"), A("Канал \"ЗЛТ\" не найден!")}));
+  EXPECT_EQ(conversionSide.Rows(VD_MSG_PLAIN), DayRows("1101111"));
+  EXPECT_EQ(Sections("vkt.vdg"), DaysFrom("1101111"));
+  EXPECT_EQ(Sections("zlt.vdg"), DaysFrom("1110111"));
+  EXPECT_EQ(Section("vkt.vdg", 4), friday);
+}
+
 void ConverterSiteTest::ExpectSourceRefused(int mode) {
   SCOPED_TRACE(mode);
   Reset();

@@ -199,6 +199,15 @@ class ConverterSiteTest : public ConverterTest {
   void ExpectMissingFunctionsReported(const std::filesystem::path& moduleFile,
                                       const std::vector<TMissingFunctions>& cases);
 
+  // The listing files hold the days of `mask` alone, each day with the lines `expected`
+  // gives for ЗЛТ (1) and ВКТ (2).
+  void ExpectDaysWritten(const std::string& mask,
+                         const std::function<std::vector<std::string>(int number, int day)>& expected) const;
+  // The outcome of a week whose Wednesday lacks ВКТ and whose Thursday lacks ЗЛТ, ВКТ
+  // standing under its synonym on Friday: one error row for each, a day's name logged only
+  // when its last channel was found, and the days found written; `friday` is ВКТ's Friday.
+  void ExpectWeekWithoutTwoChannelDays(const std::vector<std::string>& friday) const;
+
   // A conversion from a source the module does not offer: the one error row "Данный режим
   // не поддерживается!", no step announced, nothing asked of the site.
   void ExpectSourceRefused(int mode);
