@@ -98,6 +98,23 @@ TEST(ZelvonaPageTest, ChannelValueTakesTheEndOfTheLine) {
   EXPECT_EQ(zelvona::PackageKey(A("Москва"), false), "\">");
 }
 
+TEST(ZelvonaPageTest, CaptionLinesAreFoundByPrefixInPageOrder) {
+  const std::vector<std::string> lines = {
+      "\">NTV PLUS<BR>", "\">NTV<BR>",  "OTHER \">NTV",  "", "\">NTV<BR>", "\">ZLT", "\">NT",
+      "\">NTV 2",        "\">",         "\">ZLT<BR>",
+  };
+  const zelvona::TLinePrefixes captions(lines, "\">");
+  const std::pair<std::string, std::vector<int32_t>> cases[] = {
+      {"\">NTV", {0, 1, 4, 7}},  // every line that begins so, first to last, the same line twice too
+      {"\">NTV<", {1, 4}},
+      {"\">ZLT", {5, 9}},
+      {"\">NTX", {}},
+      {"\">", {0, 1, 4, 5, 6, 7, 8, 9}},
+  };
+  for (const auto& [prefix, found] : cases) EXPECT_EQ(captions.Find(prefix), found) << prefix;
+  EXPECT_TRUE(zelvona::TLinePrefixes(lines, "").Find("\">").empty());
+}
+
 TEST(ZelvonaListTest, OnlyBareChannelCodesBecomeFileNames) {
   const std::pair<std::string, bool> cases[] = {
       {"zlt", true},     {"k5,plus", true},  {"ch.1", true},    {A("канал"), true}, {"", false},
