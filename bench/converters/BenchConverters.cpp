@@ -3,7 +3,9 @@
 // from memory. What is timed is the module's work and the host services it calls (tag
 // removal, recoding, the channel tests, the collectors' line parsing); writing the listing
 // files is left out, so disk speed does not hide how the lookup grows with the page. Prints
-// the median of several runs per converter and how many channel days were found.
+// the medians of several runs per converter (wall and CPU time) and how many channel days
+// were found.
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -223,16 +225,32 @@ struct TCase {
   int expected;  // channel days found when every heading is found
 };
 
-double MedianMs(const std::function<void()>& work) {
-  std::vector<double> times;
+double CpuMs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+struct TTimes {
+  double wallMs;
+  double cpuMs;  // what a machine shared with other work still tells apart
+};
+
+// Medians of the wall time and of the CPU time the process spent.
+TTimes MedianMs(const std::function<void()>& work) {
+  std::vector<double> wall;
+  std::vector<double> cpu;
   for (int i = 0; i < kRuns; ++i) {
+    const double cpuStart = CpuMs();
     const auto start = std::chrono::steady_clock::now();
     work();
     const auto stop = std::chrono::steady_clock::now();
-    times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+    cpu.push_back(CpuMs() - cpuStart);
+    wall.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  std::sort(wall.begin(), wall.end());
+  std::sort(cpu.begin(), cpu.end());
+  return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
 }
 
 std::size_t PagesSize(const std::map<std::string, std::string>& pages) {
@@ -294,7 +312,7 @@ int main() {
     init(0, HostModule());
     conversionSide.pages = c.pages;
     bool ok = true;
-    const double ms = MedianMs([&] {
+    const TTimes ms = MedianMs([&] {
       conversionSide.found = 0;
       conversionSide.errors = 0;
       THostStrings data;
@@ -302,8 +320,9 @@ int main() {
     });
     const bool complete = ok && conversionSide.found == c.expected && conversionSide.errors == 0;
     failures += complete ? 0 : 1;
-    std::printf("%-8s %4d channels  %8zu bytes  median %9.2f ms  %5d of %5d channel days found%s\n", c.name,
-                kChannels, PagesSize(c.pages), ms, conversionSide.found, c.expected, complete ? "" : "  INCOMPLETE");
+    std::printf("%-8s %4d channels  %8zu bytes  median %9.2f ms (CPU %9.2f ms)  %5d of %5d channel days found%s\n",
+                c.name, kChannels, PagesSize(c.pages), ms.wallMs, ms.cpuMs, conversionSide.found, c.expected,
+                complete ? "" : "  INCOMPLETE");
     module.Unload();
   }
 
