@@ -318,7 +318,10 @@ VdBool StdWrite(int variant, int32_t channel, int32_t startLine, VdStrings* data
   return Serve<VdBool>(VD_FALSE, [&] {
     if (g_conversionSide == nullptr) return VD_FALSE;
     if (startLine < 0) Fail("line index outside the list");
-    const std::vector<std::string> lines = ReadLines(data);
+    // The program's own list keeps its texts between the calls; a module's list is read.
+    std::vector<std::string> read;
+    const THostStrings* own = THostStrings::FromHandle(data);
+    const std::vector<std::string>& lines = own != nullptr ? own->Texts() : (read = ReadLines(data));
     return g_conversionSide->StdWriteData(variant, channel, startLine, lines) ? VD_TRUE : VD_FALSE;
   });
 }
@@ -403,15 +406,23 @@ THostStrings* THostStrings::FromHandle(VdStrings* handle) noexcept {
   return static_cast<THostStrings*>(handle->impl);
 }
 
-void THostStrings::Add(std::string text, const void* object) { lines_.push_back(Line{std::move(text), object}); }
+void THostStrings::Add(std::string text, const void* object) { Changing().push_back(Line{std::move(text), object}); }
 
-void THostStrings::Clear() noexcept { lines_.clear(); }
+void THostStrings::Clear() noexcept { Changing().clear(); }
 
 std::vector<std::string> THostStrings::Lines() const {
   std::vector<std::string> out;
   out.reserve(lines_.size());
   for (const Line& line : lines_) out.push_back(line.text);
   return out;
+}
+
+const std::vector<std::string>& THostStrings::Texts() const {
+  if (!textsValid_) {
+    texts_ = Lines();
+    textsValid_ = true;
+  }
+  return texts_;
 }
 
 std::string THostStrings::JoinedText() const {
@@ -433,7 +444,7 @@ void THostStrings::SetJoinedText(std::string_view text) {
     start = i + 1;
   }
   if (start < text.size()) lines.push_back(Line{std::string(text.substr(start)), nullptr});
-  lines_ = std::move(lines);
+  Changing() = std::move(lines);
 }
 
 namespace {
@@ -459,7 +470,7 @@ VdResult VD_CALL THostStrings::OpGet(VdStrings* self, int32_t index, const char*
 VdResult VD_CALL THostStrings::OpPut(VdStrings* self, int32_t index, const char* text, size_t len) {
   if (self == nullptr || Self(self).readOnly_ || !ValidIndex(Self(self), index)) return VD_FAILED;
   if (text == nullptr && len != 0) return VD_FAILED;
-  return vd::Guard([&] { Self(self).lines_[static_cast<std::size_t>(index)].text.assign(text == nullptr ? "" : text, len); });
+  return vd::Guard([&] { Self(self).Changing()[static_cast<std::size_t>(index)].text.assign(text == nullptr ? "" : text, len); });
 }
 
 VdResult VD_CALL THostStrings::OpObject(VdStrings* self, int32_t index, const void** object) {
@@ -472,20 +483,21 @@ VdResult VD_CALL THostStrings::OpAdd(VdStrings* self, const char* text, size_t l
   if (self == nullptr || Self(self).readOnly_ || (text == nullptr && len != 0)) return VD_FAILED;
   THostStrings& s = Self(self);
   if (s.lines_.size() >= static_cast<std::size_t>(INT32_MAX)) return VD_FAILED;
-  const VdResult r = vd::Guard([&] { s.lines_.push_back(Line{std::string(text == nullptr ? "" : text, len), nullptr}); });
+  const VdResult r = vd::Guard([&] { s.Changing().push_back(Line{std::string(text == nullptr ? "" : text, len), nullptr}); });
   if (r == VD_OK && newIndex != nullptr) *newIndex = static_cast<int32_t>(s.lines_.size() - 1);
   return r;
 }
 
 VdResult VD_CALL THostStrings::OpClear(VdStrings* self) {
   if (self == nullptr || Self(self).readOnly_) return VD_FAILED;
-  Self(self).lines_.clear();
+  Self(self).Changing().clear();
   return VD_OK;
 }
 
 VdResult VD_CALL THostStrings::OpRemove(VdStrings* self, int32_t index) {
   if (self == nullptr || Self(self).readOnly_ || !ValidIndex(Self(self), index)) return VD_FAILED;
-  Self(self).lines_.erase(Self(self).lines_.begin() + index);
+  std::vector<Line>& lines = Self(self).Changing();
+  lines.erase(lines.begin() + index);
   return VD_OK;
 }
 

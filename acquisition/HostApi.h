@@ -137,6 +137,9 @@ class THostStrings {
   const std::string& Text(std::size_t i) const { return lines_[i].text; }
   const void* Object(std::size_t i) const { return lines_[i].object; }
   std::vector<std::string> Lines() const;
+  // The same texts, kept until the list changes: the collectors read the whole list at each
+  // call, and a converter calls them once per channel and day over one unchanged page.
+  const std::vector<std::string>& Texts() const;
   // The lines joined by CR LF, and the reverse (split at CR LF, LF or a lone CR).
   std::string JoinedText() const;
   void SetJoinedText(std::string_view text);
@@ -159,10 +162,18 @@ class THostStrings {
   static VdResult VD_CALL OpGetText(VdStrings* self, const char** text, size_t* len);
   static VdResult VD_CALL OpSetText(VdStrings* self, const char* text, size_t len);
 
+  // Every change of the lines goes through here.
+  std::vector<Line>& Changing() noexcept {
+    textsValid_ = false;
+    return lines_;
+  }
+
   VdStrings handle_;
   bool readOnly_;
   std::vector<Line> lines_;
   std::string joined_;  // the last get_text
+  mutable std::vector<std::string> texts_;  // Texts(), while textsValid_
+  mutable bool textsValid_ = false;
 };
 
 // Day lists lent by ReadChannelData/ReadAllChannelsData and not yet given back.

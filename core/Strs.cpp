@@ -5,8 +5,6 @@
 
 namespace {
 
-bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
-
 // Membership table of a character set, so a pass over a long text stays linear.
 class CharSet {
  public:
@@ -20,27 +18,6 @@ class CharSet {
 };
 
 }  // namespace
-
-std::string_view TrimView(std::string_view text) {
-  std::size_t b = 0, e = text.size();
-  while (b < e && IsTrimmed(text[b])) ++b;
-  while (e > b && IsTrimmed(text[e - 1])) --e;
-  return text.substr(b, e - b);
-}
-
-std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
-
-std::string TrimLeft(std::string_view text) {
-  std::size_t b = 0;
-  while (b < text.size() && IsTrimmed(text[b])) ++b;
-  return std::string(text.substr(b));
-}
-
-std::string TrimRight(std::string_view text) {
-  std::size_t e = text.size();
-  while (e > 0 && IsTrimmed(text[e - 1])) --e;
-  return std::string(text.substr(0, e));
-}
 
 std::string DeleteChars(std::string_view text, std::string_view chars) {
   return ReplaceCharsStr(text, chars, {});

@@ -4,13 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "Trim.h"
+
 // Leading/trailing characters up to and including 32 (blanks and control characters);
-// the Cyrillic bytes above 127 are never trimmed.
-std::string Trim(std::string_view text);
-// Trim as a view into text, for loops that must not copy.
-std::string_view TrimView(std::string_view text);
-std::string TrimLeft(std::string_view text);
-std::string TrimRight(std::string_view text);
+// TrimView is Trim as a view into the text, for loops that must not copy.
+using plat::Trim;
+using plat::TrimLeft;
+using plat::TrimRight;
+using plat::TrimView;
 
 std::string DeleteChars(std::string_view text, std::string_view chars);
 std::string DeleteSpaces(std::string_view text);

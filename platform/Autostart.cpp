@@ -6,6 +6,7 @@
 #include "Encoding.h"
 #include "Registry.h"
 #include "TextFile.h"
+#include "Trim.h"
 
 namespace fs = std::filesystem;
 
@@ -102,11 +103,8 @@ std::optional<std::string> FirstExecArgument(std::string_view exec) {
   return out;
 }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
+// The format trims blanks and tabs only.
+std::string_view TrimBlanks(std::string_view s) { return TrimView(s, " \t"); }
 
 }  // namespace
 
@@ -143,7 +141,7 @@ std::optional<std::string> ReadAutostart(AutostartKind kind) {
   if (!text) return std::nullopt;
   bool inEntry = false;
   for (const auto& raw : SplitLines(*text)) {
-    const std::string_view line = Trim(raw);
+    const std::string_view line = TrimBlanks(raw);
     if (line.empty() || line.front() == '#') continue;
     if (line.front() == '[') {
       inEntry = line == "[Desktop Entry]";
@@ -151,8 +149,8 @@ std::optional<std::string> ReadAutostart(AutostartKind kind) {
     }
     if (!inEntry) continue;
     const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos || Trim(line.substr(0, eq)) != "Exec") continue;
-    auto program = FirstExecArgument(UnescapeValue(Trim(line.substr(eq + 1))));
+    if (eq == std::string_view::npos || TrimBlanks(line.substr(0, eq)) != "Exec") continue;
+    auto program = FirstExecArgument(UnescapeValue(TrimBlanks(line.substr(eq + 1))));
     if (!program) return std::nullopt;
     return Utf8ToCp1251(*program);
   }

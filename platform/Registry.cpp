@@ -12,6 +12,7 @@
 
 #include "Encoding.h"
 #include "TextFile.h"
+#include "Trim.h"
 
 namespace fs = std::filesystem;
 
@@ -155,11 +156,8 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
+// The format trims blanks and tabs only.
+std::string_view TrimBlanks(std::string_view s) { return TrimView(s, " \t"); }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && AnsiSameText(s.substr(0, prefix.size()), prefix);
@@ -193,12 +191,12 @@ int HexDigit(char c) {
 
 std::optional<std::vector<std::uint8_t>> ParseHexList(std::string_view s) {
   std::vector<std::uint8_t> out;
-  s = Trim(s);
+  s = TrimBlanks(s);
   if (s.empty()) return out;
   std::size_t pos = 0;
   while (true) {
     std::size_t comma = s.find(',', pos);
-    std::string_view item = Trim(s.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos));
+    std::string_view item = TrimBlanks(s.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos));
     if (item.size() != 2 || HexDigit(item[0]) < 0 || HexDigit(item[1]) < 0) {
       // regedit may leave a comma before a continued line's end
       if (item.empty() && comma == std::string_view::npos && !out.empty()) return out;
@@ -220,13 +218,13 @@ class Parser {
 
   bool Run(Store& out) {
     std::size_t i = 0;
-    while (i < lines_.size() && Trim(lines_[i]).empty()) ++i;
+    while (i < lines_.size() && TrimBlanks(lines_[i]).empty()) ++i;
     if (i == lines_.size()) return true;  // an empty file is an empty store
-    const std::string_view header = Trim(lines_[i]);
+    const std::string_view header = TrimBlanks(lines_[i]);
     if (header != "REGEDIT4" && header != "Windows Registry Editor Version 5.00") return false;
     std::optional<std::size_t> current;
     for (++i; i < lines_.size(); ++i) {
-      std::string_view line = Trim(lines_[i]);
+      std::string_view line = TrimBlanks(lines_[i]);
       if (line.empty() || line.front() == ';') continue;
       if (line.front() == '[') {
         if (line.back() != ']') return false;
@@ -271,25 +269,25 @@ class Parser {
       if (!name) return false;
       v.name = Text(*name);
     }
-    line = Trim(line);
+    line = TrimBlanks(line);
     if (line.empty() || line.front() != '=') return false;
-    line = Trim(line.substr(1));
+    line = TrimBlanks(line.substr(1));
 
     std::string data(line);
     if (StartsWithNoCase(data, "hex")) {
       while (!data.empty() && data.back() == '\\' && i + 1 < lines_.size()) {
         data.pop_back();
-        data += Trim(lines_[++i]);
+        data += TrimBlanks(lines_[++i]);
       }
     }
     std::string_view d = data;
     if (!d.empty() && d.front() == '"') {
       auto text = TakeQuoted(d);
-      if (!text || !Trim(d).empty()) return false;
+      if (!text || !TrimBlanks(d).empty()) return false;
       v.type = RegDataType::String;
       v.text = Text(*text);
     } else if (StartsWithNoCase(d, "dword:")) {
-      d = Trim(d.substr(6));
+      d = TrimBlanks(d.substr(6));
       if (d.empty() || d.size() > 8) return false;
       std::uint32_t n = 0;
       for (char c : d) {

@@ -28,6 +28,11 @@ const std::string& DayNamesRus(int day) {
   return day >= 0 && day < 7 ? names[static_cast<std::size_t>(day)] : none;
 }
 
+const std::string& CharsetDeclaration() {
+  static const std::string meta = "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1251\">";
+  return meta;
+}
+
 std::string HtmlEscape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -63,7 +68,11 @@ std::string WithDefaultExt(std::string_view fileName) {
 
 THtmlPage::THtmlPage() {
   Line("<HTML>");
+  Line("<HEAD>");
+  // The page is Windows-1251 bytes; a browser must not guess another character set.
+  Line(CharsetDeclaration());
   Line(W1251("<TITLE>ТВ программа</TITLE>"));
+  Line("</HEAD>");
   Line("<BODY>");
 }
 

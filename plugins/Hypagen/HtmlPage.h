@@ -1,7 +1,7 @@
 #pragma once
-// The HTML page Hypagen writes: one line per item, each ended by CR LF, in Windows-1251
-// without a character set declaration. The layout is plain HTML 3 as browsers of every age
-// read it; the page is built in memory and written in one go.
+// The HTML page Hypagen writes: one line per item, each ended by CR LF, in Windows-1251,
+// which its head declares (in the http-equiv form that browsers of every age read). The
+// layout is plain HTML 3; the page is built in memory and written in one go.
 //
 // Every text that comes from the listings (channel names, times, titles) is escaped before
 // it goes into the page, so a listing cannot add markup of its own.
@@ -21,6 +21,9 @@ const std::string& ProgressText();     // "Создание HTML страниц�
 // Monday first; an index outside 0..6 gives an empty text.
 const std::string& DayNamesRus(int day);
 
+// The head's line that names the page's character set, Windows-1251.
+const std::string& CharsetDeclaration();
+
 // "<", ">", "&", '"' and "'" as character references; every other byte as it is.
 std::string HtmlEscape(std::string_view text);
 
@@ -30,7 +33,7 @@ std::string WithDefaultExt(std::string_view fileName);
 
 class THtmlPage {
  public:
-  // The three opening lines.
+  // The opening lines: the head with the character set and the title, and "<BODY>".
   THtmlPage();
 
   // "<H2>Понедельник (11.03.2024). Первый.</H2>"

@@ -8,7 +8,8 @@
 
 #include "Catalogues.h"
 #include "ConverterCommon.h"
-#include "ConverterTestHost.h"
+#include "ConverterLoops.h"
+#include "ConverterSite.h"
 #include "ZelvonaRoutines.h"
 
 namespace {
@@ -97,6 +98,23 @@ TEST(ZelvonaPageTest, ChannelValueTakesTheEndOfTheLine) {
   EXPECT_EQ(zelvona::PackageKey(A("Москва"), false), "\">");
 }
 
+TEST(ZelvonaPageTest, CaptionLinesAreFoundByPrefixInPageOrder) {
+  const std::vector<std::string> lines = {
+      "\">NTV PLUS<BR>", "\">NTV<BR>",  "OTHER \">NTV",  "", "\">NTV<BR>", "\">ZLT", "\">NT",
+      "\">NTV 2",        "\">",         "\">ZLT<BR>",
+  };
+  const zelvona::TLinePrefixes captions(lines, "\">");
+  const std::pair<std::string, std::vector<int32_t>> cases[] = {
+      {"\">NTV", {0, 1, 4, 7}},  // every line that begins so, first to last, the same line twice too
+      {"\">NTV<", {1, 4}},
+      {"\">ZLT", {5, 9}},
+      {"\">NTX", {}},
+      {"\">", {0, 1, 4, 5, 6, 7, 8, 9}},
+  };
+  for (const auto& [prefix, found] : cases) EXPECT_EQ(captions.Find(prefix), found) << prefix;
+  EXPECT_TRUE(zelvona::TLinePrefixes(lines, "").Find("\">").empty());
+}
+
 TEST(ZelvonaListTest, OnlyBareChannelCodesBecomeFileNames) {
   const std::pair<std::string, bool> cases[] = {
       {"zlt", true},     {"k5,plus", true},  {"ch.1", true},    {A("канал"), true}, {"", false},
@@ -130,9 +148,9 @@ TEST(ZelvonaListTest, ListLinesReadBackAsWritten) {
 }
 
 TEST(ZelvonaRequestTest, AddressesAndQueries) {
-  EXPECT_EQ(zelvona::SiteAddress(""), "http://zelvona.example.org/");
-  EXPECT_EQ(zelvona::SiteAddress(" http://127.0.0.1:8080 "), "http://127.0.0.1:8080/");
-  EXPECT_EQ(zelvona::SiteAddress("http://h/"), "http://h/");
+  EXPECT_EQ(conv::SiteAddress("", zelvona::kDefaultSiteAddress), "http://zelvona.example.org/");
+  EXPECT_EQ(conv::SiteAddress(" http://127.0.0.1:8080 ", zelvona::kDefaultSiteAddress), "http://127.0.0.1:8080/");
+  EXPECT_EQ(conv::SiteAddress("http://h/", zelvona::kDefaultSiteAddress), "http://h/");
   EXPECT_EQ(zelvona::ListingPath(""), "tv");
   EXPECT_EQ(zelvona::ListingPath("/prog/"), "prog");
   EXPECT_EQ(zelvona::PackagePageUrl("http://h/", "4/2", "7&x"), "http://h/cgi-bin/gpack.cgi?week=4%2F2&pakets=7%26x");

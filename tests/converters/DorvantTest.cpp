@@ -10,18 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "ConverterTestHost.h"
+#include "ConverterSite.h"
 #include "DateTime.h"
-#include "HttpTestServer.h"
 #include "vidorra_module.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const kDays[7] = {"Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота", "Воскресенье"};
-
-using TLog = std::vector<std::pair<int, std::string>>;
 
 std::vector<std::string> Expected(int number, int day) {
   return {A("06:00=Утро, выпуск " + std::to_string(number * 10 + day)), A("07:30=Фильм")};
@@ -64,20 +59,14 @@ std::string DayPage(int day) {
   return Page(lines);
 }
 
-class DorvantTest : public ConverterTest {
+class DorvantTest : public ConverterSiteTest {
  protected:
   void SetUp() override {
-    ConverterTest::SetUp();
-    WriteDataFile("channel.chl", A(";Channels List\r\n\r\nЗЛТ = zlt.vdg\r\nВКТ = vkt.vdg, , , , , Вершина\r\n"));
+    ConverterSiteTest::SetUp();
     // The address without its closing "/", which the converter adds.
     WriteDataFile("Dorvant.cfg", "[Site]\r\nAddress=" + server.Url("") + "\r\n");
-    LoadChannels();
     ServeDayPages();
-    module = std::make_unique<TLoadedConverter>(DORVANT_MODULE);
-  }
-  void TearDown() override {
-    module.reset();
-    ConverterTest::TearDown();
+    Load(DORVANT_MODULE);
   }
 
   // One page per date; in the week of 8 January the programmes tell the weekday apart.
@@ -93,68 +82,14 @@ class DorvantTest : public ConverterTest {
     for (int d = 0; d < 7; ++d) hostSide.week[static_cast<std::size_t>(d)] = plat::EncodeDate(year, month, day) + d;
     LoadChannels();
   }
-  bool Run(int mode, int days) {
-    THostStrings data;
-    return module->GetData(data, mode, days);
-  }
-  void Reset() {
-    fs::remove_all(DataDir() / ("_" + DayKey(0)));
-    conversionSide.writer.FTempDir.clear();
-    conversionSide.log.clear();
-    conversionSide.steps.clear();
-    conversionSide.statuses.clear();
-  }
-  TLog Rows() const {
-    TLog rows;
-    for (const auto& row : conversionSide.log)
-      if (row.first != VD_MSG_SUCCESS) rows.push_back(row);
-    return rows;
-  }
-  std::vector<std::string> Targets() const {
-    std::vector<std::string> targets;
-    for (const HttpRequest& r : server.Requests()) targets.push_back(r.target);
-    return targets;
-  }
-  std::vector<std::string> Sections(std::string_view file) const {
-    std::vector<std::string> names;
-    for (const auto& section : Listing(file)) names.push_back(section.first);
-    return names;
-  }
-  std::vector<std::string> Section(std::string_view file, int day) const {
-    for (const auto& section : Listing(file))
-      if (section.first == DayKey(day)) return section.second;
-    return {};
-  }
-  std::vector<std::string> DaysFrom(const std::string& mask) const {
-    std::vector<std::string> keys;
-    for (int d = 0; d < 7; ++d)
-      if (mask[static_cast<std::size_t>(d)] == '1') keys.push_back(DayKey(d));
-    return keys;
-  }
-
-  HttpTestServer server;
-  std::unique_ptr<TLoadedConverter> module;
 };
 
 TEST_F(DorvantTest, DescribesItselfAndOffersTheInternetOnly) {
-  EXPECT_STREQ(module->PluginName(), "Dorvant Convertor");
-  const TConvertInfo info = module->Info();
-  EXPECT_EQ(vd::ToString(info.Name), A("Dorvant газета \"Телепрограмма\""));
-  EXPECT_EQ(vd::ToString(info.Description),
-            A("Конвертор данных Dorvant газеты \"Телепрограммы\" (") + server.Url("/") + ")");
-  EXPECT_EQ(vd::ToString(info.Version), "1.0");
-  EXPECT_FALSE(vd::ToString(info.Author).empty());
-  EXPECT_EQ(vd::ToString(info.InfoFile), "Dorvant.rtf");
-  EXPECT_EQ(info.IniFile.len, 0);
-  const fs::path folder = fs::path(DORVANT_MODULE).parent_path();
-  EXPECT_TRUE(fs::is_regular_file(folder / "Dorvant.rtf"));
-  EXPECT_TRUE(fs::is_regular_file(folder / "Dorvant.cfg"));
-
-  for (int mode = -1; mode <= 4; ++mode) EXPECT_EQ(module->EnableMode(mode), mode == 1) << mode;
-
-  fs::remove(DataDir() / "Dorvant.cfg");
-  EXPECT_EQ(vd::ToString(module->Info().Description),
-            A("Конвертор данных Dorvant газеты \"Телепрограммы\" (http://dorvant.example.org/)"));
+  ExpectDescription(DORVANT_MODULE,
+                    {"Dorvant Convertor", "Dorvant газета \"Телепрограмма\"",
+                     "Конвертор данных Dorvant газеты \"Телепрограммы\" (" + server.Url("/") + ")", "1.0",
+                     "Dorvant.rtf", "Конвертор данных Dorvant газеты \"Телепрограммы\" (http://dorvant.example.org/)",
+                     {1}});
 }
 
 TEST_F(DorvantTest, LoadsTheWholeWeekPageByPage) {
@@ -164,13 +99,13 @@ TEST_F(DorvantTest, LoadsTheWholeWeekPageByPage) {
   for (int d = 8; d <= 14; ++d) pages.push_back("/tv/?y=2001&m=1&d=" + std::to_string(d));
   EXPECT_EQ(Targets(), pages);
   EXPECT_EQ(conversionSide.steps, std::vector<int>{14});
-  EXPECT_EQ(Rows(), (TLog{{4, A(kDays[0])},
-                          {4, A(kDays[1])},
-                          {4, A(kDays[2])},
-                          {4, A(kDays[3])},
-                          {4, A(kDays[4])},
-                          {4, A(kDays[5])},
-                          {4, A(kDays[6])}}));
+  EXPECT_EQ(Rows(), (TLog{{4, A(kDayNames[0])},
+                          {4, A(kDayNames[1])},
+                          {4, A(kDayNames[2])},
+                          {4, A(kDayNames[3])},
+                          {4, A(kDayNames[4])},
+                          {4, A(kDayNames[5])},
+                          {4, A(kDayNames[6])}}));
   EXPECT_NE(std::find(conversionSide.statuses.begin(), conversionSide.statuses.end(), A("Перекодировка...")),
             conversionSide.statuses.end());
   for (int d = 0; d < 7; ++d) {
@@ -195,9 +130,7 @@ TEST_F(DorvantTest, AsksForTheDateWithoutLeadingZeros) {
     Reset();
     const std::size_t before = server.RequestCount();
     ASSERT_TRUE(Run(VD_MODE_INTERNET, c.days));
-    const std::vector<std::string> targets = Targets();
-    EXPECT_EQ(std::vector<std::string>(targets.begin() + static_cast<std::ptrdiff_t>(before), targets.end()),
-              c.targets);
+    EXPECT_EQ(Targets(before), c.targets);
     EXPECT_EQ(conversionSide.steps, std::vector<int>{static_cast<int>(c.targets.size()) * 2});
     EXPECT_EQ(Sections("zlt.vdg").size(), c.targets.size());
   }
@@ -240,14 +173,7 @@ TEST_F(DorvantTest, AHeadingMustBeginWithTheChannelsName) {
 }
 
 TEST_F(DorvantTest, RefusesTheFileAndTheClipboard) {
-  for (int mode : {VD_MODE_LOCAL_FILE, VD_MODE_CLIPBOARD, VD_MODE_NONE}) {
-    SCOPED_TRACE(mode);
-    Reset();
-    ASSERT_TRUE(Run(mode, VD_DAYS_WEEK));
-    EXPECT_EQ(conversionSide.log, (TLog{{VD_MSG_ERROR, A("Данный режим не поддерживается!")}}));
-    EXPECT_TRUE(conversionSide.steps.empty());
-  }
-  EXPECT_EQ(server.RequestCount(), 0u);
+  for (int mode : {VD_MODE_LOCAL_FILE, VD_MODE_CLIPBOARD, VD_MODE_NONE}) ExpectSourceRefused(mode);
 }
 
 TEST_F(DorvantTest, AFailedDayPageIsReportedAndTheOtherDaysGoOn) {
@@ -294,29 +220,13 @@ TEST_F(DorvantTest, CancelStopsTheRunAtTheNextDay) {
 }
 
 TEST_F(DorvantTest, AHostWithoutAFunctionGetsItsCode) {
-  const struct {
-    const char* missing;
-    const char* row;  // nullptr: no row at all
-  } cases[] = {
-      {"ConvertMessage", nullptr},
-      {"ConvertStdDeleteTags", "4: Внутренняя ошибка!"},
-      {"GetWeekDayMonthYear", "8: Внутренняя ошибка!"},
-      {"ConvertKOI2WIN", "9: Внутренняя ошибка!"},
-      {"GetChannelsCount", "10: Внутренняя ошибка!"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.missing);
-    module = std::make_unique<TLoadedConverter>(DORVANT_MODULE);
-    module->Remove(c.missing);
-    conversionSide.log.clear();
-
-    EXPECT_TRUE(Run(VD_MODE_INTERNET, VD_DAYS_WEEK));
-    TLog expected;
-    if (c.row != nullptr) expected.emplace_back(VD_MSG_ERROR, A(c.row));
-    EXPECT_EQ(conversionSide.log, expected);
-    EXPECT_TRUE(conversionSide.steps.empty());
-    EXPECT_EQ(server.RequestCount(), 0u);
-  }
+  ExpectMissingFunctionsReported(DORVANT_MODULE, {
+                                                     {{"ConvertMessage"}, nullptr},
+                                                     {{"ConvertStdDeleteTags"}, "4: Внутренняя ошибка!"},
+                                                     {{"GetWeekDayMonthYear"}, "8: Внутренняя ошибка!"},
+                                                     {{"ConvertKOI2WIN"}, "9: Внутренняя ошибка!"},
+                                                     {{"GetChannelsCount"}, "10: Внутренняя ошибка!"},
+                                                 });
 }
 
 }  // namespace

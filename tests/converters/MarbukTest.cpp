@@ -10,15 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "ConverterTestHost.h"
-#include "HttpTestServer.h"
+#include "ConverterSite.h"
 #include "vidorra_module.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const kDays[7] = {"Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота", "Воскресенье"};
 
 const std::string kDefaultPhrase = "Mo%20dilek%20sorbin%20gelme%20ferisandi";
 const std::string kCodes =
@@ -54,7 +51,7 @@ const char* const kDaysUpper[7] = {"ПОНЕДЕЛЬНИК", "ВТОРНИК", "
 // The day's line of a block: the name alone (in capitals on every other day), or with the
 // date after it.
 std::string DayLine(int day, bool withDate) {
-  const std::string name = day % 2 == 0 ? kDays[day] : kDaysUpper[day];
+  const std::string name = day % 2 == 0 ? kDayNames[day] : kDaysUpper[day];
   return withDate ? name + ", " + std::to_string(8 + day) + " января" : name;
 }
 
@@ -87,19 +84,13 @@ std::string TextCopy(const std::vector<TBlock>& blocks, int between) {
   return A(text);
 }
 
-class MarbukTest : public ConverterTest {
+class MarbukTest : public ConverterSiteTest {
  protected:
   void SetUp() override {
-    ConverterTest::SetUp();
-    WriteDataFile("channel.chl", A(";Channels List\r\n\r\nЗЛТ = zlt.vdg\r\nВКТ = vkt.vdg, , , , , Вершина\r\n"));
+    ConverterSiteTest::SetUp();
     WriteCfg("");
-    LoadChannels();
     ServePage(WebPage(FullWeek()));
-    module = std::make_unique<TLoadedConverter>(MARBUK_MODULE);
-  }
-  void TearDown() override {
-    module.reset();
-    ConverterTest::TearDown();
+    Load(MARBUK_MODULE);
   }
 
   // Marbuk.cfg naming the local site, with the extra [Site] lines given.
@@ -109,69 +100,13 @@ class MarbukTest : public ConverterTest {
   // The site serves the page in KOI8-R.
   void ServePage(const std::string& page1251) { server.Serve("/tv/tv.cgi", WinToKoi(page1251)); }
 
-  bool Run(int mode, int days, const std::string& text = std::string()) {
-    THostStrings data;
-    if (!text.empty()) data.SetJoinedText(text);
-    return module->GetData(data, mode, days);
-  }
-  void Reset() {
-    fs::remove_all(DataDir() / ("_" + DayKey(0)));
-    conversionSide.writer.FTempDir.clear();
-    conversionSide.log.clear();
-    conversionSide.steps.clear();
-    conversionSide.statuses.clear();
-  }
-
-  std::vector<std::string> Sections(std::string_view file) const {
-    std::vector<std::string> names;
-    for (const auto& section : Listing(file)) names.push_back(section.first);
-    return names;
-  }
-  std::vector<std::string> Section(std::string_view file, int day) const {
-    for (const auto& section : Listing(file))
-      if (section.first == DayKey(day)) return section.second;
-    return {};
-  }
-  std::vector<std::string> DaysFrom(const std::string& mask) const {
-    std::vector<std::string> keys;
-    for (int d = 0; d < 7; ++d)
-      if (mask[static_cast<std::size_t>(d)] == '1') keys.push_back(DayKey(d));
-    return keys;
-  }
-  static std::vector<std::string> DayRows(const std::string& mask) {
-    std::vector<std::string> rows;
-    for (int d = 0; d < 7; ++d)
-      if (mask[static_cast<std::size_t>(d)] == '1') rows.push_back(A(kDays[d]));
-    return rows;
-  }
-  void ExpectWholeWeek() const {
-    for (int d = 0; d < 7; ++d) {
-      EXPECT_EQ(Section("zlt.vdg", d), Expected(1, d)) << d;
-      EXPECT_EQ(Section("vkt.vdg", d), Expected(2, d)) << d;
-    }
-  }
-
-  HttpTestServer server;
-  std::unique_ptr<TLoadedConverter> module;
+  void ExpectWholeWeek() const { ExpectDaysWritten("1111111", Expected); }
 };
 
 TEST_F(MarbukTest, DescribesItselfAndOffersEverySource) {
-  EXPECT_STREQ(module->PluginName(), "Marbuk Convertor");
-  const TConvertInfo info = module->Info();
-  EXPECT_EQ(vd::ToString(info.Name), "\"Marbuk\"");
-  EXPECT_EQ(vd::ToString(info.Description), A("Конвертор данных с сайта ") + server.Url("/"));
-  EXPECT_EQ(vd::ToString(info.Version), "1.1");
-  EXPECT_FALSE(vd::ToString(info.Author).empty());
-  EXPECT_EQ(vd::ToString(info.InfoFile), "Marbuk.rtf");
-  EXPECT_EQ(info.IniFile.len, 0);
-  const fs::path folder = fs::path(MARBUK_MODULE).parent_path();
-  EXPECT_TRUE(fs::is_regular_file(folder / "Marbuk.rtf"));
-  EXPECT_TRUE(fs::is_regular_file(folder / "Marbuk.cfg"));
-
-  for (int mode = -1; mode <= 4; ++mode) EXPECT_EQ(module->EnableMode(mode), mode >= 1 && mode <= 3) << mode;
-
-  fs::remove(DataDir() / "Marbuk.cfg");
-  EXPECT_EQ(vd::ToString(module->Info().Description), A("Конвертор данных с сайта http://marbuk.example.org/"));
+  ExpectDescription(MARBUK_MODULE, {"Marbuk Convertor", "\"Marbuk\"", "Конвертор данных с сайта " + server.Url("/"),
+                                    "1.1", "Marbuk.rtf", "Конвертор данных с сайта http://marbuk.example.org/",
+                                    {1, 2, 3}});
 }
 
 TEST_F(MarbukTest, LoadsTheShownWeekInOneRequest) {
@@ -292,13 +227,7 @@ TEST_F(MarbukTest, AMissingChannelIsReportedForItsDay) {
   ServePage(WebPage(blocks));
 
   ASSERT_TRUE(Run(VD_MODE_INTERNET, VD_DAYS_WEEK));
-  EXPECT_EQ(conversionSide.Rows(VD_MSG_ERROR),
-            (std::vector<std::string>{A("Канал \"ВКТ\" не найден!"), A("Канал \"ЗЛТ\" не найден!")}));
-  // A day's name is logged only when its last channel was found.
-  EXPECT_EQ(conversionSide.Rows(VD_MSG_PLAIN), DayRows("1101111"));
-  EXPECT_EQ(Sections("vkt.vdg"), DaysFrom("1101111"));
-  EXPECT_EQ(Sections("zlt.vdg"), DaysFrom("1110111"));
-  EXPECT_EQ(Section("vkt.vdg", 4), Expected(2, 4));
+  ExpectWeekWithoutTwoChannelDays(Expected(2, 4));
 }
 
 TEST_F(MarbukTest, AFailedDownloadEndsTheRunWithNothingWritten) {
@@ -345,37 +274,16 @@ TEST_F(MarbukTest, CancelEndsTheRunSilentlyAtTheNextChannel) {
 }
 
 TEST_F(MarbukTest, AHostWithoutAFunctionGetsItsCode) {
-  const struct {
-    const char* missing;
-    const char* row;  // nullptr: no row at all
-  } cases[] = {
-      {"ConvertMessage", nullptr},
-      {"ConvertStatus", "1: Внутренняя ошибка!"},
-      {"ConvertDeleteTags", "4: Внутренняя ошибка!"},
-      {"GetWeekDate", "8: Внутренняя ошибка!"},
-      {"ConvertKOI2WIN", "9: Внутренняя ошибка!"},
-      {"GetChannelsCount", "10: Внутренняя ошибка!"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.missing);
-    module = std::make_unique<TLoadedConverter>(MARBUK_MODULE);
-    module->Remove(c.missing);
-    conversionSide.log.clear();
-
-    EXPECT_TRUE(Run(VD_MODE_INTERNET, VD_DAYS_WEEK));
-    std::vector<std::pair<int, std::string>> expected;
-    if (c.row != nullptr) expected.emplace_back(1, A(c.row));
-    EXPECT_EQ(conversionSide.log, expected);
-    EXPECT_TRUE(conversionSide.steps.empty());
-    EXPECT_EQ(server.RequestCount(), 0u);
-  }
+  ExpectMissingFunctionsReported(MARBUK_MODULE, {
+                                                    {{"ConvertMessage"}, nullptr},
+                                                    {{"ConvertStatus"}, "1: Внутренняя ошибка!"},
+                                                    {{"ConvertDeleteTags"}, "4: Внутренняя ошибка!"},
+                                                    {{"GetWeekDate"}, "8: Внутренняя ошибка!"},
+                                                    {{"ConvertKOI2WIN"}, "9: Внутренняя ошибка!"},
+                                                    {{"GetChannelsCount"}, "10: Внутренняя ошибка!"},
+                                                });
 }
 
-TEST_F(MarbukTest, RefusesASourceItDoesNotOffer) {
-  ASSERT_TRUE(Run(VD_MODE_NONE, VD_DAYS_WEEK));
-  EXPECT_EQ(conversionSide.log, (std::vector<std::pair<int, std::string>>{{1, A("Данный режим не поддерживается!")}}));
-  EXPECT_TRUE(conversionSide.steps.empty());
-  EXPECT_EQ(server.RequestCount(), 0u);
-}
+TEST_F(MarbukTest, RefusesASourceItDoesNotOffer) { ExpectSourceRefused(VD_MODE_NONE); }
 
 }  // namespace

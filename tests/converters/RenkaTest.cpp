@@ -10,17 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "ConverterTestHost.h"
-#include "HttpTestServer.h"
+#include "ConverterSite.h"
 #include "vidorra_module.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kDays[7] = {"Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота", "Воскресенье"};
-
-using TLog = std::vector<std::pair<int, std::string>>;
 using TRows = std::vector<std::vector<std::string>>;  // table rows of cells (UTF-8)
 
 std::vector<std::string> Expected(int number, int day) {
@@ -61,7 +57,7 @@ std::string TablePage(const TRows& rows) {
   return A(page);
 }
 
-TRows DayRows(int day) {
+TRows DayTable(int day) {
   TRows rows = {{"Программа на день"}};
   for (const auto& r : ChannelRows("ЗЛТ", 1, day)) rows.push_back(r);
   for (const auto& r : ChannelRows("ВКТ", 2, day)) rows.push_back(r);
@@ -87,92 +83,24 @@ std::string PlainText(int end) {
   return A(text);
 }
 
-class RenkaTest : public ConverterTest {
+class RenkaTest : public ConverterSiteTest {
  protected:
   void SetUp() override {
-    ConverterTest::SetUp();
-    WriteDataFile("channel.chl", A(";Channels List\r\n\r\nЗЛТ = zlt.vdg\r\nВКТ = vkt.vdg, , , , , Вершина\r\n"));
+    ConverterSiteTest::SetUp();
     WriteDataFile("Renka.cfg", "[Site]\r\nAddress=" + server.Url("/") + "\r\n");
-    LoadChannels();
-    for (int d = 0; d < 7; ++d) server.Serve(PagePath(d), TablePage(DayRows(d)));
-    module = std::make_unique<TLoadedConverter>(RENKA_MODULE);
-  }
-  void TearDown() override {
-    module.reset();
-    ConverterTest::TearDown();
+    for (int d = 0; d < 7; ++d) server.Serve(PagePath(d), TablePage(DayTable(d)));
+    Load(RENKA_MODULE);
   }
 
   static std::string PagePath(int day) { return "/resource/tv/d" + std::to_string(day + 1); }
-
-  bool Run(int mode, int days, const std::string& text = std::string()) {
-    THostStrings data;
-    if (!text.empty()) data.SetJoinedText(text);
-    return module->GetData(data, mode, days);
-  }
-  void Reset() {
-    fs::remove_all(DataDir() / ("_" + DayKey(0)));
-    conversionSide.writer.FTempDir.clear();
-    conversionSide.log.clear();
-    conversionSide.steps.clear();
-    conversionSide.statuses.clear();
-  }
-  TLog Rows() const {
-    TLog rows;
-    for (const auto& row : conversionSide.log)
-      if (row.first != VD_MSG_SUCCESS) rows.push_back(row);
-    return rows;
-  }
-  std::vector<std::string> Targets() const {
-    std::vector<std::string> targets;
-    for (const HttpRequest& r : server.Requests()) targets.push_back(r.target);
-    return targets;
-  }
-  std::vector<std::string> Sections(std::string_view file) const {
-    std::vector<std::string> names;
-    for (const auto& section : Listing(file)) names.push_back(section.first);
-    return names;
-  }
-  std::vector<std::string> Section(std::string_view file, int day) const {
-    for (const auto& section : Listing(file))
-      if (section.first == DayKey(day)) return section.second;
-    return {};
-  }
-  std::vector<std::string> DaysFrom(const std::string& mask) const {
-    std::vector<std::string> keys;
-    for (int d = 0; d < 7; ++d)
-      if (mask[static_cast<std::size_t>(d)] == '1') keys.push_back(DayKey(d));
-    return keys;
-  }
-  static std::vector<std::string> DayNames(const std::string& mask) {
-    std::vector<std::string> rows;
-    for (int d = 0; d < 7; ++d)
-      if (mask[static_cast<std::size_t>(d)] == '1') rows.push_back(A(kDays[d]));
-    return rows;
-  }
-
-  HttpTestServer server;
-  std::unique_ptr<TLoadedConverter> module;
 };
 
 const std::vector<std::string> kBothMissing = {A("Канал \"ЗЛТ\" не найден!"), A("Канал \"ВКТ\" не найден!")};
 
 TEST_F(RenkaTest, DescribesItselfAndOffersEverySource) {
-  EXPECT_STREQ(module->PluginName(), "Renka Convertor");
-  const TConvertInfo info = module->Info();
-  EXPECT_EQ(vd::ToString(info.Name), A("ТВ программа на Renka"));
-  EXPECT_EQ(vd::ToString(info.Description), A("Конвертор данных с сайта \"") + server.Url("/") + "\"");
-  EXPECT_EQ(vd::ToString(info.Version), "1.0");
-  EXPECT_FALSE(vd::ToString(info.Author).empty());
-  EXPECT_EQ(vd::ToString(info.InfoFile), "Renka.rtf");
-  EXPECT_EQ(info.IniFile.len, 0);
-  const fs::path folder = fs::path(RENKA_MODULE).parent_path();
-  EXPECT_TRUE(fs::is_regular_file(folder / "Renka.rtf"));
-  EXPECT_TRUE(fs::is_regular_file(folder / "Renka.cfg"));
-
-  for (int mode = -1; mode <= 4; ++mode) EXPECT_EQ(module->EnableMode(mode), mode >= 1 && mode <= 3) << mode;
-
-  fs::remove(DataDir() / "Renka.cfg");
-  EXPECT_EQ(vd::ToString(module->Info().Description), A("Конвертор данных с сайта \"http://renka.example.org/\""));
+  ExpectDescription(RENKA_MODULE, {"Renka Convertor", "ТВ программа на Renka",
+                                   "Конвертор данных с сайта \"" + server.Url("/") + "\"", "1.0", "Renka.rtf",
+                                   "Конвертор данных с сайта \"http://renka.example.org/\"", {1, 2, 3}});
 }
 
 TEST_F(RenkaTest, TableRowsBecomeProgrammesForEachTickedDay) {
@@ -194,22 +122,16 @@ TEST_F(RenkaTest, TableRowsBecomeProgrammesForEachTickedDay) {
     std::vector<std::string> pages;
     for (int d = 0; d < 7; ++d)
       if (c.mask[d] == '1') pages.push_back(PagePath(d));
-    const std::vector<std::string> targets = Targets();
-    EXPECT_EQ(std::vector<std::string>(targets.begin() + static_cast<std::ptrdiff_t>(before), targets.end()), pages);
+    EXPECT_EQ(Targets(before), pages);
     EXPECT_EQ(conversionSide.steps, std::vector<int>{c.steps});
     EXPECT_EQ(Rows(), [&] {
       TLog rows;
-      for (const std::string& day : DayNames(c.mask)) rows.emplace_back(VD_MSG_PLAIN, day);
+      for (const std::string& day : DayRows(c.mask)) rows.emplace_back(VD_MSG_PLAIN, day);
       return rows;
     }());
     EXPECT_NE(std::find(conversionSide.statuses.begin(), conversionSide.statuses.end(), A("Удаление тегов...")),
               conversionSide.statuses.end());
-    for (int d = 0; d < 7; ++d) {
-      if (c.mask[d] != '1') continue;
-      EXPECT_EQ(Section("zlt.vdg", d), Expected(1, d)) << d;
-      EXPECT_EQ(Section("vkt.vdg", d), Expected(2, d)) << d;
-    }
-    EXPECT_EQ(Sections("vkt.vdg"), DaysFrom(c.mask));
+    ExpectDaysWritten(c.mask, Expected);
   }
 }
 
@@ -232,7 +154,7 @@ TEST_F(RenkaTest, APageNoLongerThanItsEnd) {
   server.Serve(PagePath(0), TablePage(PageEnd()));
   ASSERT_TRUE(Run(VD_MODE_INTERNET, 0x01));
   EXPECT_EQ(conversionSide.Rows(VD_MSG_ERROR), kBothMissing);
-  EXPECT_EQ(conversionSide.Rows(VD_MSG_PLAIN), DayNames("1000000"));
+  EXPECT_EQ(conversionSide.Rows(VD_MSG_PLAIN), DayRows("1000000"));
 
   // Shorter: the removal runs out of lines and the conversion fails, taking the later days
   // with it.
@@ -252,7 +174,7 @@ TEST_F(RenkaTest, FilesAndCopiesGoToTheCurrentDay) {
     TLog errors;
   } cases[] = {
       // A saved page: rows to lines, its 41-row end cut.
-      {"web page", VD_MODE_LOCAL_FILE, VD_DAYS_WEEK, TablePage(DayRows(0)), {}},
+      {"web page", VD_MODE_LOCAL_FILE, VD_DAYS_WEEK, TablePage(DayTable(0)), {}},
       // A text: 65 lines cut, which takes ВКТ in the 30th line from the end with them.
       {"text file",
        VD_MODE_LOCAL_FILE,
@@ -277,7 +199,7 @@ TEST_F(RenkaTest, FilesAndCopiesGoToTheCurrentDay) {
 
 TEST_F(RenkaTest, TextsAreNotFlattenedAndShortOnesFail) {
   // A saved page given as text keeps its source lines: no row becomes a programme line.
-  ASSERT_TRUE(Run(VD_MODE_LOCAL_FILE, VD_DAYS_WEEK | VD_DAYS_PLAIN_TEXT, TablePage(DayRows(0))));
+  ASSERT_TRUE(Run(VD_MODE_LOCAL_FILE, VD_DAYS_WEEK | VD_DAYS_PLAIN_TEXT, TablePage(DayTable(0))));
   EXPECT_EQ(conversionSide.Rows(VD_MSG_ERROR), kBothMissing);
 
   // Fewer lines than the end to cut: the conversion fails; an empty text is left alone.
@@ -313,43 +235,30 @@ TEST_F(RenkaTest, CancelStopsTheRunAtTheNextDay) {
   EXPECT_FALSE(fs::exists(DataDir() / ("_" + DayKey(0))));
 
   Reset();
-  server.Serve(PagePath(0), TablePage(DayRows(0)));
+  server.Serve(PagePath(0), TablePage(DayTable(0)));
   conversionSide.onDownload = nullptr;
   ASSERT_TRUE(Run(VD_MODE_INTERNET, VD_DAYS_WEEK));
   EXPECT_EQ(Sections("zlt.vdg"), DaysFrom("1111111"));
 }
 
 TEST_F(RenkaTest, AHostWithoutAFunctionGetsItsCode) {
-  const struct {
-    const char* missing;
-    const char* row;  // nullptr: no row at all
-    std::size_t requests;
-  } cases[] = {
-      {"ConvertMessage", nullptr, 0},
-      {"ConvertIsChannel", "3: Внутренняя ошибка!", 0},
-      {"ConvertWeekDay", "5: Внутренняя ошибка!", 0},
-      {"ConvertReplaceTag", "8: Внутренняя ошибка!", 0},
-      {"ConvertDeleteTags", "9: Внутренняя ошибка!", 0},
-      {"GetChannelsCount", "10: Внутренняя ошибка!", 0},
-      {"ConvertStdDeleteTags", nullptr, 7},  // not one this converter uses
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.missing);
-    module = std::make_unique<TLoadedConverter>(RENKA_MODULE);
-    module->Remove(c.missing);
-    Reset();
-    const std::size_t before = server.RequestCount();
+  ExpectMissingFunctionsReported(RENKA_MODULE, {
+                                                   {{"ConvertMessage"}, nullptr},
+                                                   {{"ConvertIsChannel"}, "3: Внутренняя ошибка!"},
+                                                   {{"ConvertWeekDay"}, "5: Внутренняя ошибка!"},
+                                                   {{"ConvertReplaceTag"}, "8: Внутренняя ошибка!"},
+                                                   {{"ConvertDeleteTags"}, "9: Внутренняя ошибка!"},
+                                                   {{"GetChannelsCount"}, "10: Внутренняя ошибка!"},
+                                               });
 
-    EXPECT_TRUE(Run(VD_MODE_INTERNET, VD_DAYS_WEEK));
-    if (c.requests == 0) {
-      TLog expected;
-      if (c.row != nullptr) expected.emplace_back(VD_MSG_ERROR, A(c.row));
-      EXPECT_EQ(conversionSide.log, expected);
-    } else {
-      EXPECT_TRUE(conversionSide.Rows(VD_MSG_ERROR).empty());
-    }
-    EXPECT_EQ(server.RequestCount() - before, c.requests);
-  }
+  // Not one this converter uses: the run is a complete one.
+  Load(RENKA_MODULE);
+  module->Remove("ConvertStdDeleteTags");
+  Reset();
+  const std::size_t before = server.RequestCount();
+  EXPECT_TRUE(Run(VD_MODE_INTERNET, VD_DAYS_WEEK));
+  EXPECT_TRUE(conversionSide.Rows(VD_MSG_ERROR).empty());
+  EXPECT_EQ(server.RequestCount() - before, 7u);
 }
 
 }  // namespace

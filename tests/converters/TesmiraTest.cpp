@@ -9,17 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "ConverterTestHost.h"
-#include "HttpTestServer.h"
+#include "ConverterSite.h"
 #include "vidorra_module.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const kDays[7] = {"Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота", "Воскресенье"};
-
-using TLog = std::vector<std::pair<int, std::string>>;
 
 struct TChannelDay {
   int number;           // 1 for ЗЛТ, 2 for ВКТ: tells the programmes apart
@@ -40,7 +35,7 @@ std::vector<std::string> Expected(int number, int day) {
 // name, its programmes and an empty line, every line ended by <BR>; the source's own line
 // breaks mean nothing.
 std::string DayPage(int day, const std::vector<TChannelDay>& channels = kBoth) {
-  std::string page = "<html><body><h2>" + std::string(kDays[day]) + "</h2><BR>\n";
+  std::string page = "<html><body><h2>" + std::string(kDayNames[day]) + "</h2><BR>\n";
   for (const TChannelDay& c : channels) {
     page += "<b>" + c.channel + "</b><BR>\n";
     for (const std::string& line : Programmes(c.number, day)) page += "<font size=2>" + line + "</font><BR>\n";
@@ -61,93 +56,25 @@ std::string DayText(const std::string& firstLine, int day) {
   return A(text);
 }
 
-class TesmiraTest : public ConverterTest {
+class TesmiraTest : public ConverterSiteTest {
  protected:
   void SetUp() override {
-    ConverterTest::SetUp();
-    WriteDataFile("channel.chl", A(";Channels List\r\n\r\nЗЛТ = zlt.vdg\r\nВКТ = vkt.vdg, , , , , Вершина\r\n"));
+    ConverterSiteTest::SetUp();
     WriteDataFile("Tesmira.cfg", "[Site]\r\nAddress=" + server.Url("/") + "\r\n");
-    LoadChannels();
     for (int d = 0; d < 7; ++d) server.Serve(PagePath(d), DayPage(d));
-    module = std::make_unique<TLoadedConverter>(TESMIRA_MODULE);
-  }
-  void TearDown() override {
-    module.reset();
-    ConverterTest::TearDown();
+    Load(TESMIRA_MODULE);
   }
 
   static std::string PagePath(int day) { return "/" + std::to_string(day + 1) + "/prtv10.shtml"; }
 
-  bool Run(int mode, int days, const std::string& text = std::string()) {
-    THostStrings data;
-    if (!text.empty()) data.SetJoinedText(text);
-    return module->GetData(data, mode, days);
-  }
-  void Reset() {
-    fs::remove_all(DataDir() / ("_" + DayKey(0)));
-    conversionSide.writer.FTempDir.clear();
-    conversionSide.log.clear();
-    conversionSide.steps.clear();
-  }
   // The log without the success steps, which count without a row.
-  TLog Rows() const {
-    TLog rows;
-    for (const auto& row : conversionSide.log)
-      if (row.first != VD_MSG_SUCCESS) rows.push_back(row);
-    return rows;
-  }
-  std::vector<std::string> Targets() const {
-    std::vector<std::string> targets;
-    for (const HttpRequest& r : server.Requests()) targets.push_back(r.target);
-    return targets;
-  }
-
-  std::vector<std::string> Sections(std::string_view file) const {
-    std::vector<std::string> names;
-    for (const auto& section : Listing(file)) names.push_back(section.first);
-    return names;
-  }
-  std::vector<std::string> Section(std::string_view file, int day) const {
-    for (const auto& section : Listing(file))
-      if (section.first == DayKey(day)) return section.second;
-    return {};
-  }
-  std::vector<std::string> DaysFrom(const std::string& mask) const {
-    std::vector<std::string> keys;
-    for (int d = 0; d < 7; ++d)
-      if (mask[static_cast<std::size_t>(d)] == '1') keys.push_back(DayKey(d));
-    return keys;
-  }
-  static std::vector<std::string> DayRows(const std::string& mask) {
-    std::vector<std::string> rows;
-    for (int d = 0; d < 7; ++d)
-      if (mask[static_cast<std::size_t>(d)] == '1') rows.push_back(A(kDays[d]));
-    return rows;
-  }
-
-  HttpTestServer server;
-  std::unique_ptr<TLoadedConverter> module;
 };
 
 TEST_F(TesmiraTest, DescribesItselfAndOffersEverySource) {
-  EXPECT_STREQ(module->PluginName(), "Tesmira Convertor");
-  const TConvertInfo info = module->Info();
-  EXPECT_EQ(vd::ToString(info.Name), A("Тесмирские вести"));
-  EXPECT_EQ(vd::ToString(info.Description),
-            A("Конвертор данных газеты \"Тесмирские вести\" (") + server.Url("/") + ")");
-  EXPECT_EQ(vd::ToString(info.Version), "1.3");
-  EXPECT_FALSE(vd::ToString(info.Author).empty());
-  EXPECT_EQ(vd::ToString(info.InfoFile), "Tesmira.rtf");
-  EXPECT_EQ(info.IniFile.len, 0);
-  const fs::path folder = fs::path(TESMIRA_MODULE).parent_path();
-  EXPECT_TRUE(fs::is_regular_file(folder / "Tesmira.rtf"));
-  EXPECT_TRUE(fs::is_regular_file(folder / "Tesmira.cfg"));
-
-  for (int mode = -1; mode <= 4; ++mode) EXPECT_EQ(module->EnableMode(mode), mode >= 1 && mode <= 3) << mode;
-
-  fs::remove(DataDir() / "Tesmira.cfg");
-  EXPECT_EQ(vd::ToString(module->Info().Description),
-            A("Конвертор данных газеты \"Тесмирские вести\" (http://tesmira.example.org/)"));
+  ExpectDescription(TESMIRA_MODULE,
+                    {"Tesmira Convertor", "Тесмирские вести",
+                     "Конвертор данных газеты \"Тесмирские вести\" (" + server.Url("/") + ")", "1.3", "Tesmira.rtf",
+                     "Конвертор данных газеты \"Тесмирские вести\" (http://tesmira.example.org/)", {1, 2, 3}});
 }
 
 TEST_F(TesmiraTest, DownloadsThePageOfEachTickedDay) {
@@ -169,18 +96,11 @@ TEST_F(TesmiraTest, DownloadsThePageOfEachTickedDay) {
     std::vector<std::string> pages;
     for (int d = 0; d < 7; ++d)
       if (c.mask[d] == '1') pages.push_back(PagePath(d));
-    const std::vector<std::string> targets = Targets();
-    EXPECT_EQ(std::vector<std::string>(targets.begin() + static_cast<std::ptrdiff_t>(before), targets.end()), pages);
+    EXPECT_EQ(Targets(before), pages);
     EXPECT_EQ(conversionSide.steps, std::vector<int>{c.steps});
     EXPECT_TRUE(conversionSide.Rows(VD_MSG_ERROR).empty());
     EXPECT_EQ(conversionSide.Rows(VD_MSG_PLAIN), DayRows(c.mask));
-    EXPECT_EQ(Sections("zlt.vdg"), DaysFrom(c.mask));
-    EXPECT_EQ(Sections("vkt.vdg"), DaysFrom(c.mask));
-    for (int d = 0; d < 7; ++d) {
-      if (c.mask[d] != '1') continue;
-      EXPECT_EQ(Section("zlt.vdg", d), Expected(1, d)) << d;
-      EXPECT_EQ(Section("vkt.vdg", d), Expected(2, d)) << d;
-    }
+    ExpectDaysWritten(c.mask, Expected);
   }
 }
 
@@ -287,29 +207,13 @@ TEST_F(TesmiraTest, CancelStopsTheRunAtTheNextDay) {
 }
 
 TEST_F(TesmiraTest, AHostWithoutAFunctionGetsItsCode) {
-  const struct {
-    const char* missing;
-    const char* row;  // nullptr: no row at all
-  } cases[] = {
-      {"ConvertMessage", nullptr},
-      {"ConvertStdDeleteTags", "4: Внутренняя ошибка!"},
-      {"ConvertSuccessSteps", "6: Внутренняя ошибка!"},
-      {"ConvertGetHTML", "7: Внутренняя ошибка!"},
-      {"GetChannelsCount", "8: Внутренняя ошибка!"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.missing);
-    module = std::make_unique<TLoadedConverter>(TESMIRA_MODULE);
-    module->Remove(c.missing);
-    conversionSide.log.clear();
-
-    EXPECT_TRUE(Run(VD_MODE_INTERNET, VD_DAYS_WEEK));
-    TLog expected;
-    if (c.row != nullptr) expected.emplace_back(VD_MSG_ERROR, A(c.row));
-    EXPECT_EQ(conversionSide.log, expected);
-    EXPECT_TRUE(conversionSide.steps.empty());
-    EXPECT_EQ(server.RequestCount(), 0u);
-  }
+  ExpectMissingFunctionsReported(TESMIRA_MODULE, {
+                                                     {{"ConvertMessage"}, nullptr},
+                                                     {{"ConvertStdDeleteTags"}, "4: Внутренняя ошибка!"},
+                                                     {{"ConvertSuccessSteps"}, "6: Внутренняя ошибка!"},
+                                                     {{"ConvertGetHTML"}, "7: Внутренняя ошибка!"},
+                                                     {{"GetChannelsCount"}, "8: Внутренняя ошибка!"},
+                                                 });
 }
 
 TEST_F(TesmiraTest, AnEmptyCopyFailsOnlyWhenItsDayIsLookedFor) {

@@ -10,16 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include "ConverterTestHost.h"
-#include "HttpTestServer.h"
+#include "ConverterSite.h"
 #include "Settings.h"
 #include "vidorra_module.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const kDayNames[7] = {"Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота", "Воскресенье"};
 
 // ---- Pages of the site, written from what the converter expects of them ---------------------
 
@@ -83,21 +80,15 @@ std::vector<std::string> ExpectedDay(const std::string& channel, int day) {
   return {A("06:00=Утро " + channel + " " + std::to_string(day + 1)), A("07:00=Фильм| Драма В ролях: Иванов")};
 }
 
-class ZelvonaTest : public ConverterTest {
+class ZelvonaTest : public ConverterSiteTest {
  protected:
   void SetUp() override {
-    ConverterTest::SetUp();
-    WriteDataFile("channel.chl", A(";Channels List\r\n\r\nЗЛТ = zlt.vdg\r\nВКТ = vkt.vdg, , , , , Вершина\r\n"));
+    ConverterSiteTest::SetUp();
     WriteCfg({});
-    LoadChannels();
     server.Serve("/", StartPage("42"));
     server.Serve("/cgi-bin/gpack.cgi", PackagePage({{"ЗЛТ", "zlt"}, {"ВКТ", "vkt"}}));
     ServeListing(FullWeek({"ЗЛТ", "ВКТ"}));
-    module = std::make_unique<TLoadedConverter>(ZELVONA_MODULE);
-  }
-  void TearDown() override {
-    module.reset();
-    ConverterTest::TearDown();
+    Load(ZELVONA_MODULE);
   }
 
   // Zelvona.cfg: the [City] entries given (UTF-8 "Key=Value" lines) and the local site.
@@ -110,63 +101,14 @@ class ZelvonaTest : public ConverterTest {
   void ServeListing(const std::vector<TDayBlock>& blocks) {
     server.Serve("/tv/cgi-bin/itv.cgi", WinToKoi(ListingText(blocks)));
   }
-
-  bool Run(int mode, int days, const std::string& text = std::string()) {
-    THostStrings data;
-    if (!text.empty()) data.SetJoinedText(text);
-    return module->GetData(data, mode, days);
-  }
-
-  std::vector<std::string> Targets() const {
-    std::vector<std::string> targets;
-    for (const HttpRequest& r : server.Requests()) targets.push_back(r.target);
-    return targets;
-  }
-  std::vector<std::string> Sections(std::string_view file) const {
-    std::vector<std::string> names;
-    for (const auto& section : Listing(file)) names.push_back(section.first);
-    return names;
-  }
-  std::vector<std::string> Section(std::string_view file, int day) const {
-    for (const auto& section : Listing(file))
-      if (section.first == DayKey(day)) return section.second;
-    return {};
-  }
-  std::vector<std::string> DaysFrom(const std::string& mask) const {
-    std::vector<std::string> keys;
-    for (int d = 0; d < 7; ++d)
-      if (mask[static_cast<std::size_t>(d)] == '1') keys.push_back(DayKey(d));
-    return keys;
-  }
-  std::vector<std::string> DayRows(const std::string& mask) const {
-    std::vector<std::string> rows;
-    for (int d = 0; d < 7; ++d)
-      if (mask[static_cast<std::size_t>(d)] == '1') rows.push_back(A(kDayNames[d]));
-    return rows;
-  }
-
-  HttpTestServer server;
-  std::unique_ptr<TLoadedConverter> module;
 };
 
 const std::string kAllDays = "&day=1&day=2&day=3&day=4&day=5&day=6&day=7";
 
 TEST_F(ZelvonaTest, DescribesItselfAndOffersEverySource) {
-  EXPECT_STREQ(module->PluginName(), "Zelvona Convertor");
-  const TConvertInfo info = module->Info();
-  EXPECT_EQ(vd::ToString(info.Name), A("\"ТВ программы на Zelvona\""));
-  EXPECT_EQ(vd::ToString(info.Description), A("Конвертор данных с сайта ") + server.Url("/"));
-  EXPECT_EQ(vd::ToString(info.Version), "2.6");
-  EXPECT_FALSE(vd::ToString(info.Author).empty());
-  EXPECT_EQ(vd::ToString(info.InfoFile), "Zelvona.rtf");
-  EXPECT_EQ(info.IniFile.len, 0);
-  // The description the information window shows lies beside the module.
-  EXPECT_TRUE(fs::is_regular_file(fs::path(ZELVONA_MODULE).parent_path() / "Zelvona.rtf"));
-
-  for (int mode = -1; mode <= 4; ++mode) EXPECT_EQ(module->EnableMode(mode), mode >= 1 && mode <= 3) << mode;
-
-  fs::remove(DataDir() / "Zelvona.cfg");
-  EXPECT_EQ(vd::ToString(module->Info().Description), A("Конвертор данных с сайта http://zelvona.example.org/"));
+  ExpectDescription(ZELVONA_MODULE, {"Zelvona Convertor", "\"ТВ программы на Zelvona\"",
+                                     "Конвертор данных с сайта " + server.Url("/"), "2.6", "Zelvona.rtf",
+                                     "Конвертор данных с сайта http://zelvona.example.org/", {1, 2, 3}});
 }
 
 TEST_F(ZelvonaTest, LoadsTheWholeWeekFromTheSite) {
@@ -229,13 +171,7 @@ TEST_F(ZelvonaTest, DaysMissingOnThePageAreReportedPerChannel) {
   ServeListing(blocks);
 
   ASSERT_TRUE(Run(VD_MODE_INTERNET, VD_DAYS_WEEK));
-  EXPECT_EQ(conversionSide.Rows(VD_MSG_ERROR),
-            (std::vector<std::string>{A("Канал \"ВКТ\" не найден!"), A("Канал \"ЗЛТ\" не найден!")}));
-  // A day is logged only when its last channel was found.
-  EXPECT_EQ(conversionSide.Rows(VD_MSG_PLAIN), DayRows("1101111"));
-  EXPECT_EQ(Sections("vkt.vdg"), DaysFrom("1101111"));
-  EXPECT_EQ(Sections("zlt.vdg"), DaysFrom("1110111"));
-  EXPECT_EQ(Section("vkt.vdg", 4), ExpectedDay("ВКТ", 4));
+  ExpectWeekWithoutTwoChannelDays(ExpectedDay("ВКТ", 4));
 }
 
 TEST_F(ZelvonaTest, RewritesTheChannelListFromThePackagePage) {
@@ -367,31 +303,14 @@ TEST_F(ZelvonaTest, CancelEndsTheRunSilentlyAndOnlyThatRun) {
 }
 
 TEST_F(ZelvonaTest, AHostWithoutAFunctionGetsItsCode) {
-  const struct {
-    std::vector<std::string> missing;
-    std::vector<std::pair<int, std::string>> log;
-  } cases[] = {
-      {{"ConvertMessage"}, {}},
-      {{"ConvertStatus"}, {{1, "1: Внутренняя ошибка!"}}},
-      {{"ConvertSuccessSteps"}, {{1, "6: Внутренняя ошибка!"}}},
-      {{"ConvertGetHTML", "ConvertIsChannel"}, {{1, "3: Внутренняя ошибка!"}}},
-      {{"ConvertReplaceTag"}, {{1, "10: Внутренняя ошибка!"}}},
-      {{"GetChannelsCount"}, {{1, "11: Внутренняя ошибка!"}}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.missing.front());
-    module = std::make_unique<TLoadedConverter>(ZELVONA_MODULE);
-    for (const std::string& name : c.missing) module->Remove(name);
-    conversionSide.log.clear();
-    conversionSide.steps.clear();
-
-    EXPECT_TRUE(Run(VD_MODE_INTERNET, VD_DAYS_WEEK));
-    std::vector<std::pair<int, std::string>> expected;
-    for (const auto& [kind, text] : c.log) expected.emplace_back(kind, A(text));
-    EXPECT_EQ(conversionSide.log, expected);
-    EXPECT_TRUE(conversionSide.steps.empty());
-    EXPECT_EQ(server.RequestCount(), 0u);
-  }
+  ExpectMissingFunctionsReported(ZELVONA_MODULE, {
+                                                     {{"ConvertMessage"}, nullptr},
+                                                     {{"ConvertStatus"}, "1: Внутренняя ошибка!"},
+                                                     {{"ConvertSuccessSteps"}, "6: Внутренняя ошибка!"},
+                                                     {{"ConvertGetHTML", "ConvertIsChannel"}, "3: Внутренняя ошибка!"},
+                                                     {{"ConvertReplaceTag"}, "10: Внутренняя ошибка!"},
+                                                     {{"GetChannelsCount"}, "11: Внутренняя ошибка!"},
+                                                 });
 }
 
 TEST_F(ZelvonaTest, AFailedDownloadEndsTheRun) {
@@ -463,11 +382,6 @@ TEST_F(ZelvonaTest, ReadsSavedPagesTextsAndTheClipboardWithoutRecoding) {
   EXPECT_EQ(server.RequestCount(), 0u);
 }
 
-TEST_F(ZelvonaTest, RefusesASourceItDoesNotOffer) {
-  ASSERT_TRUE(Run(VD_MODE_NONE, VD_DAYS_WEEK));
-  EXPECT_EQ(conversionSide.log, (std::vector<std::pair<int, std::string>>{{1, A("Данный режим не поддерживается!")}}));
-  EXPECT_TRUE(conversionSide.steps.empty());
-  EXPECT_EQ(server.RequestCount(), 0u);
-}
+TEST_F(ZelvonaTest, RefusesASourceItDoesNotOffer) { ExpectSourceRefused(VD_MODE_NONE); }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QTimer>
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -137,7 +138,10 @@ class HypagenTest : public HostTest {
 
 const std::string kPage = Crlf({
     "<HTML>",
+    "<HEAD>",
+    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1251\">",
     "<TITLE>ТВ программа</TITLE>",
+    "</HEAD>",
     "<BODY>",
     "<H2>Понедельник (11.03.2024). Первый.</H2>",
     "<B>07:00</B> Новости<BR>",
@@ -197,6 +201,29 @@ TEST_F(HypagenTest, WritesTheShownWeekOfEveryRealChannelAndItsProgressWindowClos
   EXPECT_EQ(CurrentProgressWindow(), nullptr);
 }
 
+TEST_F(HypagenTest, TheHeadNamesTheCharacterSetBeforeAnyCyrillicText) {
+  const fs::path target = fs::current_path() / "week.htm";
+  plat::ScopedFileDialogAnswers dialogs({Save(target)});
+  ASSERT_TRUE(RunDirectly());
+  const std::string page = ReadFile(target);
+
+  // A browser looks for the declaration in the head, within the first 1024 bytes, and must
+  // meet it before the first byte it would have to guess.
+  const std::size_t head = page.find("<HEAD>");
+  const std::size_t headEnd = page.find("</HEAD>");
+  const std::size_t charset = page.find("charset=windows-1251");
+  const std::size_t firstHigh = std::find_if(page.begin(), page.end(), [](char c) { return (c & 0x80) != 0; }) -
+                                page.begin();
+  ASSERT_NE(charset, std::string::npos);
+  EXPECT_LT(head, charset);
+  EXPECT_LT(charset, headEnd);
+  EXPECT_LT(headEnd, page.find("<BODY>"));
+  EXPECT_LT(charset, firstHigh);
+  EXPECT_LT(charset, 1024u);
+  // And the bytes are what it names: the title's Cyrillic letters in Windows-1251.
+  EXPECT_EQ(page.find(W("<TITLE>ТВ программа</TITLE>")), firstHigh - std::string("<TITLE>").size());
+}
+
 TEST_F(HypagenTest, ANameWithoutExtensionGetsHtmAndAnExistingFileIsReplaced) {
   fs::create_directories("v1.0");
   WriteText(fs::current_path() / "old.html", "an older page");
@@ -245,7 +272,10 @@ TEST_F(HypagenTest, AChannelWithoutListingFileStillGetsItsSevenHeadings) {
   ASSERT_TRUE(RunDirectly());
   EXPECT_EQ(ReadFile(target), Crlf({
                                   "<HTML>",
+                                  "<HEAD>",
+                                  "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1251\">",
                                   "<TITLE>ТВ программа</TITLE>",
+                                  "</HEAD>",
                                   "<BODY>",
                                   "<H2>Понедельник (11.03.2024). Третий.</H2>",
                                   "<H2>Вторник (12.03.2024). Третий.</H2>",

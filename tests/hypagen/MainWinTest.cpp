@@ -118,16 +118,18 @@ TEST_F(HypagenMainWinTest, JoinsBothPlugInMenusWithItsPictureAndWritesTheShownWe
   EXPECT_EQ(CurrentProgressWindow(), nullptr);
 
   const Lines page = PageLines(Folder() / "Программа.htm");
-  ASSERT_EQ(page.size(), 3u + 14u + 3u + 3u);
-  EXPECT_EQ(page[3], "<H2>Понедельник (11.03.2024). Первый.</H2>");
-  EXPECT_EQ(page[4], "<H2>Понедельник (11.03.2024). Второй.</H2>");
-  EXPECT_EQ(page[7], "<H2>Среда (13.03.2024). Первый.</H2>");
-  EXPECT_EQ(page[8], "<B>07:00</B> Новости<BR>");
-  EXPECT_EQ(page[9], "<B>09:00–10:00</B> Сериал<BR>");
-  EXPECT_EQ(page[10], "<H2>Среда (13.03.2024). Второй.</H2>");
-  EXPECT_EQ(page[17], "<H2>Воскресенье (17.03.2024). Первый.</H2>");
-  EXPECT_EQ(page[18], "<H2>Воскресенье (17.03.2024). Второй.</H2>");
-  EXPECT_EQ(page[19], "<B>14:00</B> Хоккей<BR>");
+  // Six opening lines (the head and "<BODY>"), 14 headings, 3 programmes, 3 closing lines.
+  constexpr std::size_t kHead = 6;
+  ASSERT_EQ(page.size(), kHead + 14u + 3u + 3u);
+  EXPECT_EQ(page[kHead + 0], "<H2>Понедельник (11.03.2024). Первый.</H2>");
+  EXPECT_EQ(page[kHead + 1], "<H2>Понедельник (11.03.2024). Второй.</H2>");
+  EXPECT_EQ(page[kHead + 4], "<H2>Среда (13.03.2024). Первый.</H2>");
+  EXPECT_EQ(page[kHead + 5], "<B>07:00</B> Новости<BR>");
+  EXPECT_EQ(page[kHead + 6], "<B>09:00–10:00</B> Сериал<BR>");
+  EXPECT_EQ(page[kHead + 7], "<H2>Среда (13.03.2024). Второй.</H2>");
+  EXPECT_EQ(page[kHead + 14], "<H2>Воскресенье (17.03.2024). Первый.</H2>");
+  EXPECT_EQ(page[kHead + 15], "<H2>Воскресенье (17.03.2024). Второй.</H2>");
+  EXPECT_EQ(page[kHead + 16], "<B>14:00</B> Хоккей<BR>");
   EXPECT_EQ(page.back(), "</HTML>");
 
   about->actions()[0]->trigger();

@@ -122,9 +122,26 @@ TEST_F(TextFileTest, AtomicWriteCreatesAndReplacesKeepingPermissions) {
   ::umask(mask);
 }
 
-TEST_F(TextFileTest, AtomicWriteIntoAMissingFolderFails) {
-  EXPECT_FALSE(plat::WriteFileAtomic(std::string_view("no folder\\file.txt"), "x"));
+TEST_F(TextFileTest, AtomicWriteTellsAFileNeverStartedFromAFailedOne) {
+  fs::create_directories("Data/channel.chl");
+  const struct {
+    const char* path;
+    plat::WriteError error;
+  } cases[] = {
+      {"no folder\\file.txt", plat::WriteError::NotCreated},  // nothing could be made
+      {"", plat::WriteError::NotCreated},
+      {"Data/channel.chl", plat::WriteError::Failed},  // a folder where the file belongs
+      {"Data/fresh.chl", plat::WriteError::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    plat::WriteError error = plat::WriteError::Failed;
+    EXPECT_EQ(plat::WriteFileAtomic(std::string_view(c.path), "x", 0644, &error), c.error == plat::WriteError::None);
+    EXPECT_EQ(error, c.error);
+  }
   EXPECT_FALSE(fs::exists("no folder"));
+  EXPECT_TRUE(fs::is_directory("Data/channel.chl"));
+  EXPECT_EQ(FolderNames("Data"), (std::vector<std::string>{"channel.chl", "fresh.chl"}));  // no temporary file
 }
 
 TEST_F(TextFileTest, FailedRenameLeavesTheOldFileAndNoTemporaryFile) {
@@ -226,6 +243,28 @@ TEST_F(TextFileTest, WritesReplaceALinkInsteadOfWritingThroughIt) {
   EXPECT_TRUE(canary.Unchanged());
   EXPECT_FALSE(fs::exists(dir_.path() / "home/not-there.txt"));
   EXPECT_EQ(FolderNames(dir_.path() / "home-folder"), std::vector<std::string>{"inside"});
+}
+
+// The new file takes the link's place with the mode a new file gets, and a name given in
+// another letter case finds the link as it finds a file.
+TEST_F(TextFileTest, ALinkedFileIsReplacedByANewFileOfItsOwn) {
+  // A link put where a data file belongs (a package may come from anyone) is replaced by
+  // the new file; whatever it pointed to stays as it was.
+  dir_.Write("work/real/data.ini", "old");
+  ASSERT_EQ(::chmod("real/data.ini", 0600), 0);
+  fs::create_symlink(fs::absolute("real/data.ini"), "data.ini");
+  fs::create_symlink(fs::absolute("nowhere"), "dangling.ini");
+  const mode_t mask = ::umask(022);
+  EXPECT_TRUE(plat::WriteFileAtomic(fs::path("data.ini"), "new"));
+  EXPECT_TRUE(plat::WriteFileAtomic(std::string_view("DANGLING.INI"), "new"));
+  ::umask(mask);
+  for (const char* name : {"data.ini", "dangling.ini"}) {
+    EXPECT_FALSE(fs::is_symlink(name)) << name;
+    EXPECT_EQ(dir_.Read(std::string("work/") + name), "new") << name;
+    EXPECT_EQ(fs::status(name).permissions() & fs::perms::all, fs::perms(0644)) << name;
+  }
+  EXPECT_EQ(dir_.Read("work/real/data.ini"), "old");
+  EXPECT_FALSE(fs::exists("nowhere"));
 }
 
 TEST_F(TextFileTest, CopyKeepsContentModeAndTime) {

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "Trim.h"
+
 namespace {
 
 constexpr std::size_t kMaxHead = 1 << 20;
@@ -24,11 +26,7 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
          });
 }
 
-std::string Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return std::string(s);
-}
+std::string Trim(std::string_view s) { return std::string(plat::TrimView(s, " \t\r")); }
 
 const char* ReasonOf(int status) {
   switch (status) {

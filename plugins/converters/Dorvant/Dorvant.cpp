@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ConverterChannels.h"
 #include "ConverterCommon.h"
 #include "ConverterLoops.h"
 #include "Encoding.h"
@@ -27,18 +28,11 @@ constexpr int32_t kPagePrefixLines = 67;
 
 bool IsModeEnabled(int32_t mode) { return mode == VD_MODE_INTERNET; }
 
-// The host functions a conversion binds, in the order they are bound.
-struct TDorvantApi {
-  VdFn_ConvertStatus ConvertStatus = nullptr;                // 1
-  VdFn_ConvertStdWriteData ConvertStdWriteData = nullptr;    // 2
-  VdFn_ConvertIsChannel ConvertIsChannel = nullptr;          // 3
+// The host functions of this converter beside the common ones, with their codes.
+struct TDorvantOwnApi {
   VdFn_ConvertStdDeleteTags ConvertStdDeleteTags = nullptr;  // 4
-  VdFn_ConvertWeekDay ConvertWeekDay = nullptr;              // 5
-  VdFn_ConvertSuccessSteps ConvertSuccessSteps = nullptr;    // 6
-  VdFn_ConvertGetHTML ConvertGetHTML = nullptr;              // 7
   VdFn_GetWeekDayMonthYear GetWeekDayMonthYear = nullptr;    // 8
   VdFn_ConvertKOI2WIN ConvertKOI2WIN = nullptr;              // 9
-  VdFn_GetChannelsCount GetChannelsCount = nullptr;          // 10
 };
 
 class TDorvantRun {
@@ -47,32 +41,20 @@ class TDorvantRun {
 
   void Execute() {
     if (!run_.Begin()) return;
-    run_.Bind(1, VD_NAME_ConvertStatus, api_.ConvertStatus);
-    run_.Bind(2, VD_NAME_ConvertStdWriteData, api_.ConvertStdWriteData);
-    run_.Bind(3, VD_NAME_ConvertIsChannel, api_.ConvertIsChannel);
-    run_.Bind(4, VD_NAME_ConvertStdDeleteTags, api_.ConvertStdDeleteTags);
-    run_.Bind(5, VD_NAME_ConvertWeekDay, api_.ConvertWeekDay);
-    run_.Bind(6, VD_NAME_ConvertSuccessSteps, api_.ConvertSuccessSteps);
-    run_.Bind(7, VD_NAME_ConvertGetHTML, api_.ConvertGetHTML);
+    run_.BindCommon(common_, VD_NAME_ConvertStdWriteData,
+                    [&] { run_.Bind(4, VD_NAME_ConvertStdDeleteTags, api_.ConvertStdDeleteTags); });
     run_.Bind(8, VD_NAME_GetWeekDayMonthYear, api_.GetWeekDayMonthYear);
     run_.Bind(9, VD_NAME_ConvertKOI2WIN, api_.ConvertKOI2WIN);
-    // The host always has it; without it there would be no channel to convert, so it is
-    // reported like the others, with the next code.
-    run_.Bind(10, VD_NAME_GetChannelsCount, api_.GetChannelsCount);
-    if (!run_.Bound()) return;
-
-    channels_ = std::max(run_.host.Call(api_.GetChannelsCount) - 1, 0);
-    if (!IsModeEnabled(mode_)) {
-      run_.Message(VD_MSG_ERROR, W1251("Данный режим не поддерживается!"));
-      return;
-    }
-    run_.host.Call(api_.ConvertSuccessSteps, conv::CountDays(days_) * channels_);
+    const std::optional<int32_t> channels = run_.Start(10, IsModeEnabled(mode_));
+    if (!channels) return;
+    channels_ = *channels;
     GetFromInternet();
   }
 
  private:
   conv::TConversion run_;
-  TDorvantApi api_;
+  conv::TCommonApi common_;
+  TDorvantOwnApi api_;
   int32_t mode_;
   int32_t days_;
   int32_t channels_ = 0;
@@ -85,19 +67,19 @@ class TDorvantRun {
   }
 
   void GetFromInternet() {
-    const std::string site = conv::SiteAddress(conv::ReadCfgValue(run_, kCfgFile, "Site", "Address"), kDefaultSite);
     conv::TDayPageCalls calls;
-    calls.weekDay = api_.ConvertWeekDay;
-    calls.getHTML = api_.ConvertGetHTML;
-    calls.address = [&](int day) { return DayPageUrl(site, day); };
+    calls.weekDay = common_.ConvertWeekDay;
+    calls.getHTML = common_.ConvertGetHTML;
+    calls.successSteps = common_.ConvertSuccessSteps;
+    calls.address = [&](const std::string& site, int day) { return DayPageUrl(site, day); };
     calls.pageWork = [&](int) {
       run_.host.Call(api_.ConvertStdDeleteTags, run_.data.raw());
-      run_.host.Call(api_.ConvertStatus, vd::ShortArg(W1251("Перекодировка...")));
+      run_.host.Call(common_.ConvertStatus, vd::ShortArg(W1251("Перекодировка...")));
       run_.host.Call(api_.ConvertKOI2WIN, run_.data.raw());
       DropPagePrefix();
       ParseChannels();
     };
-    conv::DayPagesLoop(run_, days_, calls);
+    conv::DayPagesLoop(run_, days_, channels_, kCfgFile, kDefaultSite, calls);
   }
 
   void DropPagePrefix() {
@@ -109,48 +91,28 @@ class TDorvantRun {
   // enough); one line lies between the heading and the programmes.
   void ParseChannels() {
     const std::vector<std::string> lines = conv::CleanUpperLines(run_.data);
-    conv::ChannelLoop(run_, channels_, api_.ConvertStatus, api_.ConvertStdWriteData,
+    conv::TChannelFinder finder(run_, channels_, common_.ConvertIsChannel);
+    conv::ChannelLoop(run_, channels_, common_.ConvertStatus, common_.write,
                       [&](int32_t channel, const std::string& name) -> std::optional<int32_t> {
-                        for (std::size_t i = 0; i < lines.size(); ++i) {
-                          const std::string& l = lines[i];
+                        for (const int32_t i : finder.Candidates(channel)) {
+                          const std::string& l = lines[static_cast<std::size_t>(i)];
                           if (l.empty() || !conv::StartsWith(l, name)) continue;
-                          const auto index = static_cast<int32_t>(i);
-                          if (run_.host.Call(api_.ConvertIsChannel, channel, index, run_.data.raw()) != 0)
-                            return index + 2;
+                          if (finder.IsChannel(channel, i)) return i + 2;
                         }
                         return std::nullopt;
                       });
   }
 };
 
+conv::TConverterInfo Info() {
+  return {W1251("Dorvant газета \"Телепрограмма\""),
+          W1251("Конвертор данных Dorvant газеты \"Телепрограммы\" (") +
+              conv::ConfiguredSiteOrDefault(kCfgFile, kDefaultSite) + ")",
+          "1.0", "Dorvant.rtf"};
+}
+
+void Convert(VdStrings* data, int32_t mode, int32_t days) { TDorvantRun(data, mode, days).Execute(); }
+
 }  // namespace
 
-VD_EXPORT const char* VD_CALL OnGetPluginName(void) { return kPluginName; }
-
-VD_EXPORT VdResult VD_CALL OnInit(int32_t PluginIndex, const VdHost* HostModule) {
-  conv::StoreInit(PluginIndex, HostModule);
-  return VD_OK;
-}
-
-VD_EXPORT VdResult VD_CALL OnConvertGetInfo(TConvertInfo* Info) {
-  return vd::Guard([&] {
-    if (Info == nullptr) throw vd::Error("no information record");
-    const std::string site = conv::SiteAddress(conv::ReadCfgValueOrEmpty(kCfgFile, "Site", "Address"), kDefaultSite);
-    vd::Assign(Info->Name, W1251("Dorvant газета \"Телепрограмма\""));
-    vd::Assign(Info->Description, W1251("Конвертор данных Dorvant газеты \"Телепрограммы\" (") + site + ")");
-    vd::Assign(Info->Version, "1.0");
-    vd::Assign(Info->Author, W1251("Разработчики Vidorra"));
-    vd::Assign(Info->InfoFile, "Dorvant.rtf");
-  });
-}
-
-VD_EXPORT VdBool VD_CALL OnConvertEnableMode(int32_t Mode) { return IsModeEnabled(Mode) ? VD_TRUE : VD_FALSE; }
-
-VD_EXPORT VdResult VD_CALL OnConvertBreak(void) {
-  conv::BreakFlag = true;
-  return VD_OK;
-}
-
-VD_EXPORT VdResult VD_CALL OnConvertGetData(VdStrings* Data, int32_t Mode, int32_t Days) {
-  return vd::Guard([&] { TDorvantRun(Data, Mode, Days).Execute(); });
-}
+const conv::TConverterModule conv::ThisConverter = {kPluginName, IsModeEnabled, Info, Convert};

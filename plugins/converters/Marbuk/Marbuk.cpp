@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ConverterChannels.h"
 #include "ConverterCommon.h"
 #include "ConverterLoops.h"
 #include "Encoding.h"
@@ -27,10 +28,6 @@ constexpr std::string_view kDefaultPhrase = "Mo%20dilek%20sorbin%20gelme%20feris
 // The site's codes of the channels it lists; sent as they are.
 constexpr std::string_view kChannelCodes =
     "01%2002%2003%2033%2006%2011%2022%2025%2027%2036%2038%2040%2051%2043%20REN%20TE%2049";
-
-bool IsModeEnabled(int32_t mode) {
-  return mode == VD_MODE_INTERNET || mode == VD_MODE_LOCAL_FILE || mode == VD_MODE_CLIPBOARD;
-}
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
@@ -49,18 +46,11 @@ std::string QueryValue(std::string_view text) {
   return out;
 }
 
-// The host functions a conversion binds, in the order they are bound.
-struct TMarbukApi {
-  VdFn_ConvertStatus ConvertStatus = nullptr;              // 1
-  VdFn_ConvertStdWriteData ConvertStdWriteData = nullptr;  // 2
-  VdFn_ConvertIsChannel ConvertIsChannel = nullptr;        // 3
-  VdFn_ConvertDeleteTags ConvertDeleteTags = nullptr;      // 4
-  VdFn_ConvertWeekDay ConvertWeekDay = nullptr;            // 5
-  VdFn_ConvertSuccessSteps ConvertSuccessSteps = nullptr;  // 6
-  VdFn_ConvertGetHTML ConvertGetHTML = nullptr;            // 7
-  VdFn_GetWeekDate GetWeekDate = nullptr;                  // 8
-  VdFn_ConvertKOI2WIN ConvertKOI2WIN = nullptr;            // 9
-  VdFn_GetChannelsCount GetChannelsCount = nullptr;        // 10
+// The host functions of this converter beside the common ones, with their codes.
+struct TMarbukOwnApi {
+  VdFn_ConvertDeleteTags ConvertDeleteTags = nullptr;  // 4
+  VdFn_GetWeekDate GetWeekDate = nullptr;              // 8
+  VdFn_ConvertKOI2WIN ConvertKOI2WIN = nullptr;        // 9
 };
 
 // Text forms of the page: where a channel's day heading is and where its programmes start.
@@ -72,51 +62,29 @@ class TMarbukRun {
 
   void Execute() {
     if (!run_.Begin()) return;
-    run_.Bind(1, VD_NAME_ConvertStatus, api_.ConvertStatus);
-    run_.Bind(2, VD_NAME_ConvertStdWriteData, api_.ConvertStdWriteData);
-    run_.Bind(3, VD_NAME_ConvertIsChannel, api_.ConvertIsChannel);
-    run_.Bind(4, VD_NAME_ConvertDeleteTags, api_.ConvertDeleteTags);
-    run_.Bind(5, VD_NAME_ConvertWeekDay, api_.ConvertWeekDay);
-    run_.Bind(6, VD_NAME_ConvertSuccessSteps, api_.ConvertSuccessSteps);
-    run_.Bind(7, VD_NAME_ConvertGetHTML, api_.ConvertGetHTML);
+    run_.BindCommon(common_, VD_NAME_ConvertStdWriteData,
+                    [&] { run_.Bind(4, VD_NAME_ConvertDeleteTags, api_.ConvertDeleteTags); });
     run_.Bind(8, VD_NAME_GetWeekDate, api_.GetWeekDate);
     run_.Bind(9, VD_NAME_ConvertKOI2WIN, api_.ConvertKOI2WIN);
-    // The host always has it; without it there would be no channel to convert, so it is
-    // reported like the others, with the next code.
-    run_.Bind(10, VD_NAME_GetChannelsCount, api_.GetChannelsCount);
-    if (!run_.Bound()) return;
+    const std::optional<int32_t> channels = run_.Start(10, conv::IsAnySource(mode_));
+    if (!channels) return;
+    channels_ = *channels;
+    run_.host.Call(common_.ConvertSuccessSteps, conv::CountDays(days_) * channels_);
 
-    channels_ = std::max(run_.host.Call(api_.GetChannelsCount) - 1, 0);
-    if (!IsModeEnabled(mode_)) {
-      run_.Message(VD_MSG_ERROR, W1251("Данный режим не поддерживается!"));
-      return;
-    }
-    run_.host.Call(api_.ConvertSuccessSteps, conv::CountDays(days_) * channels_);
-
-    switch (mode_) {
-      case VD_MODE_INTERNET:
-        GetFromInternet();
-        break;
-      case VD_MODE_LOCAL_FILE:
-        if ((days_ & VD_DAYS_PLAIN_TEXT) != 0)
-          ParseDays(kPlainText);
-        else
-          ParsePage();
-        break;
-      default:
-        ParseDays(kClipboard);
-        break;
-    }
+    conv::WorkOnSource(mode_, days_,
+                       {[&] { GetFromInternet(); }, [&] { ParsePage(); }, [&] { ParseDays(kPlainText); },
+                        [&] { ParseDays(kClipboard); }});
   }
 
  private:
   conv::TConversion run_;
-  TMarbukApi api_;
+  conv::TCommonApi common_;
+  TMarbukOwnApi api_;
   int32_t mode_;
   int32_t days_;
   int32_t channels_ = 0;
 
-  void Status(std::string_view text) { run_.host.Call(api_.ConvertStatus, vd::ShortArg(text)); }
+  void Status(std::string_view text) { run_.host.Call(common_.ConvertStatus, vd::ShortArg(text)); }
 
   std::string Cfg(std::string_view key) { return conv::ReadCfgValue(run_, kCfgFile, "Site", key); }
 
@@ -136,7 +104,7 @@ class TMarbukRun {
 
   void GetFromInternet() {
     const std::string url = RequestUrl();
-    if (run_.host.Call(api_.ConvertGetHTML, url.c_str(), run_.data.raw()) == 0) {
+    if (run_.host.Call(common_.ConvertGetHTML, url.c_str(), run_.data.raw()) == 0) {
       run_.Message(VD_MSG_ERROR, W1251("Загрузка из интернет!"));
       return;
     }
@@ -151,72 +119,45 @@ class TMarbukRun {
     ParseDays(kWebPage);
   }
 
-  bool IsChannel(int32_t channel, std::size_t line) {
-    return run_.host.Call(api_.ConvertIsChannel, channel, static_cast<int32_t>(line), run_.data.raw()) != 0;
-  }
-
   // The heading of a channel's day. In a web page the day's name stands alone on its line
   // and the channel's name two lines below; in a text the day's name (perhaps with more
   // after it) and the channel's name share the heading line.
-  std::optional<int32_t> Heading(int style, const std::vector<std::string>& lines, const std::string& dayName,
-                                 int32_t channel) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const std::string& l = lines[i];
-      if (l.empty()) continue;
-      const auto index = static_cast<int32_t>(i);
+  static std::optional<int32_t> Heading(int style, const std::vector<std::string>& lines, const std::string& dayName,
+                                        int32_t channel, conv::TChannelFinder& finder) {
+    for (const int32_t named : finder.Candidates(channel)) {
       if (style == kWebPage) {
-        if (l == dayName && IsChannel(channel, i + 2)) return index + 4;
-      } else if (l.front() != '-' && conv::StartsWith(l, dayName) && IsChannel(channel, i)) {
-        return index + (style == kClipboard ? 5 : 4);
+        const int32_t i = named - 2;
+        if (i < 0) continue;
+        const std::string& l = lines[static_cast<std::size_t>(i)];
+        if (!l.empty() && l == dayName && finder.IsChannel(channel, named)) return i + 4;
+      } else {
+        const std::string& l = lines[static_cast<std::size_t>(named)];
+        if (!l.empty() && l.front() != '-' && conv::StartsWith(l, dayName) && finder.IsChannel(channel, named))
+          return named + (style == kClipboard ? 5 : 4);
       }
     }
     return std::nullopt;
   }
 
   void ParseDays(int style) {
-    // The page does not change while it is parsed, so each line is cleaned once.
+    // The page does not change while it is parsed, so each line is cleaned once and the
+    // channels are looked for once.
     const std::vector<std::string> lines = conv::CleanUpperLines(run_.data);
-    for (int d = 0; d < 7; ++d) {
-      if (!conv::IsDayEnabled(days_, d)) continue;
-      run_.host.Call(api_.ConvertWeekDay, d);
-      const std::string dayName = conv::UpperCase(conv::DayNamesRus(d));
-      const conv::TChannelLoopResult result = conv::ChannelLoop(
-          run_, channels_, api_.ConvertStatus, api_.ConvertStdWriteData,
-          [&](int32_t channel, const std::string&) { return Heading(style, lines, dayName, channel); });
-      if (result.broken) return;  // the whole run ends, silently
-      if (result.lastFound) run_.Message(VD_MSG_PLAIN, conv::DayNamesRus(d));
-    }
+    conv::TChannelFinder finder(run_, channels_, common_.ConvertIsChannel);
+    conv::WeekTextLoop(run_, days_, channels_, common_.ConvertWeekDay, common_.ConvertStatus, common_.write,
+                       [&](int day, int32_t channel) {
+                         return Heading(style, lines, conv::UpperCase(conv::DayNamesRus(day)), channel, finder);
+                       });
   }
 };
 
+conv::TConverterInfo Info() {
+  return {"\"Marbuk\"", W1251("Конвертор данных с сайта ") + conv::ConfiguredSiteOrDefault(kCfgFile, kDefaultSite),
+          "1.1", "Marbuk.rtf"};
+}
+
+void Convert(VdStrings* data, int32_t mode, int32_t days) { TMarbukRun(data, mode, days).Execute(); }
+
 }  // namespace
 
-VD_EXPORT const char* VD_CALL OnGetPluginName(void) { return kPluginName; }
-
-VD_EXPORT VdResult VD_CALL OnInit(int32_t PluginIndex, const VdHost* HostModule) {
-  conv::StoreInit(PluginIndex, HostModule);
-  return VD_OK;
-}
-
-VD_EXPORT VdResult VD_CALL OnConvertGetInfo(TConvertInfo* Info) {
-  return vd::Guard([&] {
-    if (Info == nullptr) throw vd::Error("no information record");
-    const std::string site = conv::SiteAddress(conv::ReadCfgValueOrEmpty(kCfgFile, "Site", "Address"), kDefaultSite);
-    vd::Assign(Info->Name, "\"Marbuk\"");
-    vd::Assign(Info->Description, W1251("Конвертор данных с сайта ") + site);
-    vd::Assign(Info->Version, "1.1");
-    vd::Assign(Info->Author, W1251("Разработчики Vidorra"));
-    vd::Assign(Info->InfoFile, "Marbuk.rtf");
-  });
-}
-
-VD_EXPORT VdBool VD_CALL OnConvertEnableMode(int32_t Mode) { return IsModeEnabled(Mode) ? VD_TRUE : VD_FALSE; }
-
-VD_EXPORT VdResult VD_CALL OnConvertBreak(void) {
-  conv::BreakFlag = true;
-  return VD_OK;
-}
-
-VD_EXPORT VdResult VD_CALL OnConvertGetData(VdStrings* Data, int32_t Mode, int32_t Days) {
-  return vd::Guard([&] { TMarbukRun(Data, Mode, Days).Execute(); });
-}
+const conv::TConverterModule conv::ThisConverter = {kPluginName, conv::IsAnySource, Info, Convert};

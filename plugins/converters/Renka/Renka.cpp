@@ -28,29 +28,13 @@ constexpr std::string_view kDefaultSite = "http://renka.example.org/";
 constexpr int32_t kPageEndLines = 41;
 constexpr int32_t kTextEndLines = 65;
 
-bool IsModeEnabled(int32_t mode) {
-  return mode == VD_MODE_INTERNET || mode == VD_MODE_LOCAL_FILE || mode == VD_MODE_CLIPBOARD;
-}
-
 // The page of day 0..6, Monday = 1.
-std::string DayPageUrl(const std::string& site, int day) {
-  static const char* const kPages[7] = {"resource/tv/d1", "resource/tv/d2", "resource/tv/d3", "resource/tv/d4",
-                                        "resource/tv/d5", "resource/tv/d6", "resource/tv/d7"};
-  return site + kPages[day];
-}
+std::string DayPageUrl(const std::string& site, int day) { return site + "resource/tv/d" + std::to_string(day + 1); }
 
-// The host functions a conversion binds, in the order they are bound; there is none with
-// the code 4.
-struct TRenkaApi {
-  VdFn_ConvertStatus ConvertStatus = nullptr;              // 1
-  VdFn_ConvertStdWriteData ConvertStdWriteData = nullptr;  // 2
-  VdFn_ConvertIsChannel ConvertIsChannel = nullptr;        // 3
-  VdFn_ConvertWeekDay ConvertWeekDay = nullptr;            // 5
-  VdFn_ConvertSuccessSteps ConvertSuccessSteps = nullptr;  // 6
-  VdFn_ConvertGetHTML ConvertGetHTML = nullptr;            // 7
-  VdFn_ConvertReplaceTag ConvertReplaceTag = nullptr;      // 8
-  VdFn_ConvertDeleteTags ConvertDeleteTags = nullptr;      // 9
-  VdFn_GetChannelsCount GetChannelsCount = nullptr;        // 10
+// The host functions of this converter beside the common ones, with their codes.
+struct TRenkaOwnApi {
+  VdFn_ConvertReplaceTag ConvertReplaceTag = nullptr;  // 8
+  VdFn_ConvertDeleteTags ConvertDeleteTags = nullptr;  // 9
 };
 
 class TRenkaRun {
@@ -59,69 +43,49 @@ class TRenkaRun {
 
   void Execute() {
     if (!run_.Begin()) return;
-    run_.Bind(1, VD_NAME_ConvertStatus, api_.ConvertStatus);
-    run_.Bind(2, VD_NAME_ConvertStdWriteData, api_.ConvertStdWriteData);
-    run_.Bind(3, VD_NAME_ConvertIsChannel, api_.ConvertIsChannel);
-    run_.Bind(5, VD_NAME_ConvertWeekDay, api_.ConvertWeekDay);
-    run_.Bind(6, VD_NAME_ConvertSuccessSteps, api_.ConvertSuccessSteps);
-    run_.Bind(7, VD_NAME_ConvertGetHTML, api_.ConvertGetHTML);
+    run_.BindCommon(common_, VD_NAME_ConvertStdWriteData);
     run_.Bind(8, VD_NAME_ConvertReplaceTag, api_.ConvertReplaceTag);
     run_.Bind(9, VD_NAME_ConvertDeleteTags, api_.ConvertDeleteTags);
-    // The host always has it; without it there would be no channel to convert, so it is
-    // reported like the others, with the next code.
-    run_.Bind(10, VD_NAME_GetChannelsCount, api_.GetChannelsCount);
-    if (!run_.Bound()) return;
-
-    channels_ = std::max(run_.host.Call(api_.GetChannelsCount) - 1, 0);
-    if (!IsModeEnabled(mode_)) {
-      run_.Message(VD_MSG_ERROR, W1251("Данный режим не поддерживается!"));
-      return;
-    }
+    const std::optional<int32_t> channels = run_.Start(10, conv::IsAnySource(mode_));
+    if (!channels) return;
+    channels_ = *channels;
 
     // In a file or copied text the converter does not choose the day: the lines go into the
     // conversion's current day.
-    switch (mode_) {
-      case VD_MODE_INTERNET:
-        GetFromInternet();
-        break;
-      case VD_MODE_LOCAL_FILE:
-        run_.host.Call(api_.ConvertSuccessSteps, channels_);
-        if ((days_ & VD_DAYS_PLAIN_TEXT) == 0) {
-          FlattenTableRows();
-          DropTrailingLines(kPageEndLines);
-        } else {
-          DropTrailingLines(kTextEndLines);
-        }
-        ParseChannels();
-        break;
-      default:
-        run_.host.Call(api_.ConvertSuccessSteps, channels_);
-        DropTrailingLines(kTextEndLines);
-        ParseChannels();
-        break;
-    }
+    conv::WorkOnSource(mode_, days_,
+                       {[&] { GetFromInternet(); }, [&] { OneDay(true, kPageEndLines); },
+                        [&] { OneDay(false, kTextEndLines); }, [&] { OneDay(false, kTextEndLines); }});
   }
 
  private:
   conv::TConversion run_;
-  TRenkaApi api_;
+  conv::TCommonApi common_;
+  TRenkaOwnApi api_;
   int32_t mode_;
   int32_t days_;
   int32_t channels_ = 0;
 
   void GetFromInternet() {
-    run_.host.Call(api_.ConvertSuccessSteps, conv::CountDays(days_) * channels_);
-    const std::string site = conv::SiteAddress(conv::ReadCfgValue(run_, kCfgFile, "Site", "Address"), kDefaultSite);
     conv::TDayPageCalls calls;
-    calls.weekDay = api_.ConvertWeekDay;
-    calls.getHTML = api_.ConvertGetHTML;
-    calls.address = [&](int day) { return DayPageUrl(site, day); };
+    calls.weekDay = common_.ConvertWeekDay;
+    calls.getHTML = common_.ConvertGetHTML;
+    calls.successSteps = common_.ConvertSuccessSteps;
+    calls.address = DayPageUrl;
     calls.pageWork = [&](int) {
       FlattenTableRows();
       DropTrailingLines(kPageEndLines);
       ParseChannels();
     };
-    conv::DayPagesLoop(run_, days_, calls);
+    conv::DayPagesLoop(run_, days_, channels_, kCfgFile, kDefaultSite, calls);
+  }
+
+  // One day's page or text from a file or copied: its rows become lines when it is a web
+  // page, its end is cut, and its channels go into the current day.
+  void OneDay(bool webPage, int32_t endLines) {
+    run_.host.Call(common_.ConvertSuccessSteps, channels_);
+    if (webPage) FlattenTableRows();
+    DropTrailingLines(endLines);
+    ParseChannels();
   }
 
   void ReplaceTag(std::string_view tag, std::string_view replacement) {
@@ -131,7 +95,7 @@ class TRenkaRun {
   // One line per table row, its cells side by side: the page's own line breaks go, each row
   // end becomes a line break and each cell end a blank; then the tags go.
   void FlattenTableRows() {
-    run_.host.Call(api_.ConvertStatus, vd::ShortArg(W1251("Удаление тегов...")));
+    run_.host.Call(common_.ConvertStatus, vd::ShortArg(W1251("Удаление тегов...")));
     ReplaceTag("\r\n", "");
     ReplaceTag("</TR>", "\r\n");
     ReplaceTag("</TD>", " ");
@@ -147,44 +111,19 @@ class TRenkaRun {
 
   // A channel's programmes follow the first line that names it.
   void ParseChannels() {
-    conv::ChannelLoop(run_, channels_, api_.ConvertStatus, api_.ConvertStdWriteData,
-                      [&](int32_t channel, const std::string&) -> std::optional<int32_t> {
-                        const int32_t count = run_.data.Count();
-                        for (int32_t i = 0; i < count; ++i)
-                          if (run_.host.Call(api_.ConvertIsChannel, channel, i, run_.data.raw()) != 0) return i + 1;
-                        return std::nullopt;
-                      });
+    conv::ChannelsAfterNamingLines(run_, channels_, common_.ConvertStatus, common_.write,
+                                   common_.ConvertIsChannel);
   }
 };
 
+conv::TConverterInfo Info() {
+  return {W1251("ТВ программа на Renka"),
+          W1251("Конвертор данных с сайта ") + conv::Quoted(conv::ConfiguredSiteOrDefault(kCfgFile, kDefaultSite)),
+          "1.0", "Renka.rtf"};
+}
+
+void Convert(VdStrings* data, int32_t mode, int32_t days) { TRenkaRun(data, mode, days).Execute(); }
+
 }  // namespace
 
-VD_EXPORT const char* VD_CALL OnGetPluginName(void) { return kPluginName; }
-
-VD_EXPORT VdResult VD_CALL OnInit(int32_t PluginIndex, const VdHost* HostModule) {
-  conv::StoreInit(PluginIndex, HostModule);
-  return VD_OK;
-}
-
-VD_EXPORT VdResult VD_CALL OnConvertGetInfo(TConvertInfo* Info) {
-  return vd::Guard([&] {
-    if (Info == nullptr) throw vd::Error("no information record");
-    const std::string site = conv::SiteAddress(conv::ReadCfgValueOrEmpty(kCfgFile, "Site", "Address"), kDefaultSite);
-    vd::Assign(Info->Name, W1251("ТВ программа на Renka"));
-    vd::Assign(Info->Description, W1251("Конвертор данных с сайта ") + conv::Quoted(site));
-    vd::Assign(Info->Version, "1.0");
-    vd::Assign(Info->Author, W1251("Разработчики Vidorra"));
-    vd::Assign(Info->InfoFile, "Renka.rtf");
-  });
-}
-
-VD_EXPORT VdBool VD_CALL OnConvertEnableMode(int32_t Mode) { return IsModeEnabled(Mode) ? VD_TRUE : VD_FALSE; }
-
-VD_EXPORT VdResult VD_CALL OnConvertBreak(void) {
-  conv::BreakFlag = true;
-  return VD_OK;
-}
-
-VD_EXPORT VdResult VD_CALL OnConvertGetData(VdStrings* Data, int32_t Mode, int32_t Days) {
-  return vd::Guard([&] { TRenkaRun(Data, Mode, Days).Execute(); });
-}
+const conv::TConverterModule conv::ThisConverter = {kPluginName, conv::IsAnySource, Info, Convert};

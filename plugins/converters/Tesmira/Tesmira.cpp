@@ -13,6 +13,7 @@
 #include "ConverterCommon.h"
 #include "ConverterLoops.h"
 #include "Encoding.h"
+#include "Trim.h"
 #include "vidorra_module.hpp"
 
 namespace {
@@ -22,33 +23,12 @@ constexpr std::string_view kCfgFile = "Tesmira.cfg";
 // Used while Tesmira.cfg names no site of its own.
 constexpr std::string_view kDefaultSite = "http://tesmira.example.org/";
 
-bool IsModeEnabled(int32_t mode) {
-  return mode == VD_MODE_INTERNET || mode == VD_MODE_LOCAL_FILE || mode == VD_MODE_CLIPBOARD;
-}
-
 // The page of day 0..6: the site keeps one folder per weekday, Monday = 1.
-std::string DayPageUrl(const std::string& site, int day) {
-  static const char* const kPages[7] = {"1/prtv10.shtml", "2/prtv10.shtml", "3/prtv10.shtml", "4/prtv10.shtml",
-                                        "5/prtv10.shtml", "6/prtv10.shtml", "7/prtv10.shtml"};
-  return site + kPages[day];
-}
+std::string DayPageUrl(const std::string& site, int day) { return site + std::to_string(day + 1) + "/prtv10.shtml"; }
 
-std::string Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
-// The host functions a conversion binds, in the order they are bound.
-struct TTesmiraApi {
-  VdFn_ConvertStatus ConvertStatus = nullptr;                // 1
-  VdFn_ConvertStdWriteData ConvertStdWriteData = nullptr;    // 2
-  VdFn_ConvertIsChannel ConvertIsChannel = nullptr;          // 3
+// The host functions of this converter beside the common ones, with their codes.
+struct TTesmiraOwnApi {
   VdFn_ConvertStdDeleteTags ConvertStdDeleteTags = nullptr;  // 4
-  VdFn_ConvertWeekDay ConvertWeekDay = nullptr;              // 5
-  VdFn_ConvertSuccessSteps ConvertSuccessSteps = nullptr;    // 6
-  VdFn_ConvertGetHTML ConvertGetHTML = nullptr;              // 7
-  VdFn_GetChannelsCount GetChannelsCount = nullptr;          // 8
 };
 
 class TTesmiraRun {
@@ -57,45 +37,21 @@ class TTesmiraRun {
 
   void Execute() {
     if (!run_.Begin()) return;
-    run_.Bind(1, VD_NAME_ConvertStatus, api_.ConvertStatus);
-    run_.Bind(2, VD_NAME_ConvertStdWriteData, api_.ConvertStdWriteData);
-    run_.Bind(3, VD_NAME_ConvertIsChannel, api_.ConvertIsChannel);
-    run_.Bind(4, VD_NAME_ConvertStdDeleteTags, api_.ConvertStdDeleteTags);
-    run_.Bind(5, VD_NAME_ConvertWeekDay, api_.ConvertWeekDay);
-    run_.Bind(6, VD_NAME_ConvertSuccessSteps, api_.ConvertSuccessSteps);
-    run_.Bind(7, VD_NAME_ConvertGetHTML, api_.ConvertGetHTML);
-    // The host always has it; without it there would be no channel to convert, so it is
-    // reported like the others, with the next code.
-    run_.Bind(8, VD_NAME_GetChannelsCount, api_.GetChannelsCount);
-    if (!run_.Bound()) return;
+    run_.BindCommon(common_, VD_NAME_ConvertStdWriteData,
+                    [&] { run_.Bind(4, VD_NAME_ConvertStdDeleteTags, api_.ConvertStdDeleteTags); });
+    const std::optional<int32_t> channels = run_.Start(8, conv::IsAnySource(mode_));
+    if (!channels) return;
+    channels_ = *channels;
 
-    channels_ = std::max(run_.host.Call(api_.GetChannelsCount) - 1, 0);
-    if (!IsModeEnabled(mode_)) {
-      run_.Message(VD_MSG_ERROR, W1251("Данный режим не поддерживается!"));
-      return;
-    }
-
-    switch (mode_) {
-      case VD_MODE_INTERNET:
-        GetFromInternet();
-        break;
-      case VD_MODE_LOCAL_FILE:
-        run_.host.Call(api_.ConvertSuccessSteps, channels_);
-        if ((days_ & VD_DAYS_PLAIN_TEXT) == 0) DeleteTags();
-        DetectPageDay();
-        ParseChannels();
-        break;
-      default:
-        run_.host.Call(api_.ConvertSuccessSteps, channels_);
-        DetectPageDay();
-        ParseChannels();
-        break;
-    }
+    conv::WorkOnSource(mode_, days_,
+                       {[&] { GetFromInternet(); }, [&] { OneDay(true); }, [&] { OneDay(false); },
+                        [&] { OneDay(false); }});
   }
 
  private:
   conv::TConversion run_;
-  TTesmiraApi api_;
+  conv::TCommonApi common_;
+  TTesmiraOwnApi api_;
   int32_t mode_;
   int32_t days_;
   int32_t channels_ = 0;
@@ -103,17 +59,25 @@ class TTesmiraRun {
   void DeleteTags() { run_.host.Call(api_.ConvertStdDeleteTags, run_.data.raw()); }
 
   void GetFromInternet() {
-    run_.host.Call(api_.ConvertSuccessSteps, conv::CountDays(days_) * channels_);
-    const std::string site = conv::SiteAddress(conv::ReadCfgValue(run_, kCfgFile, "Site", "Address"), kDefaultSite);
     conv::TDayPageCalls calls;
-    calls.weekDay = api_.ConvertWeekDay;
-    calls.getHTML = api_.ConvertGetHTML;
-    calls.address = [&](int day) { return DayPageUrl(site, day); };
+    calls.weekDay = common_.ConvertWeekDay;
+    calls.getHTML = common_.ConvertGetHTML;
+    calls.successSteps = common_.ConvertSuccessSteps;
+    calls.address = DayPageUrl;
     calls.pageWork = [&](int) {
       DeleteTags();
       ParseChannels();
     };
-    conv::DayPagesLoop(run_, days_, calls);
+    conv::DayPagesLoop(run_, days_, channels_, kCfgFile, kDefaultSite, calls);
+  }
+
+  // One day's page or text from a file or copied: a web page loses its tags (a text would
+  // lose its line breaks with them), then the day is told from its first line.
+  void OneDay(bool webPage) {
+    run_.host.Call(common_.ConvertSuccessSteps, channels_);
+    if (webPage) DeleteTags();
+    DetectPageDay();
+    ParseChannels();
   }
 
   // A single day's text goes into the day its first line names, but only when the user left
@@ -122,10 +86,10 @@ class TTesmiraRun {
   void DetectPageDay() {
     const int32_t week = days_ & VD_DAYS_WEEK;
     if (week != 0 && week != VD_DAYS_WEEK) return;
-    const std::string first = Trim(run_.data.View(0));  // an empty text has no first line: an error
+    const std::string_view first = plat::TrimView(run_.data.View(0));  // an empty text has no first line: an error
     for (int d = 0; d < 7; ++d) {
       if (first != conv::DayNamesRus(d)) continue;
-      run_.host.Call(api_.ConvertWeekDay, d);
+      run_.host.Call(common_.ConvertWeekDay, d);
       run_.Message(VD_MSG_HINT, W1251("Данные на ") + conv::Quoted(conv::DayNamesRus(d)));
       return;
     }
@@ -134,44 +98,20 @@ class TTesmiraRun {
 
   // A channel's programmes follow the first line that names it.
   void ParseChannels() {
-    conv::ChannelLoop(run_, channels_, api_.ConvertStatus, api_.ConvertStdWriteData,
-                      [&](int32_t channel, const std::string&) -> std::optional<int32_t> {
-                        const int32_t count = run_.data.Count();
-                        for (int32_t i = 0; i < count; ++i)
-                          if (run_.host.Call(api_.ConvertIsChannel, channel, i, run_.data.raw()) != 0) return i + 1;
-                        return std::nullopt;
-                      });
+    conv::ChannelsAfterNamingLines(run_, channels_, common_.ConvertStatus, common_.write,
+                                   common_.ConvertIsChannel);
   }
 };
 
+conv::TConverterInfo Info() {
+  return {W1251("Тесмирские вести"),
+          W1251("Конвертор данных газеты \"Тесмирские вести\" (") +
+              conv::ConfiguredSiteOrDefault(kCfgFile, kDefaultSite) + ")",
+          "1.3", "Tesmira.rtf"};
+}
+
+void Convert(VdStrings* data, int32_t mode, int32_t days) { TTesmiraRun(data, mode, days).Execute(); }
+
 }  // namespace
 
-VD_EXPORT const char* VD_CALL OnGetPluginName(void) { return kPluginName; }
-
-VD_EXPORT VdResult VD_CALL OnInit(int32_t PluginIndex, const VdHost* HostModule) {
-  conv::StoreInit(PluginIndex, HostModule);
-  return VD_OK;
-}
-
-VD_EXPORT VdResult VD_CALL OnConvertGetInfo(TConvertInfo* Info) {
-  return vd::Guard([&] {
-    if (Info == nullptr) throw vd::Error("no information record");
-    const std::string site = conv::SiteAddress(conv::ReadCfgValueOrEmpty(kCfgFile, "Site", "Address"), kDefaultSite);
-    vd::Assign(Info->Name, W1251("Тесмирские вести"));
-    vd::Assign(Info->Description, W1251("Конвертор данных газеты \"Тесмирские вести\" (") + site + ")");
-    vd::Assign(Info->Version, "1.3");
-    vd::Assign(Info->Author, W1251("Разработчики Vidorra"));
-    vd::Assign(Info->InfoFile, "Tesmira.rtf");
-  });
-}
-
-VD_EXPORT VdBool VD_CALL OnConvertEnableMode(int32_t Mode) { return IsModeEnabled(Mode) ? VD_TRUE : VD_FALSE; }
-
-VD_EXPORT VdResult VD_CALL OnConvertBreak(void) {
-  conv::BreakFlag = true;
-  return VD_OK;
-}
-
-VD_EXPORT VdResult VD_CALL OnConvertGetData(VdStrings* Data, int32_t Mode, int32_t Days) {
-  return vd::Guard([&] { TTesmiraRun(Data, Mode, Days).Execute(); });
-}
+const conv::TConverterModule conv::ThisConverter = {kPluginName, conv::IsAnySource, Info, Convert};

@@ -12,14 +12,18 @@
 //           UpdateChannels  "1": rewrite the channel list at each Internet conversion
 //   [Site]  Address         the site's root address ("http://host/")
 //           ListingPath     the path segment in front of the listing script
-#include <algorithm>
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ConverterChannels.h"
 #include "ConverterCommon.h"
-#include "ConverterFiles.h"
+#include "ConverterLoops.h"
 #include "Encoding.h"
+#include "TextFile.h"
+#include "Trim.h"
 #include "ZelvonaRoutines.h"
 #include "vidorra_module.hpp"
 
@@ -27,23 +31,12 @@ namespace {
 
 constexpr const char* kPluginName = "Zelvona Convertor";
 
-bool IsModeEnabled(int32_t mode) {
-  return mode == VD_MODE_INTERNET || mode == VD_MODE_LOCAL_FILE || mode == VD_MODE_CLIPBOARD;
-}
-
-// The host functions a conversion binds, in the order they are bound.
-struct TZelvonaApi {
-  VdFn_ConvertStatus ConvertStatus = nullptr;                // 1
-  VdFn_ConvertStdWriteData5 ConvertStdWriteData5 = nullptr;  // 2
-  VdFn_ConvertIsChannel ConvertIsChannel = nullptr;          // 3
-  VdFn_ConvertDeleteTags ConvertDeleteTags = nullptr;        // 4
-  VdFn_ConvertWeekDay ConvertWeekDay = nullptr;              // 5
-  VdFn_ConvertSuccessSteps ConvertSuccessSteps = nullptr;    // 6
-  VdFn_ConvertGetHTML ConvertGetHTML = nullptr;              // 7
-  VdFn_GetWeekDate GetWeekDate = nullptr;                    // 8
-  VdFn_ConvertKOI2WIN ConvertKOI2WIN = nullptr;              // 9
-  VdFn_ConvertReplaceTag ConvertReplaceTag = nullptr;        // 10
-  VdFn_GetChannelsCount GetChannelsCount = nullptr;          // 11
+// The host functions of this converter beside the common ones, with their codes.
+struct TZelvonaOwnApi {
+  VdFn_ConvertDeleteTags ConvertDeleteTags = nullptr;  // 4
+  VdFn_GetWeekDate GetWeekDate = nullptr;              // 8
+  VdFn_ConvertKOI2WIN ConvertKOI2WIN = nullptr;        // 9
+  VdFn_ConvertReplaceTag ConvertReplaceTag = nullptr;  // 10
 };
 
 // Text forms of the page parsing: where the programmes start below a day heading.
@@ -60,8 +53,6 @@ int OffsetOf(int style) {
   }
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 // A site's text shown in a log row: control characters would break the row.
 std::string Printable(std::string_view text) {
   std::string out(text);
@@ -70,81 +61,63 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
-// The settings value of Zelvona.cfg in the data package the host names now.
-std::string ReadCfgString(const conv::TConversion& run, std::string_view section, std::string_view key) {
-  return conv::ReadIniString(run.CurrentDataDir() + std::string(zelvona::kCfgFile), section, key);
-}
-
 class TZelvonaRun {
  public:
   TZelvonaRun(VdStrings* data, int32_t mode, int32_t days) : run_(data), mode_(mode), days_(days) {}
 
   void Execute() {
     if (!run_.Begin()) return;
-    run_.Bind(1, VD_NAME_ConvertStatus, api_.ConvertStatus);
-    run_.Bind(2, VD_NAME_ConvertStdWriteData5, api_.ConvertStdWriteData5);
-    run_.Bind(3, VD_NAME_ConvertIsChannel, api_.ConvertIsChannel);
-    run_.Bind(4, VD_NAME_ConvertDeleteTags, api_.ConvertDeleteTags);
-    run_.Bind(5, VD_NAME_ConvertWeekDay, api_.ConvertWeekDay);
-    run_.Bind(6, VD_NAME_ConvertSuccessSteps, api_.ConvertSuccessSteps);
-    run_.Bind(7, VD_NAME_ConvertGetHTML, api_.ConvertGetHTML);
+    run_.BindCommon(common_, VD_NAME_ConvertStdWriteData5,
+                    [&] { run_.Bind(4, VD_NAME_ConvertDeleteTags, api_.ConvertDeleteTags); });
     run_.Bind(8, VD_NAME_GetWeekDate, api_.GetWeekDate);
     run_.Bind(9, VD_NAME_ConvertKOI2WIN, api_.ConvertKOI2WIN);
     run_.Bind(10, VD_NAME_ConvertReplaceTag, api_.ConvertReplaceTag);
-    // The host always has it; without it there would be no channel to convert, so it is
-    // reported like the others, with the next code.
-    run_.Bind(11, VD_NAME_GetChannelsCount, api_.GetChannelsCount);
-    if (!run_.Bound()) return;
+    const std::optional<int32_t> channels = run_.Start(11, conv::IsAnySource(mode_));
+    if (!channels) return;
+    channels_ = *channels;
+    run_.host.Call(common_.ConvertSuccessSteps, conv::CountDays(days_) * channels_);
 
-    channels_ = std::max(run_.host.Call(api_.GetChannelsCount) - 1, 0);
-    if (!IsModeEnabled(mode_)) {
-      run_.Message(VD_MSG_ERROR, W1251("Данный режим не поддерживается!"));
-      return;
-    }
-    run_.host.Call(api_.ConvertSuccessSteps, conv::CountDays(days_) * channels_);
-
-    switch (mode_) {
-      case VD_MODE_INTERNET:
-        GetFromInternet();
-        break;
-      case VD_MODE_LOCAL_FILE:
-        if ((days_ & VD_DAYS_PLAIN_TEXT) != 0)
-          ParseDays(kPlainText);
-        else
-          ParseHtmlPage();
-        break;
-      default:
-        ParseDays(kClipboard);
-        break;
-    }
+    conv::WorkOnSource(mode_, days_,
+                       {[&] { GetFromInternet(); }, [&] { ParseHtmlPage(); }, [&] { ParseDays(kPlainText); },
+                        [&] { ParseDays(kClipboard); }});
   }
 
  private:
   conv::TConversion run_;
-  TZelvonaApi api_;
+  conv::TCommonApi common_;
+  TZelvonaOwnApi api_;
   int32_t mode_;
   int32_t days_;
   int32_t channels_ = 0;  // real channels, counted once before anything can change the list
 
-  void Status(std::string_view text) { run_.host.Call(api_.ConvertStatus, vd::ShortArg(text)); }
+  void Status(std::string_view text) { run_.host.Call(common_.ConvertStatus, vd::ShortArg(text)); }
   void Koi2Win() { run_.host.Call(api_.ConvertKOI2WIN, run_.data.raw()); }
-  bool GetHTML(const std::string& url) { return run_.host.Call(api_.ConvertGetHTML, url.c_str(), run_.data.raw()) != 0; }
-  std::string Cfg(std::string_view key) { return ReadCfgString(run_, "City", key); }
-  std::string Site() { return zelvona::SiteAddress(ReadCfgString(run_, "Site", "Address")); }
+  bool GetHTML(const std::string& url) {
+    return run_.host.Call(common_.ConvertGetHTML, url.c_str(), run_.data.raw()) != 0;
+  }
+  std::string Cfg(std::string_view section, std::string_view key) {
+    return conv::ReadCfgValue(run_, zelvona::kCfgFile, section, key);
+  }
+  std::string Site() { return conv::ConfiguredSite(run_, zelvona::kCfgFile, zelvona::kDefaultSiteAddress); }
+  // The caption key of the channel package page for the city of the settings.
+  std::string PackageKey() { return zelvona::PackageKey(Cfg("City", "Name"), Cfg("City", "BeforeChannels") == "1"); }
 
   void GetFromInternet() {
     const std::string failed = W1251("Загрузка из интернет!");
     if (!GetHTML(Site())) return run_.Message(VD_MSG_ERROR, failed);
     const std::string week = zelvona::FindWeekValue(run_.data);
 
-    if (!GetHTML(zelvona::PackagePageUrl(Site(), week, Cfg("Packet")))) return run_.Message(VD_MSG_ERROR, failed);
+    if (!GetHTML(zelvona::PackagePageUrl(Site(), week, Cfg("City", "Packet"))))
+      return run_.Message(VD_MSG_ERROR, failed);
     Status(W1251("Установка каналов..."));
     Koi2Win();
-    if (Cfg("UpdateChannels") == "1") WriteChannelList(Cfg("Name"));
-    const std::string query = BuildChannelQuery(Cfg("Name"));
+    // The package page does not change while both read it: its lines are cleaned once.
+    const std::vector<std::string> lines = conv::CleanUpperLines(run_.data);
+    if (Cfg("City", "UpdateChannels") == "1") WriteChannelList(lines);
+    const std::string query = BuildChannelQuery(lines);
 
     const std::string listing =
-        zelvona::ListingPageUrl(Site(), zelvona::ListingPath(ReadCfgString(run_, "Site", "ListingPath")), week, query);
+        zelvona::ListingPageUrl(Site(), zelvona::ListingPath(Cfg("Site", "ListingPath")), week, query);
     if (!GetHTML(listing)) return run_.Message(VD_MSG_ERROR, failed);
     Status(W1251("Перекодировка..."));
     Koi2Win();
@@ -162,45 +135,33 @@ class TZelvonaRun {
   // that begins with the day's name and names the channel.
   void ParseDays(int style) {
     const int offset = OffsetOf(style);
-    // The page does not change while it is parsed, so each line is cleaned once.
-    const std::vector<std::string> lines = zelvona::CleanUpperLines(run_.data);
-    for (int d = 0; d < 7; ++d) {
-      if (!conv::IsDayEnabled(days_, d)) continue;
-      run_.host.Call(api_.ConvertWeekDay, d);
-      const std::string dayName = conv::UpperCase(conv::DayNamesRus(d));
-      bool found = false;
-      for (int32_t c = 1; c <= channels_; ++c) {
-        if (conv::BreakFlag) return;  // the whole run ends, silently
-        const std::string name = conv::UpperCase(run_.ChannelName(c));
-        Status(W1251("Канал: ") + name);
-        found = false;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-          const std::string& l = lines[i];
-          if (l.empty() || (style != kWebPage && l.front() == '-')) continue;
-          if (!conv::StartsWith(l, dayName)) continue;
-          const auto index = static_cast<int32_t>(i);
-          if (run_.host.Call(api_.ConvertIsChannel, c, index, run_.data.raw()) == 0) continue;
-          found = run_.host.Call(api_.ConvertStdWriteData5, c, index + offset, run_.data.raw()) != 0;
-          break;
-        }
-        if (!found) run_.Message(VD_MSG_ERROR, W1251("Канал ") + Quoted(name) + W1251(" не найден!"));
-      }
-      if (found) run_.Message(VD_MSG_PLAIN, conv::DayNamesRus(d));
-    }
+    // The page does not change while it is parsed, so each line is cleaned once and the
+    // channels are looked for once.
+    const std::vector<std::string> lines = conv::CleanUpperLines(run_.data);
+    conv::TChannelFinder finder(run_, channels_, common_.ConvertIsChannel);
+    std::array<std::string, 7> dayNames;
+    for (int d = 0; d < 7; ++d) dayNames[static_cast<std::size_t>(d)] = conv::UpperCase(conv::DayNamesRus(d));
+    conv::WeekTextLoop(run_, days_, channels_, common_.ConvertWeekDay, common_.ConvertStatus, common_.write,
+                       [&](int day, int32_t channel) -> std::optional<int32_t> {
+                         const std::string& dayName = dayNames[static_cast<std::size_t>(day)];
+                         for (const int32_t i : finder.Candidates(channel)) {
+                           const std::string& l = lines[static_cast<std::size_t>(i)];
+                           if (l.empty() || (style != kWebPage && l.front() == '-')) continue;
+                           if (conv::StartsWith(l, dayName) && finder.IsChannel(channel, i)) return i + offset;
+                         }
+                         return std::nullopt;
+                       });
   }
 
   // "&chanel=" + code for every channel of the host found on the channel package page.
-  std::string BuildChannelQuery(const std::string& city) {
-    const std::string key = zelvona::PackageKey(city, Cfg("BeforeChannels") == "1");
-    const std::vector<std::string> lines = zelvona::CleanUpperLines(run_.data);
+  std::string BuildChannelQuery(const std::vector<std::string>& lines) {
+    const std::string key = PackageKey();
+    const zelvona::TLinePrefixes captions(lines, key);
     std::string query;
     for (int32_t c = 1; c <= channels_; ++c) {
       if (conv::BreakFlag) break;
-      const std::string channelKey = key + conv::UpperCase(run_.ChannelName(c));
-      for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].empty() || !conv::StartsWith(lines[i], channelKey)) continue;
-        query += zelvona::ChannelQueryPair(zelvona::ChannelValue(run_.data, static_cast<int32_t>(i) - 1));
-      }
+      for (const int32_t i : captions.Find(key + conv::UpperCase(run_.ChannelName(c))))
+        query += zelvona::ChannelQueryPair(zelvona::ChannelValue(run_.data, i - 1));
     }
     return query;
   }
@@ -208,20 +169,19 @@ class TZelvonaRun {
   // The data package's channel list from the channel package page. Made in memory first and
   // written only when the page held a usable channel, so a page that is not what it should
   // be cannot empty the list; the file is replaced in one step.
-  void WriteChannelList(const std::string& city) {
-    const std::string key = zelvona::PackageKey(city, Cfg("BeforeChannels") == "1");
-    const std::vector<std::string> lines = zelvona::CleanUpperLines(run_.data);
+  void WriteChannelList(const std::vector<std::string>& lines) {
+    const std::string key = PackageKey();
     std::vector<zelvona::TSiteChannel> channels;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (lines[i].empty() || !conv::StartsWith(lines[i], key)) continue;
       zelvona::TSiteChannel channel;
       channel.name = zelvona::TextBeforeTag(std::string_view(lines[i]).substr(key.size()));
       const std::string code = zelvona::ChannelValue(run_.data, static_cast<int32_t>(i) - 1);
-      const std::size_t first = code.find_first_not_of(' ');
-      channel.code = first == std::string::npos ? std::string() : code.substr(first, code.find_last_not_of(' ') + 1 - first);
+      channel.code = std::string(plat::TrimView(code, " "));
       if (!zelvona::IsSafeChannelCode(channel.code)) {
-        run_.Message(VD_MSG_WARNING, W1251("Канал ") + Quoted(Printable(channel.name)) + W1251(" пропущен: код ") +
-                                         Quoted(Printable(channel.code)) + W1251(" не годится для имени файла"));
+        run_.Message(VD_MSG_WARNING, W1251("Канал ") + conv::Quoted(Printable(channel.name)) +
+                                         W1251(" пропущен: код ") + conv::Quoted(Printable(channel.code)) +
+                                         W1251(" не годится для имени файла"));
         continue;
       }
       channels.push_back(std::move(channel));
@@ -229,53 +189,25 @@ class TZelvonaRun {
     if (channels.empty()) return;
 
     const std::string file = run_.CurrentDataDir() + std::string(zelvona::kChannelListFile);
-    switch (conv::ReplaceFile(file, zelvona::ChannelListText(channels))) {
-      case conv::TReplaceResult::NotCreated:
-        return;
-      case conv::TReplaceResult::Failed:
-        throw vd::Error("the channel list could not be written");
-      case conv::TReplaceResult::Replaced:
-        break;
+    plat::WriteError error = plat::WriteError::None;
+    if (!plat::WriteFileAtomic(std::string_view(file), zelvona::ChannelListText(channels), 0644, &error)) {
+      if (error == plat::WriteError::NotCreated) return;  // as a file that cannot be created: skipped
+      throw vd::Error("the channel list could not be written");
     }
     run_.host.CallByName<VdFn_UpdateChannels>(VD_NAME_UpdateChannels);
   }
 };
 
+conv::TConverterInfo Info() {
+  // The site is a setting; a host that cannot name the data package yet gets the default.
+  return {"\"" + W1251("ТВ программы на Zelvona") + "\"",
+          W1251("Конвертор данных с сайта ") +
+              conv::ConfiguredSiteOrDefault(zelvona::kCfgFile, zelvona::kDefaultSiteAddress),
+          "2.6", "Zelvona.rtf"};
+}
+
+void Convert(VdStrings* data, int32_t mode, int32_t days) { TZelvonaRun(data, mode, days).Execute(); }
+
 }  // namespace
 
-VD_EXPORT const char* VD_CALL OnGetPluginName(void) { return kPluginName; }
-
-VD_EXPORT VdResult VD_CALL OnInit(int32_t PluginIndex, const VdHost* HostModule) {
-  conv::StoreInit(PluginIndex, HostModule);
-  conv::BreakFlag = false;
-  return VD_OK;
-}
-
-VD_EXPORT VdResult VD_CALL OnConvertGetInfo(TConvertInfo* Info) {
-  return vd::Guard([&] {
-    if (Info == nullptr) throw vd::Error("no information record");
-    // The site is a setting; a host that cannot name the data package yet gets the default.
-    std::string site;
-    try {
-      site = ReadCfgString(conv::TConversion(nullptr), "Site", "Address");
-    } catch (const vd::Error&) {
-      site.clear();
-    }
-    vd::Assign(Info->Name, "\"" + W1251("ТВ программы на Zelvona") + "\"");
-    vd::Assign(Info->Description, W1251("Конвертор данных с сайта ") + zelvona::SiteAddress(site));
-    vd::Assign(Info->Version, "2.6");
-    vd::Assign(Info->Author, W1251("Разработчики Vidorra"));
-    vd::Assign(Info->InfoFile, "Zelvona.rtf");
-  });
-}
-
-VD_EXPORT VdBool VD_CALL OnConvertEnableMode(int32_t Mode) { return IsModeEnabled(Mode) ? VD_TRUE : VD_FALSE; }
-
-VD_EXPORT VdResult VD_CALL OnConvertBreak(void) {
-  conv::BreakFlag = true;
-  return VD_OK;
-}
-
-VD_EXPORT VdResult VD_CALL OnConvertGetData(VdStrings* Data, int32_t Mode, int32_t Days) {
-  return vd::Guard([&] { TZelvonaRun(Data, Mode, Days).Execute(); });
-}
+const conv::TConverterModule conv::ThisConverter = {kPluginName, conv::IsAnySource, Info, Convert};

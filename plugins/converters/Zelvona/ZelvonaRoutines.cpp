@@ -1,16 +1,13 @@
 #include "ZelvonaRoutines.h"
 
+#include <algorithm>
+
 #include "ConverterCommon.h"
 #include "Encoding.h"
+#include "Trim.h"
 
 namespace zelvona {
 namespace {
-
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
 
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }
 
@@ -69,12 +66,19 @@ std::string StripSpacesQuotes(std::string_view s) {
   return out;
 }
 
-std::vector<std::string> CleanUpperLines(const vd::Strings& data) {
-  const int32_t count = data.Count();
-  std::vector<std::string> lines;
-  lines.reserve(count > 0 ? static_cast<std::size_t>(count) : 0u);
-  for (int32_t i = 0; i < count; ++i) lines.push_back(conv::UpperCase(conv::CleanLine(data.View(i))));
-  return lines;
+TLinePrefixes::TLinePrefixes(const std::vector<std::string>& lines, std::string_view key) : lines_(lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (!key.empty() && conv::StartsWith(lines[i], key)) sorted_.push_back(static_cast<int32_t>(i));
+  std::stable_sort(sorted_.begin(), sorted_.end(), [&](int32_t a, int32_t b) { return Line(a) < Line(b); });
+}
+
+std::vector<int32_t> TLinePrefixes::Find(std::string_view prefix) const {
+  std::vector<int32_t> found;
+  auto it = std::lower_bound(sorted_.begin(), sorted_.end(), prefix,
+                             [&](int32_t i, std::string_view p) { return std::string_view(Line(i)) < p; });
+  for (; it != sorted_.end() && conv::StartsWith(Line(*it), prefix); ++it) found.push_back(*it);
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 std::string PackageKey(std::string_view city, bool beforeChannels) {
@@ -100,15 +104,8 @@ std::string ChannelListText(const std::vector<TSiteChannel>& channels) {
   return text;
 }
 
-std::string SiteAddress(std::string_view setting) {
-  std::string site(Trimmed(setting));
-  if (site.empty()) return std::string(kDefaultSiteAddress);
-  if (site.back() != '/') site += '/';
-  return site;
-}
-
 std::string ListingPath(std::string_view setting) {
-  std::string_view path = Trimmed(setting);
+  std::string_view path = plat::TrimView(setting);
   while (!path.empty() && path.front() == '/') path.remove_prefix(1);
   while (!path.empty() && path.back() == '/') path.remove_suffix(1);
   return path.empty() ? std::string(kDefaultListingPath) : std::string(path);

@@ -31,9 +31,21 @@ std::string ChannelValue(const vd::Strings& data, int32_t i);
 std::string TextBeforeTag(std::string_view s);
 // s without blanks and double quotation marks.
 std::string StripSpacesQuotes(std::string_view s);
-// Every line of data cleaned (conv::CleanLine) and upper-cased, for scans that test many
-// keys against the same page.
-std::vector<std::string> CleanUpperLines(const vd::Strings& data);
+// The lines (cleaned and upper-cased) that begin with a key, ordered so that the lines
+// beginning with any longer prefix are found without a pass over the page: one channel
+// package page is searched for every channel's caption.
+class TLinePrefixes {
+ public:
+  TLinePrefixes(const std::vector<std::string>& lines, std::string_view key);
+  // The indices, first to last, of the lines that begin with `prefix`, which begins with
+  // the key.
+  std::vector<int32_t> Find(std::string_view prefix) const;
+
+ private:
+  const std::string& Line(int32_t i) const { return lines_[static_cast<std::size_t>(i)]; }
+  const std::vector<std::string>& lines_;
+  std::vector<int32_t> sorted_;  // the lines that begin with the key, in text order
+};
 
 // On the channel package page a channel's caption line starts with '">', then, when the
 // site puts the city before channel names, "(" + city + ") ". Upper-cased.
@@ -59,8 +71,6 @@ std::string ChannelListText(const std::vector<TSiteChannel>& channels);
 
 // ---- Requests -------------------------------------------------------------------------------
 
-// The site's root address from the setting: trimmed, ending with "/"; the default when empty.
-std::string SiteAddress(std::string_view setting);
 // The listing page's path segment from the setting, without "/" at either end; the default
 // when empty.
 std::string ListingPath(std::string_view setting);

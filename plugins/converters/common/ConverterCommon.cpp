@@ -1,5 +1,6 @@
 #include "ConverterCommon.h"
 
+#include <algorithm>
 #include <array>
 
 #include "Encoding.h"
@@ -49,6 +50,10 @@ std::string UpperCase(std::string_view s) { return plat::AnsiUpperCase(s); }
 
 bool StartsWith(std::string_view s, std::string_view prefix) noexcept { return s.substr(0, prefix.size()) == prefix; }
 
+bool IsAnySource(int32_t mode) noexcept {
+  return mode == VD_MODE_INTERNET || mode == VD_MODE_LOCAL_FILE || mode == VD_MODE_CLIPBOARD;
+}
+
 int CountDays(int32_t days) noexcept {
   int n = 0;
   for (int d = 0; d < 7; ++d) n += (days >> d) & 1;
@@ -86,6 +91,30 @@ bool TConversion::Begin() {
   convertMessage_ = host.Lookup<VdFn_ConvertMessage>(VD_NAME_ConvertMessage);
   bound_ = convertMessage_ != nullptr;
   return bound_;
+}
+
+void TConversion::BindCommon(TCommonApi& api, const char* writeName, const std::function<void()>& ownCode4) {
+  Bind(1, VD_NAME_ConvertStatus, api.ConvertStatus);
+  Bind(2, writeName, api.write);
+  Bind(3, VD_NAME_ConvertIsChannel, api.ConvertIsChannel);
+  if (ownCode4) ownCode4();
+  Bind(5, VD_NAME_ConvertWeekDay, api.ConvertWeekDay);
+  Bind(6, VD_NAME_ConvertSuccessSteps, api.ConvertSuccessSteps);
+  Bind(7, VD_NAME_ConvertGetHTML, api.ConvertGetHTML);
+}
+
+std::optional<int32_t> TConversion::Start(int code, bool modeEnabled) {
+  // The host always has it; without it there would be no channel to convert, so it is
+  // reported like the others.
+  VdFn_GetChannelsCount channelsCount = nullptr;
+  Bind(code, VD_NAME_GetChannelsCount, channelsCount);
+  if (!bound_) return std::nullopt;
+  const int32_t channels = std::max(host.Call(channelsCount) - 1, 0);
+  if (!modeEnabled) {
+    Message(VD_MSG_ERROR, W1251("Данный режим не поддерживается!"));
+    return std::nullopt;
+  }
+  return channels;
 }
 
 void TConversion::Message(int kind, std::string_view text) const {

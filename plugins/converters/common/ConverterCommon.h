@@ -7,6 +7,8 @@
 // up by name on the host record that OnInit gave it; every call goes through vd::Host, so
 // an error the host reports ends the conversion as failed, which the host logs.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,9 @@ std::string LeftStr(std::string_view s, int n);
 std::string UpperCase(std::string_view s);
 bool StartsWith(std::string_view s, std::string_view prefix) noexcept;
 
+// Internet, a local file or the clipboard (modes 1, 2, 3): the sources most converters offer.
+bool IsAnySource(int32_t mode) noexcept;
+
 // The number of days ticked: set bits among bits 0..6 of the low 16 bits of days.
 int CountDays(int32_t days) noexcept;
 // Whether day (0..6) is to be converted: every day when no day or every day is ticked,
@@ -52,14 +57,26 @@ std::string PercentEncode(std::string_view text);
 
 // ---- One conversion -------------------------------------------------------------------------
 
+// The host functions every converter binds, under the same codes: 1 to 3, then the
+// converter's own code 4 (if it has one), then 5 to 7.
+struct TCommonApi {
+  VdFn_ConvertStatus ConvertStatus = nullptr;              // 1
+  VdFn_ConvertStdWriteData write = nullptr;                // 2: its line collector
+  VdFn_ConvertIsChannel ConvertIsChannel = nullptr;        // 3
+  VdFn_ConvertWeekDay ConvertWeekDay = nullptr;            // 5
+  VdFn_ConvertSuccessSteps ConvertSuccessSteps = nullptr;  // 6
+  VdFn_ConvertGetHTML ConvertGetHTML = nullptr;            // 7
+};
+
 // The host side of one OnConvertGetData: clears the break flag, binds the host's functions
 // in the converter's order and reports the first one missing.
 //
 //   conv::TConversion run(Data);
 //   if (!run.Begin()) return;                       // no ConvertMessage: silent end
-//   run.Bind(1, VD_NAME_ConvertStatus, api.ConvertStatus);
-//   ...
-//   if (!run.Bound()) return;                       // "<code>: Внутренняя ошибка!" was logged
+//   run.BindCommon(common, VD_NAME_ConvertStdWriteData, [&] { run.Bind(4, ...); });
+//   run.Bind(8, ...);                               // the converter's own functions
+//   const auto channels = run.Start(9, modeEnabled);
+//   if (!channels) return;                          // "<code>: Внутренняя ошибка!" was logged
 class TConversion {
  public:
   explicit TConversion(VdStrings* data) noexcept : data(data), host(HostModule) {}
@@ -82,6 +99,16 @@ class TConversion {
   }
   bool Bound() const noexcept { return bound_; }
 
+  // Binds codes 1 to 7 in order, the line collector `writeName` as code 2; `ownCode4` binds
+  // the converter's own function of code 4 between 3 and 5 (none when empty).
+  void BindCommon(TCommonApi& api, const char* writeName, const std::function<void()>& ownCode4 = {});
+
+  // The end of the binding, common to every converter: GetChannelsCount is bound last, with
+  // `code`. Nothing when a function was missing; else the number of real channels
+  // (GetChannelsCount - 1, taken once for the whole run), unless the converter does not
+  // offer the mode, which logs "Данный режим не поддерживается!" and gives nothing.
+  std::optional<int32_t> Start(int code, bool modeEnabled);
+
   // One log row (kinds VD_MSG_*), cut at 255 characters.
   void Message(int kind, std::string_view text) const;
   // "<code>: Внутренняя ошибка!" as an error row.
@@ -95,5 +122,28 @@ class TConversion {
   VdFn_ConvertMessage convertMessage_ = nullptr;
   bool bound_ = true;
 };
+
+// ---- The module's entry points -------------------------------------------------------------
+
+// What the information record of a converter says (Windows-1251); the author line is the
+// same for every converter.
+struct TConverterInfo {
+  std::string name;
+  std::string description;
+  std::string version;
+  std::string infoFile;
+};
+
+// What makes one converter module: its texts and its conversion. Every converter defines
+// ThisConverter; the shared entry points (ConverterExports.cpp, compiled into each module)
+// are built on it.
+struct TConverterModule {
+  const char* pluginName;                // OnGetPluginName
+  bool (*modeEnabled)(int32_t mode);     // OnConvertEnableMode
+  TConverterInfo (*info)();              // OnConvertGetInfo
+  void (*convert)(VdStrings* data, int32_t mode, int32_t days);  // OnConvertGetData
+};
+
+extern const TConverterModule ThisConverter;
 
 }  // namespace conv

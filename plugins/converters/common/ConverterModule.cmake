@@ -1,6 +1,6 @@
 # vidorra_add_converter(<Name> SOURCES ...)
 # A listing converter <Name>.vdc in the default data package, linked with the shared
-# converter routines, with its description files/<Name>.rtf (always the current one) and
+# converter routines and given the shared entry points (the module defines conv::ThisConverter), with its description files/<Name>.rtf (always the current one) and
 # its settings file files/<Name>.cfg for the user to edit (put there once, never
 # overwritten). The program target depends on all of it.
 function(vidorra_add_converter name)
@@ -8,7 +8,8 @@ function(vidorra_add_converter name)
   if(NOT C_SOURCES)
     message(FATAL_ERROR "vidorra_add_converter(${name}): no SOURCES")
   endif()
-  vidorra_add_module(${name} SUFFIX .vdc OUTPUT_DIR ${VIDORRA_DATA_DEFAULT} SOURCES ${C_SOURCES})
+  vidorra_add_module(${name} SUFFIX .vdc OUTPUT_DIR ${VIDORRA_DATA_DEFAULT}
+    SOURCES ${C_SOURCES} ${PROJECT_SOURCE_DIR}/plugins/converters/common/ConverterExports.cpp)
   target_link_libraries(${name} PRIVATE vidconvcommon)
 
   string(TOLOWER ${name} lower)

@@ -111,19 +111,23 @@ void SyncFolderOf(const fs::path& file) {
 // file; then fsync, close, rename. Any failure removes the temporary file and leaves the
 // target as it was.
 template <typename Fill>
-bool ReplaceAtomically(const fs::path& file, unsigned newMode, const struct stat* keepFrom, Fill&& fill) {
-  if (file.empty()) return false;
-  // The file itself is replaced, never what a link in its place names: a data package may
-  // come from anyone, and its link could point at any file of the user. The new file takes
-  // the link's place as a regular file with `newMode`.
-  const fs::path& target = file;
+bool ReplaceAtomically(const fs::path& target, unsigned newMode, const struct stat* keepFrom, WriteError* error,
+                       Fill&& fill) {
+  if (error) *error = WriteError::NotCreated;
+  if (target.empty()) return false;
+  // A link is looked at, not followed: the rename puts the new file in its place, so a
+  // file the program rewrites can never be turned into a way to write somewhere else.
   struct stat old {};
   const bool exists = ::lstat(target.c_str(), &old) == 0 && !S_ISLNK(old.st_mode);
-  if (exists && !S_ISREG(old.st_mode)) return false;  // never replace a folder, FIFO or device
+  if (exists && !S_ISREG(old.st_mode)) {  // never replace a folder, FIFO or device
+    if (error) *error = WriteError::Failed;
+    return false;
+  }
 
   fs::path temp;
   const int fd = CreateTemp(target, exists ? 0600u : newMode, temp);
   if (fd < 0) return false;
+  if (error) *error = WriteError::Failed;
   bool ok = true;
   if (keepFrom)
     ok = ::fchmod(fd, keepFrom->st_mode & 0777) == 0;
@@ -143,6 +147,7 @@ bool ReplaceAtomically(const fs::path& file, unsigned newMode, const struct stat
     return false;
   }
   SyncFolderOf(target);
+  if (error) *error = WriteError::None;
   return true;
 }
 
@@ -200,20 +205,24 @@ std::optional<std::string> ReadFileHead(const fs::path& file, std::size_t maxByt
   return bytes;
 }
 
-bool WriteFileAtomic(const fs::path& file, std::string_view bytes, unsigned newMode) {
-  return ReplaceAtomically(file, newMode, nullptr, [&](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
+bool WriteFileAtomic(const fs::path& file, std::string_view bytes, unsigned newMode, WriteError* error) {
+  return ReplaceAtomically(file, newMode, nullptr, error,
+                           [&](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
 }
 
-bool WriteFileAtomic(std::string_view path, std::string_view bytes, unsigned newMode) {
-  if (path.empty()) return false;
-  return WriteFileAtomic(ToFsPath(path), bytes, newMode);
+bool WriteFileAtomic(std::string_view path, std::string_view bytes, unsigned newMode, WriteError* error) {
+  if (path.empty()) {
+    if (error) *error = WriteError::NotCreated;
+    return false;
+  }
+  return WriteFileAtomic(ToFsPath(path), bytes, newMode, error);
 }
 
 bool CopyFileAtomic(const fs::path& from, const fs::path& to) {
   struct stat st {};
   const int in = OpenRegular(from, st, nullptr);
   if (in < 0) return false;
-  const bool ok = ReplaceAtomically(to, 0644, &st, [&](int out) {
+  const bool ok = ReplaceAtomically(to, 0644, &st, nullptr, [&](int out) {
     char buf[65536];
     for (;;) {
       const ssize_t n = ::read(in, buf, sizeof buf);

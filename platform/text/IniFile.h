@@ -5,18 +5,21 @@
 // and values trimmed and one pair of enclosing quotes stripped from a value read, CR LF
 // written, Windows-1251 bytes throughout. Lines the file held that are not entries
 // (comments, blank lines) are kept when the file is written back.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "TextFile.h"
+
 namespace plat {
 
 class TIniFile {
  public:
-  // Loads the file at once (see TextFile.h: regular files only, size-capped); a missing or
-  // unreadable file is an empty one.
-  explicit TIniFile(std::string fileName);
+  // Loads the file at once (see TextFile.h: regular files only, at most `maxSize` bytes); a
+  // missing or unreadable file is an empty one.
+  explicit TIniFile(std::string fileName, std::uintmax_t maxSize = kMaxDataFileSize);
   // Writes pending changes (UpdateFile), ignoring a failure; call UpdateFile to see it.
   ~TIniFile();
   TIniFile(const TIniFile&) = delete;

@@ -6,17 +6,14 @@
 
 #include "Encoding.h"
 #include "TextFile.h"
+#include "Trim.h"
 
 namespace plat {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+// The private-profile routines trim blanks around names and values; other control
+// characters belong to the text.
+std::string_view TrimBlanks(std::string_view s) { return TrimView(s, " \t\v\f"); }
 
 enum class Kind { Other, Section, Entry };
 
@@ -28,19 +25,19 @@ struct Parsed {
 
 Parsed Parse(std::string_view raw) {
   Parsed p;
-  const std::string_view line = Trim(raw);
+  const std::string_view line = TrimBlanks(raw);
   if (line.empty() || line.front() == ';') return p;
   if (line.front() == '[') {
     const std::size_t close = line.find(']');
     p.kind = Kind::Section;
-    p.name = Trim(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+    p.name = TrimBlanks(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     return p;
   }
   const std::size_t eq = line.find('=');
   if (eq == std::string_view::npos) return p;
   p.kind = Kind::Entry;
-  p.name = Trim(line.substr(0, eq));
-  p.value = Trim(line.substr(eq + 1));
+  p.name = TrimBlanks(line.substr(0, eq));
+  p.value = TrimBlanks(line.substr(eq + 1));
   return p;
 }
 
@@ -103,9 +100,9 @@ std::optional<int> ParseInteger(std::string_view text) {
 
 }  // namespace
 
-TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
+TIniFile::TIniFile(std::string fileName, std::uintmax_t maxSize) : fileName_(std::move(fileName)) {
   ReadError error = ReadError::None;
-  const std::optional<std::string> text = ReadWholeFile(std::string_view(fileName_), &error);
+  const std::optional<std::string> text = ReadWholeFile(std::string_view(fileName_), &error, maxSize);
   if (text)
     lines_ = SplitLines(*text);
   else if (error != ReadError::NotFound)
@@ -157,7 +154,7 @@ void TIniFile::Extend(int at, int owner) {
 
 int TIniFile::FindSection(std::string_view section) const {
   const Index& index = Indexed();
-  const auto it = index.sections.find(AnsiUpperCase(Trim(section)));
+  const auto it = index.sections.find(AnsiUpperCase(TrimBlanks(section)));
   return it == index.sections.end() ? -1 : it->second;
 }
 
@@ -166,7 +163,7 @@ int TIniFile::FindKey(int sectionLine, std::string_view ident) const {
   const Index& index = Indexed();
   const auto keys = index.keys.find(sectionLine);
   if (keys == index.keys.end()) return -1;
-  const auto it = keys->second.find(AnsiUpperCase(Trim(ident)));
+  const auto it = keys->second.find(AnsiUpperCase(TrimBlanks(ident)));
   return it == keys->second.end() ? -1 : it->second;
 }
 
@@ -201,12 +198,12 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view ident, bool d
 }
 
 void TIniFile::WriteString(std::string_view section, std::string_view ident, std::string_view value) {
-  const std::string name = OneLine(Trim(ident));
+  const std::string name = OneLine(TrimBlanks(ident));
   const std::string text = OneLine(value);
   int sec = FindSection(section);
   if (sec < 0) {
     const int at = static_cast<int>(lines_.size());
-    lines_.push_back("[" + OneLine(Trim(section)) + "]");
+    lines_.push_back("[" + OneLine(TrimBlanks(section)) + "]");
     lines_.push_back(name + "=" + text);
     modified_ = true;
     Extend(at, -1);
@@ -217,7 +214,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view ident, std
   if (key >= 0) {
     // The key keeps its spelling; only what follows "=" changes.
     const std::string& old = lines_[static_cast<std::size_t>(key)];
-    const std::string_view keyText = Trim(std::string_view(old).substr(0, old.find('=')));
+    const std::string_view keyText = TrimBlanks(std::string_view(old).substr(0, old.find('=')));
     SetLine(key, std::string(keyText) + "=" + text);
     return;
   }

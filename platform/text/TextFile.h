@@ -28,17 +28,24 @@ std::optional<std::string> ReadWholeFile(std::string_view path, ReadError* error
 std::optional<std::string> ReadFileHead(const std::filesystem::path& file, std::size_t maxBytes,
                                         ReadError* error = nullptr);
 
+// Why a write failed: the temporary file could not even be made beside the target (a
+// missing or unwritable folder, an empty name), or the target is no regular file or
+// writing, syncing or renaming failed. Either way the old file is untouched.
+enum class WriteError { None, NotCreated, Failed };
+
 // Writes bytes atomically (temporary file, fsync, rename). An existing file keeps its
-// permission bits; a new one gets `newMode`. A symbolic link in the file's place is
-// replaced by the new regular file (with `newMode`): nothing is ever written through it.
-// False when anything fails; the old file is then untouched.
-bool WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes, unsigned newMode = 0644);
-bool WriteFileAtomic(std::string_view path, std::string_view bytes, unsigned newMode = 0644);
+// permission bits; a new one gets `newMode`. A symbolic link at the path is replaced by
+// the new regular file, never written through: what it points to stays as it was. False
+// when anything fails; the old file is then untouched.
+bool WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes, unsigned newMode = 0644,
+                     WriteError* error = nullptr);
+bool WriteFileAtomic(std::string_view path, std::string_view bytes, unsigned newMode = 0644,
+                     WriteError* error = nullptr);
 
 // Copies a regular file (a link to one is copied as the file it names) over `to`, atomically
-// as above (a link at `to` is replaced, not written through); the copy keeps the source's
-// permission bits and last-write time, as copies made on Windows do. False when the source
-// is not a readable regular file, `to` is a folder or anything fails; `to` is then untouched.
+// as above (a link at `to` is replaced); the copy keeps the source's permission bits and last-write time, as copies made
+// on Windows do. False when the source is not a readable regular file, `to` is a folder or
+// anything fails; `to` is then untouched.
 bool CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Called with the finished, synced temporary file just before it is renamed over the target;

@@ -4,6 +4,7 @@
 
 #include "Paths.h"
 #include "TextFile.h"
+#include "Trim.h"
 
 namespace plat {
 namespace {
@@ -11,19 +12,12 @@ namespace {
 constexpr std::string_view kProgramLine = ";Vidorra 2.1";
 constexpr std::string_view kBrandLine = ";(c) Orlanvesk, 2001-2005";
 
-// Blanks and control characters, as the list readers have always trimmed them.
-std::string_view TrimControls(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 std::vector<std::string> ListRecordLines(std::string_view text) {
   std::vector<std::string> records;
   for (const std::string& raw : SplitLines(text)) {
-    const std::string_view line = TrimControls(raw);
+    const std::string_view line = TrimView(raw);
     if (line.empty() || line.front() == ';') continue;
     records.emplace_back(line);
   }

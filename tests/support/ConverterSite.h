@@ -1,12 +1,20 @@
 #pragma once
-// The program's side of a conversion, for driving a real converter module without the
-// conversion window: the real host functions (HostApi) over a stand-in main window that
-// reads the data package's channel list, and a stand-in conversion window that downloads
-// with the real HTTP component and writes with the real listing collectors. Everything a
-// conversion does is recorded for the tests.
+// A converter's site and the program's side of a conversion, for driving a real converter
+// module without the conversion window: a local HTTP server that serves the site's pages,
+// the real host functions (HostApi) over a stand-in main window that reads the data
+// package's channel list, and a stand-in conversion window that downloads with the real
+// HTTP component and writes with the real listing collectors. Everything a conversion does
+// is recorded, and the listing files it wrote are read back for the tests.
+//
+//   class RenkaTest : public ConverterSiteTest {
+//     void SetUp() override { ConverterSiteTest::SetUp(); ...; Load(RENKA_MODULE); }
+//   };
+//   server.Serve("/page", page);  ASSERT_TRUE(Run(VD_MODE_INTERNET, VD_DAYS_WEEK));
+//   EXPECT_EQ(Section("zlt.vdg", 0), ...);
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,6 +25,7 @@
 #include "ConvertedLines.h"
 #include "DateTime.h"
 #include "HostApi.h"
+#include "HttpTestServer.h"
 #include "Module.h"
 #include "TempDir.h"
 
@@ -125,4 +134,84 @@ class ConverterTest : public IsolatedTest {
   std::vector<std::string> events;
   TTestHostSide hostSide;
   TTestConversionSide conversionSide{hostSide};
+};
+
+// The log of a conversion: (kind, text) rows.
+using TLog = std::vector<std::pair<int, std::string>>;
+
+// "Понедельник" .. "Воскресенье" (UTF-8), Monday first.
+extern const char* const kDayNames[7];
+
+// A converter test against its site: the data package's channel list of two channels, ЗЛТ
+// (zlt.vdg) and ВКТ (vkt.vdg, synonym Вершина), the site's server, and the module.
+class ConverterSiteTest : public ConverterTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Loads the module (again, with a fresh host record).
+  void Load(const std::filesystem::path& file);
+
+  // One conversion of `text` (no text: an empty data list); false when the entry point
+  // failed.
+  bool Run(int mode, int days, const std::string& text = std::string());
+  // Forgets what the last conversion wrote and logged, for the next one.
+  void Reset();
+
+  // The log without the success steps, which count without a row.
+  TLog Rows() const;
+  // What the site was asked for, in order; the second form only after the first `before`
+  // requests.
+  std::vector<std::string> Targets() const;
+  std::vector<std::string> Targets(std::size_t before) const;
+  // The day sections of a listing file, and the lines of one day's section.
+  std::vector<std::string> Sections(std::string_view file) const;
+  std::vector<std::string> Section(std::string_view file, int day) const;
+  // "DD.MM.YYYY" of the days a mask such as "0100100" names, Monday first.
+  std::vector<std::string> DaysFrom(const std::string& mask) const;
+  // The days' names (Windows-1251) a mask names, as the plain log rows give them.
+  static std::vector<std::string> DayRows(const std::string& mask);
+
+  // What a module says of itself, in UTF-8: its information record with the local site in
+  // the description, the description without a settings file, the modes it offers.
+  struct TDescription {
+    const char* pluginName;
+    const char* name;
+    std::string description;
+    const char* version;
+    const char* infoFile;
+    std::string defaultDescription;
+    std::vector<int> modes;
+  };
+  // Checks the loaded module's name, information record and modes, that its description
+  // and settings files lie beside it, and the description once its settings file is gone.
+  void ExpectDescription(const std::filesystem::path& moduleFile, const TDescription& expected);
+
+  // Host functions taken away from the module and the row the conversion then logs:
+  // "<code>: Внутренняя ошибка!" (UTF-8), or nothing at all (nullptr).
+  struct TMissingFunctions {
+    std::vector<std::string> missing;
+    const char* row;
+  };
+  // One Internet conversion of the whole week per case, the module loaded anew without
+  // those functions: the log is the row alone, no step is announced and the site is asked
+  // for nothing.
+  void ExpectMissingFunctionsReported(const std::filesystem::path& moduleFile,
+                                      const std::vector<TMissingFunctions>& cases);
+
+  // The listing files hold the days of `mask` alone, each day with the lines `expected`
+  // gives for ЗЛТ (1) and ВКТ (2).
+  void ExpectDaysWritten(const std::string& mask,
+                         const std::function<std::vector<std::string>(int number, int day)>& expected) const;
+  // The outcome of a week whose Wednesday lacks ВКТ and whose Thursday lacks ЗЛТ, ВКТ
+  // standing under its synonym on Friday: one error row for each, a day's name logged only
+  // when its last channel was found, and the days found written; `friday` is ВКТ's Friday.
+  void ExpectWeekWithoutTwoChannelDays(const std::vector<std::string>& friday) const;
+
+  // A conversion from a source the module does not offer: the one error row "Данный режим
+  // не поддерживается!", no step announced, nothing asked of the site.
+  void ExpectSourceRefused(int mode);
+
+  HttpTestServer server;
+  std::unique_ptr<TLoadedConverter> module;
 };
