@@ -410,7 +410,10 @@ void TDayList::Add(std::unique_ptr<TData> data) {
 void TDayList::AddDay(const std::shared_ptr<TChannelDay>& day) {
   if (!day || day->programmes.empty()) return;
   held_.push_back(day);
-  entries_.reserve(entries_.size() + day->programmes.size());
+  // Room grows by doubling: a reserve of the exact size per day would copy the whole list
+  // again for every channel of the all-channels view.
+  if (entries_.capacity() < entries_.size() + day->programmes.size())
+    entries_.reserve(std::max(entries_.size() + day->programmes.size(), entries_.capacity() * 2));
   for (std::size_t i = 0; i < day->programmes.size(); ++i) {
     TDayEntry entry;
     entry.minute = day->programmes[i].FBegin;
@@ -548,8 +551,8 @@ TWriteResult TDayStore::WriteD(int channel, TDateTime date, const TDayList& list
   // The file as it is now: the entries are found by their keys, as the reader finds them.
   const TReadListing current = ReadListingFile(file);
   if (current.state == TListingState::Unreadable) return TWriteResult::WriteFailed;
-  const auto listing = current.file ? current.file : std::make_shared<const TListingFile>(std::string());
-  const std::string& bytes = listing->Bytes();
+  const auto listing = current.file ? current.file : std::make_shared<const TListingFile>(std::string_view());
+  const std::string_view bytes = listing->Bytes();
   const std::span<const TListingFile::TEntry> entries = listing->Day(section);
   std::unordered_map<std::string, std::uint32_t> firstOf;
   firstOf.reserve(entries.size());
@@ -591,7 +594,7 @@ TWriteResult TDayStore::WriteD(int channel, TDateTime date, const TDayList& list
     const TListingFile::TEntry& e = entries[index];
     if (e.raw == value) continue;
     const auto at = static_cast<std::size_t>(e.raw.data() - bytes.data());
-    out.append(bytes, copied, at - copied).append(value);
+    out.append(bytes.substr(copied, at - copied)).append(value);
     copied = at + e.raw.size();
     changed.push_back(index);
   }
@@ -600,17 +603,17 @@ TWriteResult TDayStore::WriteD(int channel, TDateTime date, const TDayList& list
     for (const auto& [key, value] : added) lines.append(key).append("=").append(value).append("\r\n");
     const std::optional<std::size_t> end = listing->DayEnd(section);
     const std::size_t at = end ? *end : bytes.size();
-    out.append(bytes, copied, at - copied);
+    out.append(bytes.substr(copied, at - copied));
     copied = at;
     const bool broken = at == 0 || bytes[at - 1] == '\n' || bytes[at - 1] == '\r';
     if (!broken) out.append("\r\n");
     if (!end) out.append("[" + OneLine(TrimIniBlanks(section)) + "]\r\n");
     out.append(lines);
   }
-  out.append(bytes, copied, std::string::npos);
+  out.append(bytes.substr(copied));
   if (out == bytes) return TWriteResult::Written;
   if (!plat::WriteFileAtomic(file, out)) return TWriteResult::WriteFailed;
-  cache_->Written(file, std::make_shared<const TListingFile>(std::move(out)), section, changed, !added.empty());
+  cache_->Written(file, std::make_shared<const TListingFile>(out), section, changed, !added.empty());
   return TWriteResult::Written;
 }
 

@@ -1,6 +1,11 @@
 #include "ListingFile.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstring>
@@ -52,9 +57,20 @@ bool FoldedEqual(std::string_view a, std::string_view b) {
 
 // ---- TListingFile -------------------------------------------------------------------------
 
-TListingFile::TListingFile(std::string bytes) : bytes_(std::move(bytes)) {
-  const char* const data = bytes_.data();
-  const std::size_t size = bytes_.size();
+TListingFile::TListingFile(std::string_view bytes) : bytes_(new char[bytes.size()]), size_(bytes.size()) {
+  std::memcpy(bytes_.get(), bytes.data(), bytes.size());
+  Cut();
+}
+
+TListingFile::TListingFile(std::unique_ptr<char[]> bytes, std::size_t size) : bytes_(std::move(bytes)), size_(size) {
+  Cut();
+}
+
+void TListingFile::Cut() {
+  const char* const data = bytes_.get();
+  const std::size_t size = size_;
+  // Entries are a few dozen bytes long; a guess that is rarely exceeded saves regrowing.
+  entries_.reserve(size / 40 + 8);
   std::unordered_set<std::string> seen;  // upper-cased names of the sections met
   bool collecting = false;               // inside the first section of its name
   std::uint32_t lineIndex = 0;
@@ -152,15 +168,44 @@ void TListingFile::Resolve(const TSection& section) const {
 }
 
 TReadListing ReadListingFile(const fs::path& path) {
+  // Read straight into the buffer the file keeps: one copy from the page cache, none after.
   TReadListing result;
-  plat::ReadError error = plat::ReadError::None;
-  std::optional<std::string> bytes = plat::ReadWholeFile(path, &error);
-  if (bytes) {
-    result.state = TListingState::Read;
-    result.file = std::make_shared<const TListingFile>(std::move(*bytes));
-  } else {
-    result.state = error == plat::ReadError::NotFound ? TListingState::Missing : TListingState::Unreadable;
+  result.state = TListingState::Unreadable;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) result.state = TListingState::Missing;
+    return result;
   }
+  if (!S_ISREG(st.st_mode)) return result;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) result.state = TListingState::Missing;
+    return result;
+  }
+  // The node may have been swapped between stat and open; what counts is what was opened.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > plat::kMaxDataFileSize) {
+    ::close(fd);
+    return result;
+  }
+  const auto expected = static_cast<std::size_t>(st.st_size);
+  std::unique_ptr<char[]> bytes(new char[expected + 1]);
+  std::size_t size = 0;
+  bool ok = true;
+  // One byte more than the size asked for shows a file that grew meanwhile.
+  while (size <= expected) {
+    const ssize_t n = ::read(fd, bytes.get() + size, expected + 1 - size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    size += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (!ok || size > expected) return result;
+  result.state = TListingState::Read;
+  result.file = std::make_shared<const TListingFile>(std::move(bytes), size);
   return result;
 }
 
@@ -175,8 +220,10 @@ TWeekFolder::TWeekFolder(std::string_view path) : path_(path) {
     const std::string_view name = e->d_name;
     if (name == "." || name == "..") continue;
     exact_.emplace(name);
-    // Of several spellings of one name the first in NTFS order is the one found.
-    const std::string local = plat::Utf8ToCp1251(name);
+    // Of several spellings of one name the first in NTFS order is the one found. A name in
+    // plain ASCII reads the same in both encodings.
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const std::string local = ascii ? std::string(name) : plat::Utf8ToCp1251(name);
     auto [it, added] = folded_.emplace(plat::AnsiUpperCase(local), std::string(name));
     if (!added && plat::NameLessNtfs(local, plat::Utf8ToCp1251(it->second))) it->second = name;
   }

@@ -34,11 +34,12 @@ class TListingFile {
   };
 
   // Cuts the bytes into days and entries; keys are not compared until a day is asked for.
-  explicit TListingFile(std::string bytes);
+  explicit TListingFile(std::string_view bytes);
+  TListingFile(std::unique_ptr<char[]> bytes, std::size_t size);
   TListingFile(const TListingFile&) = delete;
   TListingFile& operator=(const TListingFile&) = delete;
 
-  const std::string& Bytes() const { return bytes_; }
+  std::string_view Bytes() const { return {bytes_.get(), size_}; }
   // The entries of the first section of that name, in file order (empty when none). Each
   // entry's `read` names the entry whose value the key reads.
   std::span<const TEntry> Day(std::string_view section) const;
@@ -54,15 +55,18 @@ class TListingFile {
     std::size_t end = 0;  // the byte after the section's last line
     mutable bool resolved = false;  // the entries' `read` fields are filled
   };
-  std::string bytes_;
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
   std::vector<TEntry> entries_;
   std::vector<TSection> sections_;  // the first section of each name only
 
+  void Cut();
   void Resolve(const TSection& section) const;
   const TSection* Find(std::string_view section) const;
 };
 
-// A listing file as it is on disk now.
+// A listing file as it is on disk now: read whole like every data file (a regular file
+// only, never blocking, at most plat::kMaxDataFileSize bytes).
 enum class TListingState { Missing, Read, Unreadable };
 struct TReadListing {
   TListingState state = TListingState::Missing;

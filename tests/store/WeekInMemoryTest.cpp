@@ -381,3 +381,64 @@ TEST_F(WeekInMemoryTest, FileNamesAreFoundIgnoringCaseAsTheFolderKeepsThem) {
   EXPECT_EQ(Get(week_ + "MIXED.vdg"), "[09.01.2001]\r\n08:00={1}Большие буквы\r\n");
   EXPECT_EQ(Get(week_ + "mixed.vdg"), "[09.01.2001]\r\n08:00=Малые буквы\r\n");
 }
+
+// The compiled matcher gives every title the category and level that matching entry by entry
+// gives, for key phrases of every form.
+TEST(TitleMatcher, AgreesWithMatchingEntryByEntryOnEveryTitle) {
+  auto category = [](std::string_view title, std::string_view words, bool enabled = true) {
+    TType t;
+    t.FTitle = U(title);
+    t.FWords = U(words);
+    t.FEnabled = enabled;
+    return t;
+  };
+  std::vector<TType> types{
+      category("Фильм", "художественный фильм;кино|мульт;экранизация"),
+      category("Сериал", "сериал;серия|повтор"),
+      category("Пусто", ""),
+      category("-", "новости"),  // a separator never matches
+      category("Спорт", "футбол;хоккей;чемпионат, россии;ФУТБОЛ,,ЛИГА"),
+      category("Выкл", "погода", false),
+      category("Без повторов", "|повтор"),
+      category("Черта", "A\\|B;;ё"),
+      category("Запятые", "фильм, ,серия;концерт,"),
+  };
+  const TFavorWords levels{U("футбол, лига|обзор;хоккей"), U("ток-шоу|повтор;;документальный, природа"),
+                           U("тихий берег;|;новости|;фильм, (повтор)")};
+  TTypeRules rules;
+  rules.UpdateCateg(types);
+  TTitleMatcher matcher;
+  matcher.Update(rules, types.size(), levels);
+
+  std::mt19937 rng(7);
+  const char* const pieces[] = {"Художественный фильм", "кино", "Мультфильм", "сериал", "1-я серия", "(повтор)",
+                                "Футбол", "Лига", "обзор", "Хоккей", "чемпионат России", "ток-шоу", "Документальный",
+                                "природа", "Тихий берег", "Новости", "A|B", "ёлка", "ЁЛКА", "Концерт", "погода", ", ",
+                                "«", "»", "  ", "фильм"};
+  std::size_t withCategory = 0, withLevel = 0;
+  for (int i = 0; i < 4000; ++i) {
+    std::string title;
+    const int parts = std::uniform_int_distribution<int>(0, 4)(rng);
+    for (int k = 0; k < parts; ++k)
+      title += U(pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(rng)]) + " ";
+    const std::string upper = plat::AnsiUpperCase(title);
+    const TTitleMatcher::TResult got = i % 2 ? matcher.Match(title) : matcher.MatchOnce(title);
+    ASSERT_EQ(got.TypeIndex, reference::TypeIndex(types, upper)) << plat::Cp1251ToUtf8(title);
+    ASSERT_EQ(got.Level, reference::FavoriteLevel(levels, upper)) << plat::Cp1251ToUtf8(title);
+    ASSERT_EQ(got.TypeIndex, rules.TypeImage(types, upper).TypeIndex);
+    withCategory += got.TypeIndex >= 0;
+    withLevel += got.Level >= 0;
+  }
+  EXPECT_GT(withCategory, 1000u);
+  EXPECT_GT(withLevel, 1000u);
+
+  // Changed lists take effect at the next match, as the lists themselves would.
+  TFavorWords edited = levels;
+  edited[0] = U("природа");
+  matcher.Update(rules, types.size(), edited);
+  EXPECT_EQ(matcher.Match(U("Документальный. Природа")).Level, 0);
+  types[1].FEnabled = false;
+  rules.UpdateCateg(types);
+  matcher.Update(rules, types.size(), edited);
+  EXPECT_EQ(matcher.Match(U("Сериал")).TypeIndex, reference::TypeIndex(types, plat::AnsiUpperCase(U("Сериал"))));
+}
