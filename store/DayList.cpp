@@ -234,7 +234,17 @@ struct TChannelDay {
   std::shared_ptr<const TListingFile> listing;  // the file as read or as last written
   std::vector<TData> programmes;                // in file order
   std::vector<TProgrammeSource> sources;
+  std::uint32_t week = 0;                       // the week in memory it belongs to
+  std::vector<std::uint32_t> titles;            // each programme's title number there
 };
+
+namespace {
+// Every week held, by any store, gets a number of its own.
+std::uint32_t NextWeekNumber() {
+  static std::uint32_t last = 0;
+  return ++last;
+}
+}  // namespace
 
 class TWeekCache {
  public:
@@ -273,6 +283,12 @@ class TWeekCache {
     names_ = TWeekFolder();
     files_.clear();
     built_.clear();
+    titles_.clear();
+    week_ = NextWeekNumber();
+  }
+
+  std::uint32_t TitleNumber(const std::string& title) {
+    return titles_.try_emplace(title, static_cast<std::uint32_t>(titles_.size())).first->second;
   }
 
   // The file was rewritten: days read from it follow the new bytes. With changed entries
@@ -305,6 +321,7 @@ class TWeekCache {
           data.FFavorite = parts.favorite;
           data.FFavorLevel = parts.favorite;
           source.level = parts.favorite;
+          day.titles[i] = TitleNumber(data.FTitle);
         }
       }
     }
@@ -321,6 +338,8 @@ class TWeekCache {
     std::shared_ptr<TChannelDay> day;
   };
 
+  std::uint32_t week_ = NextWeekNumber();
+  std::unordered_map<std::string, std::uint32_t> titles_;  // the week's distinct titles
   std::string folder_;  // the week folder held, as a program path
   TWeekFolder names_;
   std::unordered_map<std::string, TReadListing> files_;  // by file-system path
@@ -352,12 +371,15 @@ class TWeekCache {
     const std::span<const TListingFile::TEntry> entries = day->listing->Day(day->section);
     day->programmes.reserve(entries.size());
     day->sources.reserve(entries.size());
+    day->titles.reserve(entries.size());
+    day->week = week_;
     for (std::uint32_t i = 0; i < entries.size(); ++i) {
       const TListingFile::TEntry& read = entries[entries[i].read];
       if (read.value.empty()) continue;
       ParseEntry(entries[i].key, read.value, channel, -1, shift, [&](TData&& data, int level) {
         day->programmes.push_back(std::move(data));
         day->sources.push_back(TProgrammeSource{entries[i].read, level});
+        day->titles.push_back(TitleNumber(day->programmes.back().FTitle));
       });
     }
     return day;
@@ -422,6 +444,14 @@ void TDayList::AddDay(const std::shared_ptr<TChannelDay>& day) {
     entry.item = static_cast<std::uint32_t>(i);
     entries_.push_back(entry);
   }
+}
+
+bool TDayList::TitleId(std::size_t i, std::uint32_t& week, std::uint32_t& id) const {
+  const TDayEntry& e = entries_[i];
+  if (e.source == nullptr) return false;
+  week = e.source->week;
+  id = e.source->titles[e.item];
+  return true;
 }
 
 void TDayList::Sort() {

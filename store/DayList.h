@@ -64,6 +64,10 @@ class TDayList {
   TData& Data(std::size_t i) { return *entries_[i].data; }
   const TData& Data(std::size_t i) const { return *entries_[i].data; }
   const TDayEntry& Entry(std::size_t i) const { return entries_[i]; }
+  // The programme's title as a number of the week in memory it was read into: equal titles
+  // of one week have equal numbers, and `week` tells the weeks (and their re-reads) apart.
+  // False for a programme that was not read from a listing file.
+  bool TitleId(std::size_t i, std::uint32_t& week, std::uint32_t& id) const;
 
   std::vector<TDayEntry>::const_iterator begin() const { return entries_.begin(); }
   std::vector<TDayEntry>::const_iterator end() const { return entries_.end(); }

@@ -249,7 +249,10 @@ TBuiltRows BuildRows(const TListSource& source, const TViewOptions& options,
 
     const bool matchLevel = anyLevels && d.FFavorite == -1;
     TTitleMatcher::TResult match;
-    if (matchTypes || matchLevel) match = matcher->Match(d.FTitle);
+    if (matchTypes || matchLevel) {
+      std::uint32_t week = 0, id = 0;
+      match = list.TitleId(i, week, id) ? matcher->Match(d.FTitle, week, id) : matcher->Match(d.FTitle);
+    }
 
     TRow row;
     if (matchTypes && match.TypeIndex >= 0) {

@@ -149,6 +149,7 @@ void TTitleMatcher::Compile(const TTypeRules& rules, std::size_t typeCount, cons
   typeCount_ = typeCount;
   favorText_ = favorWords;
   memo_.clear();
+  byNumber_.clear();
   typeRules_.clear();
   levelRules_.clear();
 
@@ -278,6 +279,24 @@ TTitleMatcher::TResult TTitleMatcher::Match(std::string_view title) const {
   if (memo_.size() >= 1u << 20) memo_.clear();
   const TResult result = MatchOnce(title);
   memo_.emplace(std::string(title), result);
+  return result;
+}
+
+TTitleMatcher::TResult TTitleMatcher::Match(std::string_view title, std::uint32_t week, std::uint32_t id) const {
+  if (week != numbersOf_) {
+    byNumber_.clear();
+    numbersOf_ = week;
+  }
+  if (id < byNumber_.size() && byNumber_[id] >= 0) {
+    const int packed = byNumber_[id];
+    return TResult{(packed >> 2) - 1, (packed & 3) - 1};
+  }
+  const TResult result = Match(title);
+  // Category indexes beyond what the packing holds are simply not kept.
+  if (result.TypeIndex < 8000 && id < (1u << 24)) {
+    if (id >= byNumber_.size()) byNumber_.resize(std::max<std::size_t>(id + 1, byNumber_.size() * 2), -1);
+    byNumber_[id] = static_cast<std::int16_t>(((result.TypeIndex + 1) << 2) | (result.Level + 1));
+  }
   return result;
 }
 

@@ -135,10 +135,16 @@ class TTitleMatcher {
   void Update(const TTypeRules& rules, std::size_t typeCount, const TFavorWords& favorWords);
   // title as stored; it is upper-cased as it is read.
   TResult Match(std::string_view title) const;
+  // The same for a title known by its number in a week in memory (TDayList::TitleId): a
+  // title met before is found without reading it again.
+  TResult Match(std::string_view title, std::uint32_t week, std::uint32_t id) const;
   // The same without keeping the result.
   TResult MatchOnce(std::string_view title) const;
   // Drops the results kept; the next titles are matched afresh.
-  void Forget() const { memo_.clear(); }
+  void Forget() const {
+    memo_.clear();
+    byNumber_.clear();
+  }
 
  private:
   struct TRule {
@@ -175,6 +181,8 @@ class TTitleMatcher {
   std::vector<TRule> levelRules_;  // in level order, then entry order
   mutable std::vector<std::uint64_t> found_;
   mutable std::unordered_map<std::string, TResult, THash, TEqual> memo_;
+  mutable std::uint32_t numbersOf_ = 0;            // the week the numbered results are of
+  mutable std::vector<std::int16_t> byNumber_;     // TypeIndex + 1 and Level + 1 packed; -1 unknown
 
   void Compile(const TTypeRules& rules, std::size_t typeCount, const TFavorWords& favorWords);
   bool Holds(const TRule& rule) const;

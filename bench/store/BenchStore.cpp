@@ -232,8 +232,10 @@ void MatchWeek(benchmark::State& state) {
     matcher.Forget();
     std::size_t sink = 0;
     for (const TDayList& day : week)
-      for (const TDayEntry& e : day) {
-        const TTitleMatcher::TResult r = matcher.Match(e.data->FTitle);
+      for (std::size_t i = 0; i < day.Count(); ++i) {
+        std::uint32_t weekNumber = 0, id = 0;
+        day.TitleId(i, weekNumber, id);
+        const TTitleMatcher::TResult r = matcher.Match(day.Data(i).FTitle, weekNumber, id);
         sink += static_cast<std::size_t>(r.TypeIndex + r.Level + 2);
       }
     benchmark::DoNotOptimize(sink);

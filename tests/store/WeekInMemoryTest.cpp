@@ -180,6 +180,23 @@ TEST_F(WeekInMemoryTest, ShowsExactlyWhatReadingEachDayThroughTheIniClassShowed)
     int lengthTitle;
   };
   const Setting settings[] = {{360, false, 40}, {0, false, 40}, {360, true, 10}, {360, true, 2}, {300, true, 0}};
+  std::vector<TType> types(3);
+  types[0].FTitle = U("Любимые");
+  types[0].FWords = U("любимая;фильм|часть");
+  types[1].FTitle = U("Передачи");
+  types[1].FWords = U("передача 1,|заметки");
+  types[2].FTitle = U("Ночь");
+  types[2].FWords = U("ноч;полноч");
+  for (std::size_t t = 0; t < types.size(); ++t) {
+    types[t].FEnabled = true;
+    types[t].FImageIndex = static_cast<int>(t) + 4;
+  }
+  TTypeRules rules;
+  rules.UpdateCateg(types);
+  const TFavorWords levels{U("ранний"), U("передача 2"), U("кавычк")};
+  TTitleMatcher matcher;
+  std::size_t withCategory = 0;
+
   TDayStore store(channels);  // one store: each setting change makes the days again
   std::size_t compared = 0;
   for (const Setting& setting : settings) {
@@ -220,20 +237,30 @@ TEST_F(WeekInMemoryTest, ShowsExactlyWhatReadingEachDayThroughTheIniClassShowed)
         options.TimeFormat2 = "%begin%%-%%end%";
         TListSource source;
         source.Channels = &channels;
+        source.Types = types;
+        source.Rules = &rules;
+        source.FavorWords = &levels;
+        source.Matcher = &matcher;  // kept across days and channels, as the window keeps it
         source.List = &store.FDayList;
         const std::vector<TListRow> rows = ViewData(source, options);
         source.List = &old;
+        source.Matcher = nullptr;
         const std::vector<TListRow> oldRows = ViewData(source, options);
         ASSERT_EQ(rows.size(), oldRows.size());
         for (std::size_t r = 0; r < rows.size(); ++r) {
           EXPECT_EQ(rows[r].Time, oldRows[r].Time);
           EXPECT_EQ(rows[r].Title, oldRows[r].Title);
           EXPECT_EQ(rows[r].Channel, oldRows[r].Channel);
+          EXPECT_EQ(rows[r].Caption, oldRows[r].Caption);
+          EXPECT_EQ(rows[r].ImageIndex, oldRows[r].ImageIndex);
+          EXPECT_EQ(rows[r].Data.FFavorLevel, oldRows[r].Data.FFavorLevel);
+          if (rows[r].ImageIndex >= 0) ++withCategory;
         }
       }
     }
   }
   EXPECT_GT(compared, 10000u) << "the week must hold enough to compare";
+  EXPECT_GT(withCategory, 1000u);
 }
 
 TEST_F(WeekInMemoryTest, MovingBetweenDaysAndChannelsReadsNoFile) {
