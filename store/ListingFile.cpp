@@ -143,7 +143,7 @@ std::optional<std::size_t> TListingFile::DayEnd(std::string_view section) const 
 void TListingFile::Resolve(const TSection& section) const {
   // A small open-addressing table of the keys met so far: each key finds the first entry of
   // its name in one probe or two, so a day of any size is resolved in linear time.
-  auto* entries = const_cast<TEntry*>(entries_.data() + section.first);
+  TEntry* entries = entries_.data() + section.first;
   const std::uint32_t count = section.count;
   std::size_t capacity = 16;
   while (capacity < static_cast<std::size_t>(count) * 2) capacity *= 2;

@@ -57,7 +57,7 @@ class TListingFile {
   };
   std::unique_ptr<char[]> bytes_;
   std::size_t size_ = 0;
-  std::vector<TEntry> entries_;
+  mutable std::vector<TEntry> entries_;  // `read` is filled when a day is first asked for
   std::vector<TSection> sections_;  // the first section of each name only
 
   void Cut();
