@@ -58,7 +58,7 @@ bool FoldedEqual(std::string_view a, std::string_view b) {
 // ---- TListingFile -------------------------------------------------------------------------
 
 TListingFile::TListingFile(std::string_view bytes) : bytes_(new char[bytes.size()]), size_(bytes.size()) {
-  std::memcpy(bytes_.get(), bytes.data(), bytes.size());
+  if (!bytes.empty()) std::memcpy(bytes_.get(), bytes.data(), bytes.size());
   Cut();
 }
 
