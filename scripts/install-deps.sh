@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config git
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev
   libcurl4-openssl-dev libsodium-dev
-  googletest libgtest-dev libgmock-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation
   xvfb xauth
 )

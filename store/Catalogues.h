@@ -68,8 +68,8 @@ TChannelLogo AddChannel(std::string_view value, TChannel& channel);
 TChannelList ReadChannels();
 
 // A listing file name from channel.chl is used only when it names a plain file inside the
-// week folder: not empty, no "/", "\" or ":", not "." or "..", and not the week's own
-// checksum file dir.crc. A channel with any other name reads as empty and is never written.
+// week folder: not empty, no "/", "\" or ":", no control character (a NUL above all), not
+// "." or "..", and not the week's own checksum file dir.crc. A channel with any other name reads as empty and is never written.
 bool IsSafeListingFileName(std::string_view fileName);
 
 // One row of the channel editor's list.

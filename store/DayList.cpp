@@ -1,20 +1,28 @@
 #include "DayList.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
+#include <map>
 #include <optional>
+#include <span>
+#include <unordered_map>
 #include <utility>
 
 #include "Dates.h"
 #include "Encoding.h"
-#include "IniFile.h"
+#include "ListingFile.h"
 #include "Paths.h"
 #include "Settings.h"
 #include "Strs.h"
+#include "TextFile.h"
 #include "TextRoutines.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // One to two digits, as listing times are written.
 bool ReadTimeNumber(std::string_view text, int& value) {
@@ -44,41 +52,362 @@ int DayMinute(int minutes) { return minutes < Ini.NewDay ? minutes + 1440 : minu
 
 std::string ShownTime(int minute) { return TimeToStrPad(2, MinutesToTime(WrapMinute(minute))); }
 
-// The part of a stored key that AddData cannot read, from the first item whose start or
-// end is no time to the end of the key (an empty key is unread as a whole); nothing when
-// every item reads.
-std::optional<std::string> UnreadPart(std::string_view key) {
+void ApplyShift(TData& data, std::int64_t shift) {
+  if (shift == 0) return;
+  data.FBegin = AddMinutes(data.FBegin, shift);
+  if (data.FEnd != 0) data.FEnd = AddMinutes(data.FEnd, shift);
+  // A shift may carry a programme below minute 0; it keeps that minute for sorting and
+  // shows the time of day it falls on.
+  data.FTime = MinutesToTime(WrapMinute(data.FBegin));
+  data.FTimeText = TimeToStrPad(2, data.FTime);
+  if (data.FEnd != 0) data.FTimeText += kTimeDash + ShownTime(data.FEnd);
+}
+
+// The title, notes and favourite mark of a stored value, as the list shows them. The
+// texts are views into the value where they are plain parts of it, else into the buffers.
+struct TValueParts {
+  std::string_view title;
+  std::string_view notes;
+  int favorite = -1;
+  // Where in the value a mark stands or would be read: after the leading blanks and
+  // control characters when the value has notes (the title is then trimmed), else at its
+  // very start.
+  std::size_t markAt = 0;
+  std::string titleBuffer;
+  std::string notesBuffer;
+};
+
+// An unescaped separator in text ("\|" is none).
+bool HasCut(std::string_view text, char separator) {
+  for (std::size_t i = text.find(separator); i != std::string_view::npos; i = text.find(separator, i + 1))
+    if (i == 0 || text[i - 1] != '\\') return true;
+  return false;
+}
+
+void SplitStoredValue(std::string_view value, TValueParts& parts) {
+  // The notes panel breaks long titles: the break goes at the first blank from LengthTitle
+  // on, and what follows it starts the notes.
+  std::string_view shown = value;
+  std::string broken;
+  const TNoteInfo& note = Ini.NoteInfo;
+  if (note.BreakTitle && note.LengthTitle >= 0 && value.size() > static_cast<std::size_t>(note.LengthTitle)) {
+    broken.assign(value);
+    const int position = NextSpacePos(note.LengthTitle, broken);
+    const std::size_t at = std::min(static_cast<std::size_t>(std::max(position - 1, 0)), broken.size());
+    broken.insert(at, 1, '|');
+    shown = broken;
+  }
+  bool cut;
+  if (shown.find('\\') == std::string_view::npos) {
+    const std::size_t bar = shown.find('|');
+    cut = bar != std::string_view::npos;
+    if (cut) {
+      parts.title = TrimView(shown.substr(0, bar));
+      parts.notes = TrimView(shown.substr(bar + 1));
+    } else {
+      parts.title = shown;
+      parts.notes = {};
+    }
+    if (!broken.empty()) {
+      // The views must outlive the local text.
+      parts.titleBuffer.assign(parts.title);
+      parts.notesBuffer.assign(parts.notes);
+      parts.title = parts.titleBuffer;
+      parts.notes = parts.notesBuffer;
+    }
+  } else {
+    cut = HasCut(shown, '|');
+    SplitAt(shown, '|', parts.titleBuffer, parts.notesBuffer);
+    parts.title = parts.titleBuffer;
+    parts.notes = parts.notesBuffer;
+  }
+  parts.favorite = -1;
+  if (HasFavoriteMark(parts.title)) {
+    parts.favorite = parts.title[1] - '0';
+    parts.title.remove_prefix(3);
+  }
+  parts.markAt = 0;
+  if (cut) {
+    while (parts.markAt < value.size() && static_cast<unsigned char>(value[parts.markAt]) <= 32) ++parts.markAt;
+  }
+}
+
+// Hands each time item of a stored key to emit(beginText, endText, begin, end) until one
+// does not read as a time; the key is cut as SplitAt cuts it ("\," and "\-" escaped).
+template <class Emit>
+void ForEachTimeItem(std::string_view key, Emit&& emit) {
+  if (key.find('\\') == std::string_view::npos) {
+    std::string_view rest = TrimView(key);
+    do {
+      std::string_view item;
+      const std::size_t comma = rest.find(',');
+      if (comma == std::string_view::npos) {
+        item = rest;
+        rest = {};
+      } else {
+        item = TrimView(rest.substr(0, comma));
+        rest = TrimView(rest.substr(comma + 1));
+      }
+      std::string_view beginText = item, endText;
+      const std::size_t dash = item.find('-');
+      if (dash != std::string_view::npos) {
+        beginText = TrimView(item.substr(0, dash));
+        endText = TrimView(item.substr(dash + 1));
+      }
+      int begin = 0, end = 0;
+      if (!ReadListingTime(beginText, begin)) return;
+      if (!endText.empty() && !ReadListingTime(endText, end)) return;
+      emit(beginText, endText, begin, end);
+    } while (!rest.empty());
+    return;
+  }
   std::string rest = Trim(key);
   do {
-    std::string before = rest;
-    std::string item, begin, end;
+    std::string item, beginText, endText;
     SplitAt(rest, ',', item, rest);
-    SplitAt(item, '-', begin, end);
-    int minutes = 0;
-    if (!ReadListingTime(begin, minutes) || (!end.empty() && !ReadListingTime(end, minutes))) return before;
+    SplitAt(item, '-', beginText, endText);
+    int begin = 0, end = 0;
+    if (!ReadListingTime(beginText, begin)) return;
+    if (!endText.empty() && !ReadListingTime(endText, end)) return;
+    emit(std::string_view(beginText), std::string_view(endText), begin, end);
   } while (!rest.empty());
-  return std::nullopt;
+}
+
+// One stored entry as programmes: add(TData&&) for each time item, shift applied.
+template <class Add>
+void ParseEntry(std::string_view key, std::string_view value, int channel, int day, std::int64_t shift,
+                Add&& add) {
+  TValueParts parts;
+  SplitStoredValue(value, parts);
+  ForEachTimeItem(key, [&](std::string_view beginText, std::string_view endText, int begin, int end) {
+    TData data;
+    data.FTime = MinutesToTime(begin);
+    data.FBegin = DayMinute(begin);
+    data.FEnd = endText.empty() ? 0 : DayMinute(end);
+    data.FChannel = channel;
+    data.FTimeText.reserve(beginText.size() + 1 + endText.size());
+    data.FTimeText.assign(beginText);
+    if (!endText.empty()) data.FTimeText.append(1, kTimeDash).append(endText);
+    data.FTitle.assign(parts.title);
+    data.FNotes.assign(parts.notes);
+    data.FFavorite = parts.favorite;
+    data.FFavorLevel = parts.favorite;
+    data.FDay = day;
+    ApplyShift(data, shift);
+    add(std::move(data), parts.favorite);
+  });
+}
+
+std::int64_t ShiftOf(const TChannelList& channels, int channel) {
+  if (channel < 0 || static_cast<std::size_t>(channel) >= channels.size()) return 0;
+  return channels[static_cast<std::size_t>(channel)].channel.FTimeShift;
+}
+
+// Writes a name or value into one line, as the INI class does.
+std::string OneLine(std::string_view text) {
+  std::string s(text);
+  std::replace(s.begin(), s.end(), '\r', ' ');
+  std::replace(s.begin(), s.end(), '\n', ' ');
+  return s;
+}
+
+std::string_view TrimIniBlanks(std::string_view s) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
 }
 
 }  // namespace
 
-bool ReadListingTime(std::string_view text, int& minutes) {
-  std::string s = Trim(text);
-  if (s.empty()) return false;
-  if (s.back() == ':') s += "00";
-  std::vector<std::string_view> parts;
-  std::string_view rest = s;
-  for (;;) {
-    const std::size_t colon = rest.find(':');
-    parts.push_back(rest.substr(0, colon));
-    if (colon == std::string_view::npos) break;
-    rest.remove_prefix(colon + 1);
+// ---- The week in memory ---------------------------------------------------------------------
+
+// Where a programme of a day was read from.
+struct TProgrammeSource {
+  std::uint32_t entry = 0;  // the entry of the day whose value the programme shows
+  int level = -1;           // the favourite mark it was read with
+};
+
+struct TChannelDay {
+  fs::path file;
+  std::string section;
+  std::shared_ptr<const TListingFile> listing;  // the file as read or as last written
+  std::vector<TData> programmes;                // in file order
+  std::vector<TProgrammeSource> sources;
+  std::uint32_t week = 0;                       // the week in memory it belongs to
+  std::vector<std::uint32_t> titles;            // each programme's title number there
+};
+
+namespace {
+// Every week held, by any store, gets a number of its own.
+std::uint32_t NextWeekNumber() {
+  static std::uint32_t last = 0;
+  return ++last;
+}
+}  // namespace
+
+class TWeekCache {
+ public:
+  // The programmes of a channel's day, made once for as long as the channel's file, time
+  // shift and the settings the reading follows stay the same; null when the channel has
+  // no readable file.
+  std::shared_ptr<TChannelDay> Day(const TChannelList& channels, int channel, TDateTime date) {
+    const std::string& fileName = channels[static_cast<std::size_t>(channel)].channel.FFileName;
+    Use(date);
+    if (built_.size() <= static_cast<std::size_t>(channel)) built_.resize(static_cast<std::size_t>(channel) + 1);
+    TBuilt& built = built_[static_cast<std::size_t>(channel)][static_cast<std::size_t>(DayOfWeekMon(date))];
+    const std::int64_t shift = ShiftOf(channels, channel);
+    const TNoteInfo& note = Ini.NoteInfo;
+    if (built.valid && built.fileName == fileName && built.shift == shift && built.newDay == Ini.NewDay &&
+        built.breakTitle == note.BreakTitle && built.lengthTitle == note.LengthTitle)
+      return built.day;
+    built.valid = true;
+    built.fileName = fileName;
+    built.shift = shift;
+    built.newDay = Ini.NewDay;
+    built.breakTitle = note.BreakTitle;
+    built.lengthTitle = note.LengthTitle;
+    built.day = Make(fileName, channel, date, shift);
+    return built.day;
   }
-  if (parts.size() > 3) return false;
+
+  // Where the week's file of that name is, found in the folder's listing.
+  fs::path Target(TDateTime date, std::string_view fileName) const {
+    const std::string folder = FolderOf(date);
+    if (folder == folder_) return names_.Target(fileName);
+    return TWeekFolder(folder).Target(fileName);
+  }
+
+  void Drop() {
+    folder_.clear();
+    names_ = TWeekFolder();
+    files_.clear();
+    built_.clear();
+    titles_.clear();
+    week_ = NextWeekNumber();
+  }
+
+  std::uint32_t TitleNumber(const std::string& title) {
+    return titles_.try_emplace(title, static_cast<std::uint32_t>(titles_.size())).first->second;
+  }
+
+  // The file was rewritten: days read from it follow the new bytes. With changed entries
+  // only, every programme stays where it is and the entries listed take the new values;
+  // when entries were added the days are made again at their next use.
+  void Written(const fs::path& file, const std::shared_ptr<const TListingFile>& listing, std::string_view section,
+               const std::vector<std::uint32_t>& changed, bool added) {
+    const auto it = files_.find(file.native());
+    if (it != files_.end()) it->second = TReadListing{TListingState::Read, listing};
+    for (auto& days : built_) {
+      for (TBuilt& built : days) {
+        if (!built.valid || !built.day || built.day->file != file) continue;
+        if (added) {
+          built.valid = false;
+          continue;
+        }
+        TChannelDay& day = *built.day;
+        day.listing = listing;
+        if (day.section != section || changed.empty()) continue;
+        const std::span<const TListingFile::TEntry> entries = listing->Day(day.section);
+        for (std::size_t i = 0; i < day.programmes.size(); ++i) {
+          TProgrammeSource& source = day.sources[i];
+          if (!std::binary_search(changed.begin(), changed.end(), source.entry)) continue;
+          if (source.entry >= entries.size()) continue;
+          TValueParts parts;
+          SplitStoredValue(entries[source.entry].value, parts);
+          TData& data = day.programmes[i];
+          data.FTitle.assign(parts.title);
+          data.FNotes.assign(parts.notes);
+          data.FFavorite = parts.favorite;
+          data.FFavorLevel = parts.favorite;
+          source.level = parts.favorite;
+          day.titles[i] = TitleNumber(data.FTitle);
+        }
+      }
+    }
+  }
+
+ private:
+  struct TBuilt {
+    bool valid = false;
+    std::string fileName;
+    std::int64_t shift = 0;
+    int newDay = 0;
+    bool breakTitle = false;
+    int lengthTitle = 0;
+    std::shared_ptr<TChannelDay> day;
+  };
+
+  std::uint32_t week_ = NextWeekNumber();
+  std::unordered_map<std::string, std::uint32_t> titles_;  // the week's distinct titles
+  std::string folder_;  // the week folder held, as a program path
+  TWeekFolder names_;
+  std::unordered_map<std::string, TReadListing> files_;  // by file-system path
+  std::vector<std::array<TBuilt, 7>> built_;             // by channel index, then day
+
+  // Holds the week of date from now on; another week, or another data package, lets the
+  // one held go.
+  static std::string FolderOf(TDateTime date) { return Ini.DirOfData + FormatDateKind(1, WeekBegin(date)) + "\\"; }
+
+  void Use(TDateTime date) {
+    std::string folder = FolderOf(date);
+    if (folder == folder_) return;
+    Drop();
+    names_ = TWeekFolder(folder);
+    folder_ = std::move(folder);
+  }
+
+  std::shared_ptr<TChannelDay> Make(const std::string& fileName, int channel, TDateTime date, std::int64_t shift) {
+    const std::optional<fs::path> file = names_.Find(fileName);
+    if (!file) return nullptr;
+    auto [it, added] = files_.try_emplace(file->native());
+    if (added) it->second = ReadListingFile(*file);
+    if (it->second.state != TListingState::Read) return nullptr;
+
+    auto day = std::make_shared<TChannelDay>();
+    day->file = *file;
+    day->section = FormatDateKind(1, date);
+    day->listing = it->second.file;
+    const std::span<const TListingFile::TEntry> entries = day->listing->Day(day->section);
+    day->programmes.reserve(entries.size());
+    day->sources.reserve(entries.size());
+    day->titles.reserve(entries.size());
+    day->week = week_;
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
+      const TListingFile::TEntry& read = entries[entries[i].read];
+      if (read.value.empty()) continue;
+      ParseEntry(entries[i].key, read.value, channel, -1, shift, [&](TData&& data, int level) {
+        day->programmes.push_back(std::move(data));
+        day->sources.push_back(TProgrammeSource{entries[i].read, level});
+        day->titles.push_back(TitleNumber(day->programmes.back().FTitle));
+      });
+    }
+    return day;
+  }
+};
+
+
+
+bool ReadListingTime(std::string_view text, int& minutes) {
+  const std::string_view s = TrimView(text);
+  if (s.empty()) return false;
+  // "19:" reads as "19:00": the empty part after a trailing ":" is "00".
+  const bool trailingColon = s.back() == ':';
+  std::array<std::string_view, 3> parts;
+  std::size_t count = 0;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t colon = s.find(':', start);
+    if (count == parts.size()) return false;
+    parts[count++] = s.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start);
+    if (colon == std::string_view::npos) break;
+    start = colon + 1;
+  }
+  if (trailingColon) parts[count - 1] = "00";
   int hour = 0, minute = 0, second = 0;
   if (!ReadTimeNumber(parts[0], hour)) return false;
-  if (parts.size() > 1 && !ReadTimeNumber(parts[1], minute)) return false;
-  if (parts.size() > 2 && !ReadTimeNumber(parts[2], second)) return false;
+  if (count > 1 && !ReadTimeNumber(parts[1], minute)) return false;
+  if (count > 2 && !ReadTimeNumber(parts[2], second)) return false;
   if (minute > 59 || second > 59) return false;
   if (hour == 24 && minute == 0 && second == 0) hour = 0;
   if (hour > 23) return false;
@@ -90,28 +419,73 @@ int WrapMinute(int minute) { return ((minute % 1440) + 1440) % 1440; }
 
 // ---- TDayList -----------------------------------------------------------------------
 
-void TDayList::Add(std::unique_ptr<TData> data, TStoredForm stored) {
+std::string TDayEntry::Key() const { return ZeroPad(minute, 5); }
+
+void TDayList::Add(std::unique_ptr<TData> data) {
   TDayEntry entry;
   entry.minute = data->FBegin;
-  entry.key = ZeroPad(data->FBegin, 5);
-  entry.data = std::move(data);
-  entry.stored = std::move(stored);
-  entries_.push_back(std::move(entry));
+  entry.data = data.get();
+  owned_.push_back(std::move(data));
+  entries_.push_back(entry);
+}
+
+void TDayList::AddDay(const std::shared_ptr<TChannelDay>& day) {
+  if (!day || day->programmes.empty()) return;
+  held_.push_back(day);
+  // Room grows by doubling: a reserve of the exact size per day would copy the whole list
+  // again for every channel of the all-channels view.
+  if (entries_.capacity() < entries_.size() + day->programmes.size())
+    entries_.reserve(std::max(entries_.size() + day->programmes.size(), entries_.capacity() * 2));
+  for (std::size_t i = 0; i < day->programmes.size(); ++i) {
+    TDayEntry entry;
+    entry.minute = day->programmes[i].FBegin;
+    entry.data = &day->programmes[i];
+    entry.source = day.get();
+    entry.item = static_cast<std::uint32_t>(i);
+    entries_.push_back(entry);
+  }
+}
+
+bool TDayList::TitleId(std::size_t i, std::uint32_t& week, std::uint32_t& id) const {
+  const TDayEntry& e = entries_[i];
+  if (e.source == nullptr) return false;
+  week = e.source->week;
+  id = e.source->titles[e.item];
+  return true;
 }
 
 void TDayList::Sort() {
-  std::stable_sort(entries_.begin(), entries_.end(),
-                   [](const TDayEntry& a, const TDayEntry& b) { return a.minute < b.minute; });
+  // One 64-bit key per programme - the minute, then the place in the list - sorts stably
+  // with a plain sort.
+  const std::size_t n = entries_.size();
+  std::vector<std::uint64_t> keys(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto biased = static_cast<std::uint32_t>(entries_[i].minute) ^ 0x80000000u;
+    keys[i] = (static_cast<std::uint64_t>(biased) << 32) | i;
+  }
+  if (std::is_sorted(keys.begin(), keys.end())) return;
+  std::sort(keys.begin(), keys.end());
+  std::vector<TDayEntry> sorted;
+  sorted.reserve(n);
+  for (const std::uint64_t key : keys) sorted.push_back(entries_[key & 0xFFFFFFFFu]);
+  entries_ = std::move(sorted);
 }
 
-void TDayList::Clear() { entries_.clear(); }
+void TDayList::Clear() {
+  entries_.clear();
+  owned_.clear();
+  held_.clear();
+}
 
 // ---- TDayStore ----------------------------------------------------------------------
 
-int TDayStore::TimeShiftOf(int channel) const {
-  if (channel < 0 || static_cast<std::size_t>(channel) >= channels_->size()) return 0;
-  return (*channels_)[static_cast<std::size_t>(channel)].channel.FTimeShift;
-}
+TDayStore::TDayStore(const TChannelList& channels) : channels_(&channels), cache_(std::make_unique<TWeekCache>()) {}
+
+TDayStore::~TDayStore() = default;
+
+void TDayStore::DropWeek() const { cache_->Drop(); }
+
+int TDayStore::TimeShiftOf(int channel) const { return static_cast<int>(ShiftOf(*channels_, channel)); }
 
 std::string TDayStore::ChannelDataFile(int channel, TDateTime date) const {
   if (channel < 1 || static_cast<std::size_t>(channel) >= channels_->size()) return {};
@@ -121,15 +495,8 @@ std::string TDayStore::ChannelDataFile(int channel, TDateTime date) const {
 }
 
 void TDayStore::ReadD(int channel, TDayList& list, TDateTime date) const {
-  const std::string path = ChannelDataFile(channel, date);
-  if (path.empty() || !plat::FileExists(path)) return;
-  const plat::TIniFile ini(path);
-  const std::string section = FormatDateKind(1, date);
-  for (const std::string& key : ini.ReadSection(section)) {
-    const std::string value = ini.ReadString(section, key, "");
-    if (value.empty()) continue;
-    AddData(key, value, channel, list, -1);
-  }
+  if (ChannelDataFile(channel, date).empty()) return;
+  list.AddDay(cache_->Day(*channels_, channel, date));
 }
 
 void TDayStore::ReadDAllChannel(TDayList& list, TDateTime date) const {
@@ -148,129 +515,136 @@ void TDayStore::ReadData(int channel, TDateTime date) {
 }
 
 void TDayStore::AddData(std::string_view key, std::string_view value, int channel, TDayList& list, int day) const {
-  // The notes panel breaks long titles: the break goes at the first blank from LengthTitle
-  // on, and what follows it starts the notes.
-  std::string shown(value);
-  const TNoteInfo& note = Ini.NoteInfo;
-  if (note.BreakTitle && note.LengthTitle >= 0 && shown.size() > static_cast<std::size_t>(note.LengthTitle)) {
-    const int position = NextSpacePos(note.LengthTitle, shown);
-    const std::size_t at = std::min(static_cast<std::size_t>(std::max(position - 1, 0)), shown.size());
-    shown.insert(at, 1, '|');
-  }
-  std::string title, notes;
-  SplitAt(shown, '|', title, notes);
-  int favorite = -1;
-  if (HasFavoriteMark(title)) {
-    favorite = title[1] - '0';
-    title.erase(0, 3);
-  }
-
-  // The stored text without the mark the programme was read with; a mark that the title
-  // break cut through was not read as one, so it stays part of the text.
-  TStoredForm stored;
-  stored.known = true;
-  std::string_view body = TrimView(value);
-  if (favorite != -1 && HasFavoriteMark(body)) body.remove_prefix(3);
-  stored.body = std::string(body);
-
-  std::string rest = Trim(key);
-  do {
-    std::string item, beginText, endText;
-    SplitAt(rest, ',', item, rest);
-    SplitAt(item, '-', beginText, endText);
-    int begin = 0, end = 0;
-    if (!ReadListingTime(beginText, begin)) return;
-    if (!endText.empty() && !ReadListingTime(endText, end)) return;
-
-    auto data = std::make_unique<TData>();
-    data->FTime = MinutesToTime(begin);
-    data->FBegin = DayMinute(begin);
-    data->FEnd = endText.empty() ? 0 : DayMinute(end);
-    data->FChannel = channel;
-    data->FTimeText = endText.empty() ? beginText : beginText + kTimeDash + endText;
-    data->FTitle = title;
-    data->FNotes = notes;
-    data->FFavorite = favorite;
-    data->FFavorLevel = favorite;
-    data->FDay = day;
-    ShiftTime(*data, false);
-    TStoredForm itemForm = stored;
-    itemForm.hasEnd = !endText.empty();
-    list.Add(std::move(data), std::move(itemForm));
-  } while (!rest.empty());
+  ParseEntry(key, value, channel, day, ShiftOf(*channels_, channel),
+             [&](TData&& data, int) { list.Add(std::make_unique<TData>(std::move(data))); });
 }
 
 void TDayStore::ShiftTime(TData& data, bool remove) const {
-  std::int64_t shift = TimeShiftOf(data.FChannel);
-  if (shift == 0) return;
-  if (remove) shift = -shift;
-  data.FBegin = AddMinutes(data.FBegin, shift);
-  if (data.FEnd != 0) data.FEnd = AddMinutes(data.FEnd, shift);
-  // A shift may carry a programme below minute 0; it keeps that minute for sorting and
-  // shows the time of day it falls on.
-  data.FTime = MinutesToTime(WrapMinute(data.FBegin));
-  data.FTimeText = TimeToStrPad(2, data.FTime);
-  if (data.FEnd != 0) data.FTimeText += kTimeDash + ShownTime(data.FEnd);
+  const std::int64_t shift = ShiftOf(*channels_, data.FChannel);
+  ApplyShift(data, remove ? -shift : shift);
 }
 
 TWriteResult TDayStore::WriteD(int channel, TDateTime date) const { return WriteD(channel, date, FDayList); }
 
 TWriteResult TDayStore::WriteD(int channel, TDateTime date, const TDayList& list) const {
   if (channel < 1 || static_cast<std::size_t>(channel) >= channels_->size()) return TWriteResult::NoSuchChannel;
-  const std::string path = ChannelDataFile(channel, date);
-  if (path.empty()) return TWriteResult::UnusableFileName;
-
-  plat::TIniFile ini(path);
+  if (ChannelDataFile(channel, date).empty()) return TWriteResult::UnusableFileName;
+  const std::string& fileName = (*channels_)[static_cast<std::size_t>(channel)].channel.FFileName;
+  const fs::path file = cache_->Target(date, fileName);
   const std::string section = FormatDateKind(1, date);
 
-  // What the reader skipped - keys it could not read as times, empty values - is not in
-  // the day list; it goes back into the section as it was, so a write never loses it.
-  std::vector<std::pair<std::string, std::string>> kept;
-  const std::vector<std::string> keys = ini.ReadSection(section);
-  const std::vector<std::string> lines = ini.ReadSectionValues(section);
-  for (std::size_t i = 0; i < keys.size() && i < lines.size(); ++i) {
-    const std::string storedValue = lines[i].substr(lines[i].find('=') + 1);
-    const std::string readValue = ini.ReadString(section, keys[i], "");
-    std::optional<std::string> unread = readValue.empty() ? keys[i] : UnreadPart(keys[i]);
-    if (unread) kept.emplace_back(std::move(*unread), storedValue);
-  }
-
-  // The section is emptied where it stands, so the file keeps its order of days.
-  for (const std::string& key : keys) ini.DeleteKey(section, key);
-  for (const auto& [key, value] : kept) ini.WriteString(section, key, value);
-
-  const std::int64_t shift = TimeShiftOf(channel);
+  // What the list changed: new marks of entries read from this day, and programmes that
+  // were not read from it, written as the INI class would write them.
+  struct TMark {
+    std::string key;
+    int level;
+  };
+  struct TPut {
+    std::string key;
+    std::string value;
+  };
+  std::vector<TMark> marks;
+  std::vector<TPut> puts;
+  const std::int64_t shift = ShiftOf(*channels_, channel);
   for (const TDayEntry& entry : list) {
     const TData& data = *entry.data;
     if (data.FChannel != channel) continue;
-
+    const TChannelDay* source = entry.source;
+    if (source && source->file == file && source->section == section) {
+      const TProgrammeSource& from = source->sources[entry.item];
+      if (data.FFavorite == from.level) continue;
+      const std::span<const TListingFile::TEntry> entries = source->listing->Day(section);
+      if (from.entry < entries.size()) marks.push_back({std::string(entries[from.entry].key), data.FFavorite});
+      continue;
+    }
     std::string key;
     if (shift == 0) {
       key = ReplaceChars(data.FTimeText, std::string_view(&kTimeDash, 1), '-');
     } else {
       // The file keeps the times as the listing gave them; only the display is shifted.
       key = ShownTime(AddMinutes(data.FBegin, -shift));
-      // A shift can bring an end to minute 0, which reads as "no end"; the stored form knows.
-      if (data.FEnd != 0 || (entry.stored.known && entry.stored.hasEnd))
-        key += "-" + ShownTime(AddMinutes(data.FEnd, -shift));
+      if (data.FEnd != 0) key += "-" + ShownTime(AddMinutes(data.FEnd, -shift));
     }
-
     std::string value;
     if (data.FFavorite != -1) value = "{" + std::to_string(data.FFavorite) + "}";
-    if (entry.stored.known) {
-      value += entry.stored.body;
-    } else {
-      value += EscapeText(data.FTitle, "|");
-      if (!data.FNotes.empty()) {
-        // A "\" ending the title would escape the separator; a blank in between is trimmed
-        // away by the reader.
-        if (!value.empty() && value.back() == '\\') value += ' ';
-        value += "|" + data.FNotes;
-      }
+    value += EscapeText(data.FTitle, "|");
+    if (!data.FNotes.empty()) {
+      // A "\" ending the title would escape the separator; a blank in between is trimmed
+      // away by the reader.
+      if (!value.empty() && value.back() == '\\') value += ' ';
+      value += "|" + data.FNotes;
     }
-    ini.WriteString(section, key, value);
+    puts.push_back({std::move(key), std::move(value)});
   }
-  return ini.UpdateFile() ? TWriteResult::Written : TWriteResult::WriteFailed;
+  if (marks.empty() && puts.empty()) return TWriteResult::Written;
+
+  // The file as it is now: the entries are found by their keys, as the reader finds them.
+  const TReadListing current = ReadListingFile(file);
+  if (current.state == TListingState::Unreadable) return TWriteResult::WriteFailed;
+  const auto listing = current.file ? current.file : std::make_shared<const TListingFile>(std::string_view());
+  const std::string_view bytes = listing->Bytes();
+  const std::span<const TListingFile::TEntry> entries = listing->Day(section);
+  std::unordered_map<std::string, std::uint32_t> firstOf;
+  firstOf.reserve(entries.size());
+  for (std::uint32_t i = 0; i < entries.size(); ++i) firstOf.try_emplace(plat::AnsiUpperCase(entries[i].key), i);
+
+  std::map<std::uint32_t, std::string> values;  // entry -> its new stored value
+  for (const TMark& mark : marks) {
+    const auto it = firstOf.find(plat::AnsiUpperCase(mark.key));
+    if (it == firstOf.end() || values.count(it->second)) continue;  // the first change of an entry counts
+    const TListingFile::TEntry& e = entries[it->second];
+    TValueParts parts;
+    SplitStoredValue(e.value, parts);
+    values.emplace(it->second, ValueWithMark(e.raw, parts.markAt, parts.favorite != -1, mark.level));
+  }
+  std::vector<std::pair<std::string, std::string>> added;  // lines for the end of the section
+  for (const TPut& put : puts) {
+    const std::string key = OneLine(TrimIniBlanks(put.key));
+    const std::string upper = plat::AnsiUpperCase(key);
+    const auto it = firstOf.find(upper);
+    if (it != firstOf.end()) {
+      values[it->second] = OneLine(put.value);
+      continue;
+    }
+    const auto same = std::find_if(added.begin(), added.end(),
+                                   [&](const auto& line) { return plat::AnsiUpperCase(line.first) == upper; });
+    if (same != added.end())
+      same->second = OneLine(put.value);
+    else
+      added.emplace_back(key, OneLine(put.value));
+  }
+
+  // The new bytes: the old ones with the changed values put in, and the added entries
+  // after the section's last line (a new section at the end of the file when there is none).
+  std::string out;
+  out.reserve(bytes.size() + 64 + added.size() * 48);
+  std::vector<std::uint32_t> changed;
+  std::size_t copied = 0;
+  for (const auto& [index, value] : values) {
+    const TListingFile::TEntry& e = entries[index];
+    if (e.raw == value) continue;
+    const auto at = static_cast<std::size_t>(e.raw.data() - bytes.data());
+    out.append(bytes.substr(copied, at - copied)).append(value);
+    copied = at + e.raw.size();
+    changed.push_back(index);
+  }
+  if (!added.empty()) {
+    std::string lines;
+    for (const auto& [key, value] : added) lines.append(key).append("=").append(value).append("\r\n");
+    const std::optional<std::size_t> end = listing->DayEnd(section);
+    const std::size_t at = end ? *end : bytes.size();
+    out.append(bytes.substr(copied, at - copied));
+    copied = at;
+    const bool broken = at == 0 || bytes[at - 1] == '\n' || bytes[at - 1] == '\r';
+    if (!broken) out.append("\r\n");
+    if (!end) out.append("[" + OneLine(TrimIniBlanks(section)) + "]\r\n");
+    out.append(lines);
+  }
+  out.append(bytes.substr(copied));
+  if (out == bytes) return TWriteResult::Written;
+  if (!plat::WriteFileAtomic(file, out)) return TWriteResult::WriteFailed;
+  cache_->Written(file, std::make_shared<const TListingFile>(out), section, changed, !added.empty());
+  return TWriteResult::Written;
 }
 
 TWriteResult TDayStore::WriteData(int channel, TDateTime date) const {

@@ -5,6 +5,7 @@
 // by their start minute of the programme day, which starts at the setting NewDay: a time
 // before it counts 1440 more, so programmes after midnight sort after the evening.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,41 +27,55 @@ bool ReadListingTime(std::string_view text, int& minutes);
 // time shift) as the time of day it shows.
 int WrapMinute(int minute);
 
-// What a programme was read from, so that writing its day back reproduces the stored text
-// instead of what the display made of it (a title broken for the notes panel).
-struct TStoredForm {
-  bool known = false;   // false for programmes that did not come from a listing file
-  std::string body;     // the stored value without its favourite mark, as stored
-  bool hasEnd = false;  // the time item gave an end time
-};
+struct TChannelDay;  // one day of one channel as the week in memory holds it
 
 struct TDayEntry {
-  std::string key;  // ZeroPad(FBegin, 5)
-  int minute = 0;   // FBegin: the sort order, which the key text would get wrong below 0
-  std::unique_ptr<TData> data;
-  TStoredForm stored;
+  int minute = 0;  // FBegin: the sort order, which the key text would get wrong below 0
+  TData* data = nullptr;
+  // The day of the week in memory the programme was read into, and its place there;
+  // nullptr for a programme that did not come from a listing file.
+  const TChannelDay* source = nullptr;
+  std::uint32_t item = 0;
+
+  std::string Key() const;  // ZeroPad(FBegin, 5)
 };
 
-// An ordered list of programmes that owns them.
+// An ordered list of programmes. Programmes read from listing files belong to the week in
+// memory and are shared with it, so a mark set through the list is the week's too; the
+// list keeps what it refers to alive. Programmes added by hand belong to the list.
 class TDayList {
  public:
-  void Add(std::unique_ptr<TData> data, TStoredForm stored);
+  TDayList() = default;
+  TDayList(TDayList&&) noexcept = default;
+  TDayList& operator=(TDayList&&) noexcept = default;
+  TDayList(const TDayList&) = delete;
+  TDayList& operator=(const TDayList&) = delete;
+
+  void Add(std::unique_ptr<TData> data);
+  // Appends every programme of a day of the week in memory, in file order.
+  void AddDay(const std::shared_ptr<TChannelDay>& day);
   // By start minute, ascending; programmes with equal minutes keep their order.
   void Sort();
   void Clear();
 
   std::size_t Count() const { return entries_.size(); }
   bool Empty() const { return entries_.empty(); }
-  const std::string& Key(std::size_t i) const { return entries_[i].key; }
+  std::string Key(std::size_t i) const { return entries_[i].Key(); }
   TData& Data(std::size_t i) { return *entries_[i].data; }
   const TData& Data(std::size_t i) const { return *entries_[i].data; }
-  const TStoredForm& Stored(std::size_t i) const { return entries_[i].stored; }
+  const TDayEntry& Entry(std::size_t i) const { return entries_[i]; }
+  // The programme's title as a number of the week in memory it was read into: equal titles
+  // of one week have equal numbers, and `week` tells the weeks (and their re-reads) apart.
+  // False for a programme that was not read from a listing file.
+  bool TitleId(std::size_t i, std::uint32_t& week, std::uint32_t& id) const;
 
   std::vector<TDayEntry>::const_iterator begin() const { return entries_.begin(); }
   std::vector<TDayEntry>::const_iterator end() const { return entries_.end(); }
 
  private:
   std::vector<TDayEntry> entries_;
+  std::vector<std::unique_ptr<TData>> owned_;
+  std::vector<std::shared_ptr<TChannelDay>> held_;
 };
 
 // How a day's write-back ended.
@@ -71,11 +86,21 @@ enum class TWriteResult {
   WriteFailed,       // the file could not be written; the previous file is untouched
 };
 
+class TWeekCache;
+
 // The listings of the channels of one channel list. The list belongs to the caller, which
 // may refill it; it must outlive the store.
+//
+// The week read last is kept in memory: each listing file is read and cut into its days
+// once, and each day's programmes are made once, so moving between days and channels
+// reads no file. Whatever this store writes updates what it keeps; whoever else changes
+// the listing files (a committed conversion, another data package) calls DropWeek.
 class TDayStore {
  public:
-  explicit TDayStore(const TChannelList& channels) : channels_(&channels) {}
+  explicit TDayStore(const TChannelList& channels);
+  ~TDayStore();
+  TDayStore(const TDayStore&) = delete;
+  TDayStore& operator=(const TDayStore&) = delete;
 
   // The day shown in the main window.
   TDayList FDayList;
@@ -98,20 +123,27 @@ class TDayStore {
   // programme sorts by its minute and shows the time of day it falls on (-40 is "23:20").
   void ShiftTime(TData& data, bool remove) const;
 
-  // Rewrites the section of the date in the channel's listing file from FDayList: one
-  // entry per programme of that channel, keys without the time shift, titles and notes as
-  // they were stored. Entries of the section that were not read as programmes stay as they
-  // were; other sections are untouched. The file is replaced atomically.
+  // Writes the favourite marks of the channel's programmes of the list back into the
+  // section of the date: the entry each marked programme was read from gets its new mark,
+  // and every other byte of the file stays as it is. A programme that was not read from
+  // that section is written as "time=[{level}]title[|notes]" (replacing the value of an
+  // entry with that key, else added at the section's end). Nothing is written when nothing
+  // changed; the file is replaced atomically.
   TWriteResult WriteD(int channel, TDateTime date) const;
   TWriteResult WriteD(int channel, TDateTime date, const TDayList& list) const;
   // WriteD of the date for the channel, or for every channel in the all-channels view
   // (channel 0) that is not left out of it. The first failure is the result.
   TWriteResult WriteData(int channel, TDateTime date) const;
 
+  // Forgets the week in memory: the next read reads the files again. Lists already filled
+  // keep their programmes.
+  void DropWeek() const;
+
   static void DisposeData(TDayList& list) { list.Clear(); }
 
  private:
   const TChannelList* channels_;
+  std::unique_ptr<TWeekCache> cache_;
   int TimeShiftOf(int channel) const;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
 
 #include "Dates.h"
 #include "Encoding.h"
@@ -188,15 +190,27 @@ std::string ApplyTimeTemplate(std::string_view templ, std::string_view timeText,
 
 // ---- Rows -------------------------------------------------------------------------------
 
-std::vector<TListRow> ViewData(const TListSource& source, const TViewOptions& options,
-                               const std::function<void(std::size_t, std::size_t)>& progress) {
-  std::vector<TListRow> rows;
-  if (source.List == nullptr) return rows;
+TBuiltRows BuildRows(const TListSource& source, const TViewOptions& options,
+                     const std::function<void(std::size_t, std::size_t)>& progress) {
+  TBuiltRows built;
+  if (source.List == nullptr) return built;
   const TDayList& list = *source.List;
   const std::size_t count = list.Count();
   const bool allChannels = options.Channel == 0;
-  const TNextBegins next(list, NextModeOf(allChannels), options.NewDay);
-  const int now = ProgrammeNow(options.NewDay);
+  TRowContext& context = built.Context;
+  context.List = source.List;
+  context.AllChannels = allChannels;
+  context.Next = TNextBegins(list, NextModeOf(allChannels), options.NewDay);
+  context.Now = ProgrammeNow(options.NewDay);
+  context.Template = allChannels ? options.TimeFormat2 : options.TimeFormat1;
+  if (allChannels && source.Channels != nullptr) {
+    context.Channels.reserve(source.Channels->size());
+    for (const TChannelEntry& channel : *source.Channels) context.Channels.push_back(channel.name);
+  }
+  context.TypeTitles.reserve(source.Types.size());
+  for (const TType& type : source.Types) context.TypeTitles.push_back(type.FTitle);
+  const TNextBegins& next = context.Next;
+  const int now = context.Now;
 
   const bool typeFilter = options.Types && IsTypes(source.Types, false);
   const bool levelFilter = options.Favorites && IsFavorites(options.FavorFilter);
@@ -210,11 +224,17 @@ std::vector<TListRow> ViewData(const TListSource& source, const TViewOptions& op
     return std::find(v.begin(), v.end(), x) != v.end();
   };
 
-  const std::string& templ = allChannels ? options.TimeFormat2 : options.TimeFormat1;
   const bool matchTypes = options.Types && source.Rules != nullptr;
-  TFavorMatcher favorites;
-  rows.reserve(count);
-  std::string upper;
+  const bool anyLevels = options.Favorites && source.FavorWords != nullptr;
+  TTitleMatcher local;
+  TTitleMatcher* matcher = source.Matcher != nullptr ? source.Matcher : &local;
+  if (matchTypes || anyLevels) {
+    static const TTypeRules noRules;
+    static const TFavorWords noLevels;
+    matcher->Update(source.Rules != nullptr ? *source.Rules : noRules, source.Types.size(),
+                    source.FavorWords != nullptr ? *source.FavorWords : noLevels);
+  }
+  built.Rows.reserve(count);
 
   for (std::size_t i = 0; i < count; ++i) {
     if (progress) progress(i + 1, count);
@@ -227,36 +247,88 @@ std::vector<TListRow> ViewData(const TListSource& source, const TViewOptions& op
     if (options.InThisTime && !(now >= begin && end > now)) continue;
     if (options.FromThisTime && !(begin >= now || end > now)) continue;
 
-    const bool matchLevel =
-        options.Favorites && d.FFavorite == -1 && source.FavorWords != nullptr;
-    if (matchTypes || matchLevel) upper = plat::AnsiUpperCase(d.FTitle);
+    const bool matchLevel = anyLevels && d.FFavorite == -1;
+    TTitleMatcher::TResult match;
+    if (matchTypes || matchLevel) {
+      std::uint32_t week = 0, id = 0;
+      match = list.TitleId(i, week, id) ? matcher->Match(d.FTitle, week, id) : matcher->Match(d.FTitle);
+    }
 
-    TTypeMatch category;
-    if (matchTypes) category = source.Rules->TypeImage(source.Types, upper);
+    TRow row;
+    if (matchTypes && match.TypeIndex >= 0) {
+      row.TypeIndex = match.TypeIndex;
+      row.ImageIndex = source.Types[static_cast<std::size_t>(match.TypeIndex)].FImageIndex;
+    }
     int level = -1;
-    if (options.Favorites)
-      level = d.FFavorite != -1 ? d.FFavorite
-                                : (matchLevel ? favorites.TypeFavorite(*source.FavorWords, upper) : -1);
+    if (options.Favorites) level = d.FFavorite != -1 ? d.FFavorite : (matchLevel ? match.Level : -1);
 
-    if (typeFilter && !contains(wantedImages, category.ImageIndex)) continue;
+    if (typeFilter && !contains(wantedImages, row.ImageIndex)) continue;
     if (levelFilter && !(level >= 0 && level <= 2 && options.FavorFilter[static_cast<std::size_t>(level)]))
       continue;
-    if (blackList && contains(bannedImages, category.ImageIndex)) continue;
+    if (blackList && contains(bannedImages, row.ImageIndex)) continue;
 
-    TListRow row;
-    row.Caption = std::move(category.Title);
-    row.ImageIndex = category.ImageIndex;
-    row.TypeIndex = category.TypeIndex;
     row.Data = {index, level};
-    row.Time = StarsTitle(d.FTimeText, d.FTitle);
-    if (!templ.empty())
-      row.Time = ApplyTimeTemplate(templ, row.Time, d, ExtractEndLenRemain(index, list, next, now));
-    if (allChannels && source.Channels != nullptr && d.FChannel >= 0 &&
-        static_cast<std::size_t>(d.FChannel) < source.Channels->size())
-      row.Channel = (*source.Channels)[static_cast<std::size_t>(d.FChannel)].name;
-    if (d.FTitle != kStars) row.Title = d.FTitle;
-    rows.push_back(std::move(row));
+    built.Rows.push_back(row);
   }
+  return built;
+}
+
+namespace {
+
+const TData* DataOf(const TRowContext& context, const TRow& row) {
+  if (context.List == nullptr || !ValidIndex(row.Data.FDataIndex, *context.List)) return nullptr;
+  return &context.List->Data(static_cast<std::size_t>(row.Data.FDataIndex));
+}
+
+}  // namespace
+
+std::string RowCaption(const TRowContext& context, const TRow& row) {
+  if (row.TypeIndex < 0 || static_cast<std::size_t>(row.TypeIndex) >= context.TypeTitles.size()) return {};
+  return context.TypeTitles[static_cast<std::size_t>(row.TypeIndex)];
+}
+
+std::string RowChannel(const TRowContext& context, const TRow& row) {
+  const TData* d = DataOf(context, row);
+  if (!context.AllChannels || d == nullptr || d->FChannel < 0 ||
+      static_cast<std::size_t>(d->FChannel) >= context.Channels.size())
+    return {};
+  return context.Channels[static_cast<std::size_t>(d->FChannel)];
+}
+
+std::string RowTime(const TRowContext& context, const TRow& row) {
+  const TData* d = DataOf(context, row);
+  if (d == nullptr) return {};
+  std::string time = StarsTitle(d->FTimeText, d->FTitle);
+  if (!context.Template.empty())
+    time = ApplyTimeTemplate(context.Template, time, *d,
+                             ExtractEndLenRemain(row.Data.FDataIndex, *context.List, context.Next, context.Now));
+  return time;
+}
+
+std::string RowTitle(const TRowContext& context, const TRow& row) {
+  const TData* d = DataOf(context, row);
+  if (d == nullptr || d->FTitle == kStars) return {};
+  return d->FTitle;
+}
+
+TListRow RowTexts(const TRowContext& context, const TRow& row) {
+  TListRow out;
+  out.Caption = RowCaption(context, row);
+  out.ImageIndex = row.ImageIndex;
+  out.TypeIndex = row.TypeIndex;
+  out.Data = row.Data;
+  out.Channel = RowChannel(context, row);
+  out.Time = RowTime(context, row);
+  out.Title = RowTitle(context, row);
+  return out;
+}
+
+std::vector<TListRow> ViewData(const TListSource& source, const TViewOptions& options,
+                               const std::function<void(std::size_t, std::size_t)>& progress) {
+  const TBuiltRows built = BuildRows(source, options, progress);
+  std::vector<TListRow> rows;
+  rows.reserve(built.Rows.size());
+  for (const TRow& row : built.Rows) rows.push_back(RowTexts(built.Context, row));
   return rows;
 }
 
@@ -278,9 +350,12 @@ int lvDataCompare(const TListRow& a, const TListRow& b, const TDayList& list, in
   }
 }
 
-void SortRows(std::vector<TListRow>& rows, const TDayList& list, int sort) {
+namespace {
+
+template <class Row>
+void SortRowsBy(std::vector<Row>& rows, const TDayList& list, int sort) {
   if (sort < 0 || sort > 3) return;
-  // The keys are taken once per row rather than once per comparison; comparing the titles
+  // The keys are taken once per row rather than once per comparison; comparing the titles'
   // collation keys byte by byte is exactly the comparison of lvDataCompare.
   const std::size_t n = rows.size();
   std::vector<std::size_t> order(n);
@@ -290,31 +365,57 @@ void SortRows(std::vector<TListRow>& rows, const TDayList& list, int sort) {
     return ValidIndex(i, list) ? &list.Data(static_cast<std::size_t>(i)) : nullptr;
   };
   if (sort == 3) {
-    std::vector<std::string> keys(n);
-    for (std::size_t r = 0; r < n; ++r)
-      if (const TData* d = dataOf(r)) keys[r] = plat::AnsiCollationKey(d->FTitle);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    // Titles repeat: each distinct title gets its key once.
+    std::unordered_map<std::string_view, std::uint32_t> rank;
+    std::vector<std::string> distinct;
+    std::vector<std::uint32_t> keyOf(n, 0);
+    for (std::size_t r = 0; r < n; ++r) {
+      const TData* d = dataOf(r);
+      const std::string_view title = d ? std::string_view(d->FTitle) : std::string_view();
+      const auto [it, added] = rank.try_emplace(title, static_cast<std::uint32_t>(distinct.size()));
+      if (added) distinct.push_back(plat::AnsiCollationKey(title));
+      keyOf[r] = it->second;
+    }
+    // Ranks in key order, so rows compare by a number.
+    std::vector<std::uint32_t> byKey(distinct.size());
+    std::iota(byKey.begin(), byKey.end(), 0u);
+    std::sort(byKey.begin(), byKey.end(), [&](std::uint32_t a, std::uint32_t b) { return distinct[a] < distinct[b]; });
+    std::vector<std::uint32_t> place(distinct.size());
+    for (std::uint32_t p = 0; p < byKey.size(); ++p) {
+      // Titles with equal keys share a place, so they keep their order.
+      place[byKey[p]] = p > 0 && distinct[byKey[p]] == distinct[byKey[p - 1]] ? place[byKey[p - 1]] : p;
+    }
+    for (std::size_t r = 0; r < n; ++r) keyOf[r] = place[keyOf[r]];
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keyOf[a] < keyOf[b]; });
   } else {
     std::vector<int> keys(n);
     for (std::size_t r = 0; r < n; ++r) {
       const TData* d = dataOf(r);
       keys[r] = sort == 0 ? rows[r].ImageIndex : d == nullptr ? 0 : sort == 1 ? d->FBegin : d->FChannel;
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    if (std::is_sorted(keys.begin(), keys.end())) return;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
   }
-  std::vector<TListRow> sorted;
+  std::vector<Row> sorted;
   sorted.reserve(n);
   for (std::size_t r : order) sorted.push_back(std::move(rows[r]));
   rows = std::move(sorted);
 }
 
-int RowOfDataIndex(const std::vector<TListRow>& rows, int dataIndex) {
+template <class Row>
+int RowOf(const std::vector<Row>& rows, int dataIndex) {
   for (std::size_t r = 0; r < rows.size(); ++r)
     if (rows[r].Data.FDataIndex == dataIndex) return static_cast<int>(r);
   return -1;
 }
+
+}  // namespace
+
+void SortRows(std::vector<TListRow>& rows, const TDayList& list, int sort) { SortRowsBy(rows, list, sort); }
+void SortRows(std::vector<TRow>& rows, const TDayList& list, int sort) { SortRowsBy(rows, list, sort); }
+
+int RowOfDataIndex(const std::vector<TListRow>& rows, int dataIndex) { return RowOf(rows, dataIndex); }
+int RowOfDataIndex(const std::vector<TRow>& rows, int dataIndex) { return RowOf(rows, dataIndex); }
 
 // ---- Status bar -------------------------------------------------------------------------
 

@@ -28,6 +28,16 @@ struct TOBJData {
   int FFavorLevel = -1;
 };
 
+// What the list keeps of a row: its programme and what matching found. Its texts are made
+// when the row is shown (RowTexts and the cell functions below), so a list of any length
+// is built without making a text it never shows.
+struct TRow {
+  TOBJData Data;
+  int ImageIndex = -1;  // the category's picture, -1 none
+  int TypeIndex = -1;   // the category's index in the category list, -1 none
+};
+
+// A row with its texts.
 struct TListRow {
   std::string Caption;  // the category's title; empty without one or with categories off
   int ImageIndex = -1;  // the category's picture, -1 none
@@ -64,6 +74,9 @@ struct TListSource {
   std::span<const TType> Types;            // the category list with the selections
   const TTypeRules* Rules = nullptr;
   const TFavorWords* FavorWords = nullptr;
+  // The compiled form of Rules and FavorWords kept between builds; one is made for the
+  // build when none is given.
+  TTitleMatcher* Matcher = nullptr;
 };
 
 // "Now" as a minute of the programme day, from the program's clock.
@@ -90,13 +103,14 @@ int NextDataItem(int index, const TDayList& list, TNextMode mode, int newDay);
 // of many programmes of the same list.
 class TNextBegins {
  public:
+  TNextBegins() = default;
   TNextBegins(const TDayList& list, TNextMode mode, int newDay);
   // The end a programme without one gets (the list's last programme: NewDay).
   int EndOf(int index) const;
 
  private:
   std::vector<int> next_;
-  int newDay_;
+  int newDay_ = 360;
 };
 
 struct TEndLenRemain {
@@ -120,9 +134,38 @@ std::string ApplyTimeTemplate(std::string_view templ, std::string_view timeText,
 
 // ---- Rows -------------------------------------------------------------------------------
 
-// The rows of the programmes that pass the filters, in list order (not yet sorted). Every
-// title is upper-cased once and matched once. progress, when given, is told (i + 1, count)
-// as each programme i is handled.
+// What a row's texts are made from, taken when the rows were built: the texts then read
+// as they would have had they been made at once.
+struct TRowContext {
+  const TDayList* List = nullptr;
+  bool AllChannels = false;
+  std::vector<std::string> Channels;    // channel names by index (all-channels view)
+  std::vector<std::string> TypeTitles;  // category titles by index
+  std::string Template;                 // the time template of the view
+  TNextBegins Next;
+  int Now = 0;
+};
+
+struct TBuiltRows {
+  std::vector<TRow> Rows;
+  TRowContext Context;
+};
+
+// The rows of the programmes that pass the filters, in list order (not yet sorted). Each
+// distinct title is matched once. progress, when given, is told (i + 1, count) as each
+// programme i is handled.
+TBuiltRows BuildRows(const TListSource& source, const TViewOptions& options,
+                     const std::function<void(std::size_t, std::size_t)>& progress = {});
+
+// The cells of a row: the category's title, the channel's name (all-channels view only),
+// the time text through the template, the title (empty for "***").
+std::string RowCaption(const TRowContext& context, const TRow& row);
+std::string RowChannel(const TRowContext& context, const TRow& row);
+std::string RowTime(const TRowContext& context, const TRow& row);
+std::string RowTitle(const TRowContext& context, const TRow& row);
+TListRow RowTexts(const TRowContext& context, const TRow& row);
+
+// BuildRows with every row's texts made.
 std::vector<TListRow> ViewData(
     const TListSource& source, const TViewOptions& options,
     const std::function<void(std::size_t, std::size_t)>& progress = {});
@@ -130,10 +173,12 @@ std::vector<TListRow> ViewData(
 // The row order of a sort key: 0 category picture (no category first), 1 start minute,
 // 2 channel, 3 title ignoring letter case (Windows-1251 rules). <0, 0, >0; other keys: 0.
 int lvDataCompare(const TListRow& a, const TListRow& b, const TDayList& list, int sort);
-// Sorts ascending by the key; rows with equal keys keep their order.
+// Sorts ascending by the key, taken once per row; rows with equal keys keep their order.
 void SortRows(std::vector<TListRow>& rows, const TDayList& list, int sort);
+void SortRows(std::vector<TRow>& rows, const TDayList& list, int sort);
 // The row of a programme, -1 when the programme has none.
 int RowOfDataIndex(const std::vector<TListRow>& rows, int dataIndex);
+int RowOfDataIndex(const std::vector<TRow>& rows, int dataIndex);
 
 // ---- Status bar -------------------------------------------------------------------------
 

@@ -7,6 +7,9 @@
 // Windows-1251 texts: the lists are upper-cased here, callers pass the title upper-cased
 // (plat::AnsiUpperCase), once per programme.
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +29,9 @@ class TWordList {
   bool AllIn(std::string_view text) const;
   // No word occurs in text.
   bool NoneIn(std::string_view text) const;
+
+  const std::vector<std::string>& Words() const { return words_; }
+  bool HasEmptyWord() const { return hasEmptyWord_; }
 
  private:
   std::vector<std::string> words_;  // the non-empty words
@@ -81,9 +87,12 @@ class TTypeRules {
   TTypeMatch TypeImage(std::span<const TType> typeList, std::string_view upperTitle) const;
 
   const std::vector<TOBJType>& Rules() const { return rules_; }
+  // Grows with every UpdateCateg, so a compiled form of the rules knows when it is stale.
+  std::uint64_t Generation() const { return generation_; }
 
  private:
   std::vector<TOBJType> rules_;
+  std::uint64_t generation_ = 0;
 };
 
 // The three favourite levels' key-phrase lists (FFavorWords, TFavorWords of the catalogues):
@@ -107,6 +116,76 @@ class TFavorMatcher {
     std::vector<TKeyPhrase> entries;
   };
   mutable std::array<TLevel, 3> levels_;
+};
+
+// The category rules and the three levels' lists compiled into one automaton over every
+// word they name. A title is read once, upper-cased byte by byte on the way, which gives
+// the set of words it holds; each rule is then a test on that set. Each distinct title is
+// matched once and its result kept until the rules or lists change. The results are those
+// of TTypeRules::TypeImage and TypeFavorite. Not for use from two threads.
+class TTitleMatcher {
+ public:
+  struct TResult {
+    int TypeIndex = -1;  // the category (index in the category list) of the first matching rule
+    int Level = -1;      // the lowest favourite level whose list matches
+  };
+
+  // Compiles again when the rules were rebuilt, the category list's length or a level's
+  // list changed since the last call; cheap otherwise.
+  void Update(const TTypeRules& rules, std::size_t typeCount, const TFavorWords& favorWords);
+  // title as stored; it is upper-cased as it is read.
+  TResult Match(std::string_view title) const;
+  // The same for a title known by its number in a week in memory (TDayList::TitleId): a
+  // title met before is found without reading it again.
+  TResult Match(std::string_view title, std::uint32_t week, std::uint32_t id) const;
+  // The same without keeping the result.
+  TResult MatchOnce(std::string_view title) const;
+  // Drops the results kept; the next titles are matched afresh.
+  void Forget() const {
+    memo_.clear();
+    byNumber_.clear();
+  }
+
+ private:
+  struct TRule {
+    int result = -1;               // category index, or level
+    std::vector<std::uint32_t> all;   // words that must occur
+    std::vector<std::uint32_t> none;  // words that must not occur
+    bool never = false;            // an empty word in the contains side
+  };
+  struct TState {
+    int word = -1;      // the word ending here, -1 none
+    int dictLink = -1;  // the nearest state on the failure chain with a word
+  };
+  struct THash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  struct TEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+  };
+
+  bool compiled_ = false;
+  const TTypeRules* rules_ = nullptr;
+  std::uint64_t generation_ = 0;
+  std::size_t typeCount_ = 0;
+  TFavorWords favorText_;
+
+  std::array<std::uint16_t, 256> class_{};  // a title byte (upper-cased) -> its symbol
+  std::size_t symbols_ = 1;                 // symbol 0: a byte no word holds
+  std::vector<std::int32_t> next_;          // states x symbols
+  std::vector<TState> states_;
+  std::size_t words_ = 0;
+  std::vector<TRule> typeRules_;
+  std::vector<TRule> levelRules_;  // in level order, then entry order
+  mutable std::vector<std::uint64_t> found_;
+  mutable std::unordered_map<std::string, TResult, THash, TEqual> memo_;
+  mutable std::uint32_t numbersOf_ = 0;            // the week the numbered results are of
+  mutable std::vector<std::int16_t> byNumber_;     // TypeIndex + 1 and Level + 1 packed; -1 unknown
+
+  void Compile(const TTypeRules& rules, std::size_t typeCount, const TFavorWords& favorWords);
+  bool Holds(const TRule& rule) const;
 };
 
 // Appends one entry to a key-phrase list as typed: "contains" (after ";" when the list is

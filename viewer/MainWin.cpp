@@ -13,6 +13,8 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
+#include <cstdio>
+#include <ctime>
 #include <QToolBar>
 
 #include "AlertRemWin.h"
@@ -35,7 +37,10 @@
 
 TMainWin* MainWin = nullptr;
 
-TMainWin::TMainWin(QWidget* parent) : QMainWindow(parent) {
+TMainWin::TMainWin(QWidget* parent) : TMainWin(TFirstList::AtOnce, parent) {}
+
+TMainWin::TMainWin(TFirstList firstList, QWidget* parent) : QMainWindow(parent) {
+  FFirstListPending = firstList == TFirstList::AfterFirstPaint;
   setObjectName(QStringLiteral("MainWin"));
   setWindowTitle(QStringLiteral("Quarvel Vidorra 2.1"));
   setMinimumSize(200, 200);
@@ -128,7 +133,16 @@ void TMainWin::FormCreate() {
   tNewDayTimer();
   SplashStep();
 
-  cbChannelChange();
+  if (FFirstListPending) {
+    // The window shows its bars and an empty list first; the week is read once it has
+    // painted (FillFirstList).
+    FReportFirstList = qEnvironmentVariableIsSet("VIDORRA_REPORT_FIRST_LIST");
+    lvData->viewport()->installEventFilter(this);
+    SetColumns(cbChannel->currentIndex());
+    ViewStatusLine();
+  } else {
+    cbChannelChange();
+  }
   ShowDateInDays(Ini.DateInDays);
 
   // The print commands are enabled here, when a printer is installed, once printing exists;
@@ -230,6 +244,23 @@ void TMainWin::StartShown(bool show) {
   } else if (!TTrayIcon::Available()) {
     showMinimized();
   }
+  // A window that does not paint now (in the tray, minimised) has its list read at once
+  // when the loop runs; a shown one after its first paint, or a little later at the latest.
+  if (FFirstListPending) QTimer::singleShot(show ? 500 : 0, this, &TMainWin::FillFirstList);
+}
+
+void TMainWin::FillFirstList() {
+  if (!FFirstListPending) return;
+  FFirstListPending = false;
+  cbChannelChange();
+  FReportOnPaint = FReportFirstList;
+  if (FReportOnPaint) lvData->viewport()->update();
+}
+
+void TMainWin::ReloadWeek() {
+  FStore.DropWeek();
+  FLastChannel = -1;
+  cbChannelChange();
 }
 
 void TMainWin::changeEvent(QEvent* event) {

@@ -11,6 +11,7 @@
 // and reading and writing listings), MainWinList.cpp (the list, its filters and the status
 // bar), MainWinFavor.cpp (marks and key phrases added from the list), MainWinLoad.cpp (the
 // listing loads and the reminder timer).
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
@@ -68,7 +69,13 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   static constexpr int kDayButtonWidth = 54;
   static constexpr int kWelcomeDelay = 5000;
 
+  // When the first list is filled: in the constructor (a window made on its own), or once
+  // the window has painted itself for the first time (the program's start, so the window
+  // appears without waiting for the week to be read).
+  enum class TFirstList { AtOnce, AfterFirstPaint };
+
   explicit TMainWin(QWidget* parent = nullptr);
+  explicit TMainWin(TFirstList firstList, QWidget* parent = nullptr);
   ~TMainWin() override;
 
   // ---- Start-up and shut-down --------------------------------------------------------
@@ -92,6 +99,9 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   void StartShown(bool show);
   // The reminder and day timers, then the tool plug-ins' start-up entries.
   void StartUpPlugIns();
+  // Reads and shows the first list when that waits for the first paint; nothing otherwise.
+  void FillFirstList();
+  bool FirstListPending() const { return FFirstListPending; }
 
   // ---- Tool plug-ins -----------------------------------------------------------------
   const TPlugInList* ToolPlugIns() const override { return FPlugins.get(); }
@@ -173,6 +183,10 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   void tRefreshTimer() { mViewRefrashClick(); }
   // Today's favourite-alert list, rebuilt at each new programme day.
   void ReadDataRemind();
+  // The listing files changed behind the store (a committed conversion, a week opened or
+  // cleared, another data package): the week in memory is dropped and the current channel
+  // and day are read and shown afresh.
+  void ReloadWeek();
 
   // ---- Listing loads and the reminder timer ------------------------------------------
   void mFileGetClick();
@@ -336,6 +350,7 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   std::vector<TType> FTypeList;
   TTypeRules FTypeRules;
   TFavorWords FFavorWords;
+  TTitleMatcher FMatcher;  // FTypeRules and FFavorWords compiled for the list
   std::vector<TMacros> FMacroList;
   TMacroView FMacroView{*this};
   TFavorFilter FFavorFilter{};
@@ -350,12 +365,18 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   std::size_t FProgressPos = 0;
   std::size_t FProgressMax = 0;
   int FProgressWidth = -1;
+  QElapsedTimer FProgressClock;  // since the build of the rows began
+  qint64 FProgressPainted = -1;  // when the bar was last painted
   int FNotesHeight = 80;
   bool FShowAtStart = true;
   bool FTypesBuilt = false;  // the level buttons exist, so their states are worth storing
   bool FClosing = false;
   bool FShownOnce = false;
   bool FConversionRunning = false;
+  bool FFirstListPending = false;  // the first list waits for the first paint
+  bool FFirstListQueued = false;
+  bool FReportFirstList = false;   // VIDORRA_REPORT_FIRST_LIST: say when the first list is painted
+  bool FReportOnPaint = false;
   TImageList FImageMain{16, 16};
   TImageList FImageTypes{16, 16};
   TImageList FImageMacros{16, 16};

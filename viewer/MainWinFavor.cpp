@@ -8,13 +8,14 @@
 #include "ItFavorWin.h"
 #include "MainWin.h"
 #include "OwnerDrawComboBox.h"
+#include "ProgrammeList.h"
 #include "QtText.h"
 #include "TextRoutines.h"
 
 std::optional<TMainWin::TPhraseRow> TMainWin::SelectedPhraseRow() const {
   const int row = SelectedRow();
   if (row < 0) return std::nullopt;
-  const TListRow& listRow = Rows()[static_cast<std::size_t>(row)];
+  const TListRow listRow = FModel->RowWithTexts(row);
   return TPhraseRow{listRow.Title, listRow.Data.FFavorLevel};
 }
 

@@ -1,6 +1,7 @@
 // The programme list of the main window: building its rows, columns and order, the filter
 // buttons, the selection with what it enables, the notes panel and the status bar.
 #include <QAction>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -11,6 +12,8 @@
 #include <QTableView>
 #include <QTextCursor>
 #include <QTimer>
+#include <cstdio>
+#include <ctime>
 #include <QToolBar>
 
 #include "ChannelBox.h"
@@ -51,12 +54,12 @@ void TMainWin::DisposeViewData(bool free) {
       if (slot >= 0 && width > 0) Ini.ColWidth[static_cast<std::size_t>(slot)] = width;
     }
   }
-  if (free) FModel->SetRows({}, &FStore.FDayList, FModel->Layout().AllChannels);
+  if (free) FModel->Clear(&FStore.FDayList, FModel->Layout().AllChannels);
 }
 
 void TMainWin::SetColumns(int mode) {
   DisposeViewData(false);
-  FModel->SetRows({}, &FStore.FDayList, mode == 0);
+  FModel->Clear(&FStore.FDayList, mode == 0);
   const TColumnLayout& layout = FModel->Layout();
   for (int column = 0; column < layout.Count(); ++column)
     lvData->horizontalHeader()->resizeSection(column,
@@ -75,7 +78,7 @@ void TMainWin::ViewData(bool dropSelection) {
   int remembered = -1;
   if (!dropSelection) {
     const int row = SelectedRow();
-    if (row >= 0) remembered = FModel->Rows()[static_cast<std::size_t>(row)].Data.FDataIndex;
+    if (row >= 0) remembered = FModel->Row(row).Data.FDataIndex;
   }
 
   const int channel = cbChannel->currentIndex();
@@ -87,19 +90,22 @@ void TMainWin::ViewData(bool dropSelection) {
   source.Types = FTypeList;
   source.Rules = &FTypeRules;
   source.FavorWords = &FFavorWords;
+  source.Matcher = &FMatcher;
   const TViewOptions options = TViewOptions::FromIni(FFavorFilter, channel);
 
   FProgressPos = 0;
   FProgressMax = 0;
   FProgressWidth = -1;
-  std::vector<TListRow> rows =
-      ::ViewData(source, options, [this](std::size_t position, std::size_t count) { UpdateProgress(position, count); });
-  SortRows(rows, FStore.FDayList, Ini.Sort);
-  const int selected = remembered >= 0 ? RowOfDataIndex(rows, remembered) : -1;
+  FProgressClock.start();
+  FProgressPainted = -1;
+  TBuiltRows built =
+      BuildRows(source, options, [this](std::size_t position, std::size_t count) { UpdateProgress(position, count); });
+  SortRows(built.Rows, FStore.FDayList, Ini.Sort);
+  const int selected = remembered >= 0 ? RowOfDataIndex(built.Rows, remembered) : -1;
 
   {
     const QSignalBlocker block(lvData->selectionModel());
-    FModel->SetRows(std::move(rows), &FStore.FDayList, channel == 0);
+    FModel->SetRows(std::move(built), channel == 0);
     if (selected >= 0) SelectRow(selected);
   }
   if (selected >= 0) lvData->scrollTo(FModel->index(selected, 0));
@@ -115,14 +121,18 @@ void TMainWin::ViewData(bool dropSelection) {
 void TMainWin::UpdateProgress(std::size_t position, std::size_t count) {
   FProgressPos = position;
   FProgressMax = count;
-  // Repainting for every programme would cost more than building the rows: only a change of
-  // the bar's drawn width is painted.
+  // A build that ends within a few frames shows no progress at all; a longer one repaints
+  // the bar a few times a second, and only when its drawn width changed.
+  constexpr qint64 kProgressPeriod = 200;
+  const qint64 elapsed = FProgressClock.elapsed();
+  if (elapsed < kProgressPeriod || (FProgressPainted >= 0 && elapsed - FProgressPainted < kProgressPeriod)) return;
   const QRect panel = stStatus->PanelRect(spProgress);
   const TRect bar = DrawProgressRect(static_cast<int>(position), static_cast<int>(count),
                                      TRect{panel.left(), panel.top(), panel.right() + 1, panel.bottom() + 1});
   const int width = bar.Right - bar.Left;
   if (width == FProgressWidth) return;
   FProgressWidth = width;
+  FProgressPainted = elapsed;
   if (stStatus->isVisible()) stStatus->repaint(panel);
 }
 
@@ -132,11 +142,11 @@ void TMainWin::SortBy(int key) {
   Ini.Sort = key;
   ViewStatusLine();
   const int row = SelectedRow();
-  const int dataIndex = row >= 0 ? FModel->Rows()[static_cast<std::size_t>(row)].Data.FDataIndex : -1;
+  const int dataIndex = row >= 0 ? FModel->Row(row).Data.FDataIndex : -1;
   {
     const QSignalBlocker block(lvData->selectionModel());
     FModel->Sort(key);
-    if (dataIndex >= 0) SelectRow(RowOfDataIndex(FModel->Rows(), dataIndex));
+    if (dataIndex >= 0) SelectRow(RowOfDataIndex(FModel->RowIndices(), dataIndex));
   }
   if (SelectedRow() >= 0) lvData->scrollTo(FModel->index(SelectedRow(), 0));
 }
@@ -197,7 +207,7 @@ void TMainWin::lvDataSelectItem() {
     SetProgrammeButtons(false);
     return;
   }
-  const TListRow& listRow = FModel->Rows()[static_cast<std::size_t>(row)];
+  const TListRow listRow = FModel->RowWithTexts(row);
   const int dataIndex = listRow.Data.FDataIndex;
   if (dataIndex < 0 || static_cast<std::size_t>(dataIndex) >= FStore.FDayList.Count()) return;
   const TData& programme = FStore.FDayList.Data(static_cast<std::size_t>(dataIndex));
@@ -308,21 +318,37 @@ void TMainWin::FavoritClick(QAction* item) {
     item->setChecked(false);
     return;
   }
-  TListRow& listRow = FModel->Row(row);
-  const int dataIndex = listRow.Data.FDataIndex;
+  TOBJData rowData = FModel->Row(row).Data;
+  const int dataIndex = rowData.FDataIndex;
   if (dataIndex < 0 || static_cast<std::size_t>(dataIndex) >= FStore.FDayList.Count()) return;
   TData& programme = FStore.FDayList.Data(static_cast<std::size_t>(dataIndex));
+  const int before = programme.FFavorite;
+  const int beforeLevel = rowData.FFavorLevel;
   const bool wasChecked = programme.FFavorite == level;
-  const int result = ::FavoritClick(wasChecked, level, programme, listRow.Data);
+  int result = ::FavoritClick(wasChecked, level, programme, rowData);
+
+  // Programmes of the same stored entry share its mark: whichever rows show them follow it.
+  const std::vector<TRow>& rows = FModel->RowIndices();
+  std::vector<int> marks(rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    marks[r] = FStore.FDayList.Data(static_cast<std::size_t>(rows[r].Data.FDataIndex)).FFavorite;
+  if (WriteD(programme.FChannel, ShownDate()) == TWriteResult::Written) {
+    FModel->SetFavorLevel(row, rowData.FFavorLevel);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const int now = FStore.FDayList.Data(static_cast<std::size_t>(rows[r].Data.FDataIndex)).FFavorite;
+      if (static_cast<int>(r) != row && now != marks[r]) FModel->SetFavorLevel(static_cast<int>(r), now);
+    }
+  } else {
+    // The list never shows a mark the file does not hold.
+    programme.FFavorite = before;
+    FModel->SetFavorLevel(row, beforeLevel);
+    result = before;
+  }
   for (std::size_t l = 0; l < 3; ++l) {
     if (FFavorMenuItems[l]) FFavorMenuItems[l]->setChecked(static_cast<int>(l) == result);
     FMarkButtons[l]->setChecked(static_cast<int>(l) == result);
   }
-  WriteD(programme.FChannel, ShownDate());
   // Today's favourite alerts are re-read here once reminders exist.
-  const QModelIndex first = FModel->index(row, 0);
-  const QModelIndex last = FModel->index(row, FModel->columnCount() - 1);
-  Q_EMIT FModel->dataChanged(first, last);
 }
 
 void TMainWin::tbFavoritClick(QAction* button) {
@@ -341,6 +367,23 @@ void TMainWin::lvDataKeyDown(int key, Qt::KeyboardModifiers modifiers, bool& han
 
 bool TMainWin::eventFilter(QObject* watched, QEvent* event) {
   if (watched == stDate && event->type() == QEvent::Resize) stDateResize();
+  if (watched == lvData->viewport() && event->type() == QEvent::Paint) {
+    // Queued, so they run once this paint has reached the screen.
+    if (FFirstListPending && !FFirstListQueued) {
+      FFirstListQueued = true;
+      QTimer::singleShot(0, this, &TMainWin::FillFirstList);
+    } else if (FReportOnPaint) {
+      FReportOnPaint = false;
+      QTimer::singleShot(0, this, [this] {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        std::printf("first-list %lld rows %d\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                    FModel->rowCount());
+        std::fflush(stdout);
+        QCoreApplication::quit();
+      });
+    }
+  }
   if (watched == lvData && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     bool handled = false;

@@ -60,8 +60,7 @@ void TMainWin::ConversionRunning(bool running) {
 }
 
 void TMainWin::DataCommitted() {
-  FLastChannel = -1;
-  cbChannelChange();
+  ReloadWeek();
   ReadDataRemind();
 }
 

@@ -59,9 +59,9 @@ bool TProgramEntry::Prepare(const std::string& executablePath) {
 
 namespace {
 
-template <class T>
-T* CreateForm(T*& global, TStartReport* report) {
-  global = new T();
+template <class T, class... Args>
+T* CreateForm(T*& global, TStartReport* report, Args... args) {
+  global = new T(args...);
   if (report) report->Created.push_back(global->objectName().toStdString());
   SplashStep();
   return global;
@@ -99,7 +99,8 @@ int TProgramEntry::Run(TStartReport* report) {
     SplashWin = nullptr;
   }
 
-  CreateForm(MainWin, report);
+  // The main window appears before its list is read: the week is read after its first paint.
+  CreateForm(MainWin, report, TMainWin::TFirstList::AfterFirstPaint);
   CreateForm(SearchWin, report);
   CreateForm(RemindWin, report);
   CreateForm(AlertRemWin, report);

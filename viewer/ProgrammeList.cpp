@@ -79,19 +79,51 @@ QFont LookFont(const QFont& base, const TCellLook& look) {
 TProgrammeModel::TProgrammeModel(const TImageList& images, QObject* parent)
     : QAbstractTableModel(parent), FImages(images) {}
 
-void TProgrammeModel::SetRows(std::vector<TListRow> rows, const TDayList* list, bool allChannels) {
+void TProgrammeModel::SetRows(TBuiltRows rows, bool allChannels) {
   beginResetModel();
-  FRows = std::move(rows);
-  FList = list;
+  FRows = std::move(rows.Rows);
+  FContext = std::move(rows.Context);
   FLayout.AllChannels = allChannels;
+  FTexts.clear();
+  FTextsMade = false;
   endResetModel();
 }
 
+void TProgrammeModel::Clear(const TDayList* list, bool allChannels) {
+  TBuiltRows none;
+  none.Context.List = list;
+  none.Context.AllChannels = allChannels;
+  SetRows(std::move(none), allChannels);
+}
+
 void TProgrammeModel::Sort(int key) {
-  if (!FList) return;
+  if (!FContext.List) return;
   beginResetModel();
-  SortRows(FRows, *FList, key);
+  SortRows(FRows, *FContext.List, key);
+  FTextsMade = false;
   endResetModel();
+}
+
+void TProgrammeModel::SetFavorLevel(int row, int level) {
+  if (row < 0 || row >= Count()) return;
+  FRows[static_cast<std::size_t>(row)].Data.FFavorLevel = level;
+  FTextsMade = false;
+  Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+TListRow TProgrammeModel::RowWithTexts(int row) const {
+  if (row < 0 || row >= Count()) return {};
+  return RowTexts(FContext, FRows[static_cast<std::size_t>(row)]);
+}
+
+const std::vector<TListRow>& TProgrammeModel::Rows() const {
+  if (!FTextsMade) {
+    FTexts.clear();
+    FTexts.reserve(FRows.size());
+    for (const TRow& row : FRows) FTexts.push_back(RowTexts(FContext, row));
+    FTextsMade = true;
+  }
+  return FTexts;
 }
 
 int TProgrammeModel::rowCount(const QModelIndex& parent) const {
@@ -102,14 +134,14 @@ int TProgrammeModel::columnCount(const QModelIndex& parent) const { return paren
 
 QVariant TProgrammeModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
-  const TListRow& row = FRows[static_cast<std::size_t>(index.row())];
+  const TRow& row = FRows[static_cast<std::size_t>(index.row())];
   const int column = index.column();
   switch (role) {
     case Qt::DisplayRole:
-      if (column == FLayout.PictureColumn()) return ToQ(row.Caption);
-      if (column == FLayout.ChannelColumn()) return ToQ(row.Channel);
-      if (column == FLayout.TimeColumn()) return ToQ(row.Time);
-      if (column == FLayout.TitleColumn()) return ToQ(row.Title);
+      if (column == FLayout.PictureColumn()) return ToQ(RowCaption(FContext, row));
+      if (column == FLayout.ChannelColumn()) return ToQ(RowChannel(FContext, row));
+      if (column == FLayout.TimeColumn()) return ToQ(RowTime(FContext, row));
+      if (column == FLayout.TitleColumn()) return ToQ(RowTitle(FContext, row));
       return {};
     case Qt::DecorationRole:
       if (column == FLayout.PictureColumn() && row.ImageIndex >= 0) return FImages.Pixmap(row.ImageIndex);
@@ -117,9 +149,10 @@ QVariant TProgrammeModel::data(const QModelIndex& index, int role) const {
     case FavorLevelRole:
       return row.Data.FFavorLevel;
     case HasNotesRole: {
-      if (!FList || row.Data.FDataIndex < 0 || static_cast<std::size_t>(row.Data.FDataIndex) >= FList->Count())
+      const TDayList* list = FContext.List;
+      if (!list || row.Data.FDataIndex < 0 || static_cast<std::size_t>(row.Data.FDataIndex) >= list->Count())
         return false;
-      return !FList->Data(static_cast<std::size_t>(row.Data.FDataIndex)).FNotes.empty();
+      return !list->Data(static_cast<std::size_t>(row.Data.FDataIndex)).FNotes.empty();
     }
     case DataIndexRole:
       return row.Data.FDataIndex;

@@ -1,7 +1,8 @@
 #pragma once
 // The programme list's model and cell look. The rows are made beforehand by the list
-// builder, so the model only hands out texts: a full week of hundreds of channels resets in
-// one step and only the visible cells are ever asked for.
+// builder as indices into the day list; the model makes a cell's text only when the view
+// asks for it, so a day of thousands of programmes resets in one step and only the cells
+// painted cost a text.
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QString>
@@ -55,12 +56,21 @@ class TProgrammeModel : public QAbstractTableModel {
 
   TProgrammeModel(const TImageList& images, QObject* parent = nullptr);
 
-  // Replaces every row (one reset). list: the day list the rows were built from.
-  void SetRows(std::vector<TListRow> rows, const TDayList* list, bool allChannels);
+  // Replaces every row (one reset).
+  void SetRows(TBuiltRows rows, bool allChannels);
+  // No rows; the columns of a layout.
+  void Clear(const TDayList* list, bool allChannels);
   // Reorders the rows by a sort key (one reset).
   void Sort(int key);
-  const std::vector<TListRow>& Rows() const { return FRows; }
-  TListRow& Row(int row) { return FRows.at(static_cast<std::size_t>(row)); }
+  int Count() const { return static_cast<int>(FRows.size()); }
+  const TRow& Row(int row) const { return FRows.at(static_cast<std::size_t>(row)); }
+  // A row's level changed (its favourite mark): the row repaints.
+  void SetFavorLevel(int row, int level);
+  // The row with its texts.
+  TListRow RowWithTexts(int row) const;
+  // Every row with its texts, made when first asked for after a change.
+  const std::vector<TListRow>& Rows() const;
+  const std::vector<TRow>& RowIndices() const { return FRows; }
   const TColumnLayout& Layout() const { return FLayout; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -71,9 +81,11 @@ class TProgrammeModel : public QAbstractTableModel {
 
  private:
   const TImageList& FImages;
-  const TDayList* FList = nullptr;
-  std::vector<TListRow> FRows;
+  std::vector<TRow> FRows;
+  TRowContext FContext;
   TColumnLayout FLayout;
+  mutable std::vector<TListRow> FTexts;
+  mutable bool FTextsMade = false;
 };
 
 // Applies DataDrawSubItem to the cells of a programme list.

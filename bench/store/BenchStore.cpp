@@ -1,193 +1,300 @@
-// Times the schedule store on a synthetic package of 300 channels x 7 days x 40 programmes:
-// start-up without a window, the all-channels day list, and matching a whole week against
-// the categories and favourites. Beside each case stands the time to merely read the same
-// bytes from disk, the floor no implementation can beat, and the ratio to it. Medians of
-// several runs; the files are warm in the page cache for both.
+// The schedule store on synthetic packages of 300, 1,000 and 2,000 channels x 7 days x 40
+// programmes: reading one day of every channel with the week not yet in memory (cold) and
+// in memory (warm), each against the floor of merely reading the same bytes; the same cold
+// read when the folder's file names differ in case from the channel list, against the
+// folder whose names match; matching the whole week against the categories and favourite
+// levels, against matching it rule by rule as before; and writing a mark back into a day of
+// 100,000 entries. Each case reports its median over repetitions and its ratio (x_...) in
+// the same run. The files are warm in the page cache throughout.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "Catalogues.h"
+#include "Dates.h"
 #include "DayList.h"
 #include "Encoding.h"
 #include "ListBuilder.h"
 #include "Matching.h"
 #include "Settings.h"
 #include "SyntheticPackage.h"
-#include "WeekStore.h"
+#include "TextFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Keeps results alive so the work being timed cannot be optimised away.
-std::size_t gSink = 0;
+constexpr int kRepetitions = 5;
 
-double MedianMs(int runs, const std::function<void()>& work) {
+double MedianSeconds(int runs, const std::function<void()>& work) {
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
     const auto start = std::chrono::steady_clock::now();
     work();
-    const auto stop = std::chrono::steady_clock::now();
-    times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
 }
 
-void ReadBytes(const std::vector<fs::path>& files) {
-  for (const fs::path& f : files) {
-    std::ifstream in(f, std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(fs::file_size(f)), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    gSink += static_cast<std::size_t>(in.gcount());
+// The wall time of a benchmark's loop, per iteration, for ratios to times taken outside it.
+class TLoopClock {
+ public:
+  TLoopClock() : start_(std::chrono::steady_clock::now()) {}
+  double PerIteration(const benchmark::State& state) const {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    return state.iterations() > 0 ? seconds / static_cast<double>(state.iterations()) : 0;
   }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+};
+
+// Reads whole files with plain read calls: what any reader of these bytes must pay.
+std::size_t ReadBytes(const std::vector<fs::path>& files) {
+  static std::vector<char> buffer(1 << 20);
+  std::size_t total = 0;
+  for (const fs::path& f : files) {
+    const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) total += static_cast<std::size_t>(n);
+    ::close(fd);
+  }
+  return total;
 }
 
-struct TCase {
-  const char* name;
-  double ms;
-  double floorMs;
-  std::string detail;
+// One package per shape, written once for the whole run and removed at its end.
+class TPackages {
+ public:
+  ~TPackages() {
+    std::error_code ec;
+    for (const auto& [key, p] : packages_) fs::remove_all(p.root, ec);
+  }
+
+  const TSyntheticPackage& Get(int channels, bool upperCase) {
+    const auto key = std::make_pair(channels, upperCase);
+    auto it = packages_.find(key);
+    if (it != packages_.end()) return it->second;
+    char templ[] = "/tmp/vidorra-bench-store-XXXXXX";
+    if (::mkdtemp(templ) == nullptr) std::abort();
+    TPackageShape shape;
+    shape.channels = channels;
+    shape.upperCaseFiles = upperCase;
+    return packages_.emplace(key, WriteSyntheticPackage(templ, shape)).first->second;
+  }
+
+ private:
+  std::map<std::pair<int, bool>, TSyntheticPackage> packages_;
 };
+
+TPackages& Packages() {
+  static TPackages packages;
+  return packages;
+}
+
+// The settings and clock of a run on a package: the current folder is its root, the day
+// shown is the Tuesday of its week at 20:00.
+class TOnPackage {
+ public:
+  explicit TOnPackage(const TSyntheticPackage& p) : day(p.monday + 1), clock_(day + plat::EncodeTime(20, 0)) {
+    fs::current_path(p.root);
+    DefaultIni();
+    Ini.DirOfData = p.dirOfData;
+    Ini.TimeFormat[2] = "%begin%-%end%";
+    plat::SetClock(&clock_);
+    channels = ReadChannels();
+    types = ReadTypes();
+    rules.UpdateCateg(types);
+    ReadFavorites(favorWords);
+  }
+  ~TOnPackage() { plat::SetClock(nullptr); }
+
+  const TDateTime day;
+  TChannelList channels;
+  std::vector<TType> types;
+  TTypeRules rules;
+  TFavorWords favorWords;
+
+ private:
+  plat::ManualClock clock_;
+};
+
+void Floor(benchmark::State& state) {
+  const TSyntheticPackage& p = Packages().Get(static_cast<int>(state.range(0)), false);
+  for (auto _ : state) benchmark::DoNotOptimize(ReadBytes(p.listingFiles));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * p.listingBytes));
+}
+
+double FloorSeconds(const TSyntheticPackage& p) { return MedianSeconds(9, [&] { ReadBytes(p.listingFiles); }); }
+
+double ColdSeconds(const TOnPackage& on) {
+  return MedianSeconds(5, [&] {
+    TDayStore store(on.channels);
+    store.ReadData(0, on.day);
+  });
+}
+
+// Reading the all-channels day with nothing of the week in memory: every file read and cut.
+void ReadDayCold(benchmark::State& state) {
+  const TSyntheticPackage& p = Packages().Get(static_cast<int>(state.range(0)), false);
+  const TOnPackage on(p);
+  const double floor = FloorSeconds(p);
+  std::size_t programmes = 0;
+  const TLoopClock clock;
+  for (auto _ : state) {
+    TDayStore store(on.channels);
+    store.ReadData(0, on.day);
+    programmes = store.FDayList.Count();
+  }
+  state.counters["programmes"] = static_cast<double>(programmes);
+  state.counters["x_floor"] =
+      clock.PerIteration(state) / floor;
+}
+
+// The same day again with the week in memory: a day switch's reading.
+void ReadDayWarm(benchmark::State& state) {
+  const TSyntheticPackage& p = Packages().Get(static_cast<int>(state.range(0)), false);
+  const TOnPackage on(p);
+  const double floor = FloorSeconds(p);
+  TDayStore store(on.channels);
+  for (int d = 0; d < 7; ++d) store.ReadData(0, p.monday + d);
+  const TLoopClock clock;
+  for (auto _ : state) {
+    store.ReadData(0, on.day);
+    benchmark::DoNotOptimize(store.FDayList.Count());
+  }
+  state.counters["x_floor"] =
+      clock.PerIteration(state) / floor;
+}
+
+// The cold read when every file name on disk differs in case from the channel list.
+void ReadDayColdCaseMismatch(benchmark::State& state) {
+  const int channels = static_cast<int>(state.range(0));
+  static std::map<int, double> matchingBySize;
+  double& matching = matchingBySize[channels];
+  if (matching == 0) {
+    const TOnPackage on(Packages().Get(channels, false));
+    matching = ColdSeconds(on);
+  }
+  const TOnPackage on(Packages().Get(channels, true));
+  std::size_t programmes = 0;
+  const TLoopClock clock;
+  for (auto _ : state) {
+    TDayStore store(on.channels);
+    store.ReadData(0, on.day);
+    programmes = store.FDayList.Count();
+  }
+  state.counters["programmes"] = static_cast<double>(programmes);
+  state.counters["x_matching_case"] =
+      clock.PerIteration(state) / matching;
+}
+
+// Matching every programme of the week in memory, each distinct title once; against the
+// rule-by-rule matching of every upper-cased title that the list did before.
+void MatchWeek(benchmark::State& state) {
+  const TSyntheticPackage& p = Packages().Get(static_cast<int>(state.range(0)), false);
+  const TOnPackage on(p);
+  TDayStore store(on.channels);
+  std::vector<TDayList> week(7);
+  for (int d = 0; d < 7; ++d) store.ReadData(0, p.monday + d), week[static_cast<std::size_t>(d)] = std::move(store.FDayList);
+  std::size_t programmes = 0;
+  for (const TDayList& day : week) programmes += day.Count();
+
+  static std::map<std::int64_t, double> beforeBySize;
+  double& before = beforeBySize[state.range(0)];
+  if (before == 0) before = MedianSeconds(3, [&] {
+    TFavorMatcher favorites;
+    std::size_t sink = 0;
+    for (const TDayList& day : week)
+      for (const TDayEntry& e : day) {
+        const std::string upper = plat::AnsiUpperCase(e.data->FTitle);
+        sink += static_cast<std::size_t>(on.rules.TypeImage(on.types, upper).ImageIndex + 1);
+        sink += static_cast<std::size_t>(favorites.TypeFavorite(on.favorWords, upper) + 1);
+      }
+    benchmark::DoNotOptimize(sink);
+  });
+
+  TTitleMatcher matcher;
+  matcher.Update(on.rules, on.types.size(), on.favorWords);
+  const TLoopClock clock;
+  for (auto _ : state) {
+    matcher.Forget();
+    std::size_t sink = 0;
+    for (const TDayList& day : week)
+      for (std::size_t i = 0; i < day.Count(); ++i) {
+        std::uint32_t weekNumber = 0, id = 0;
+        day.TitleId(i, weekNumber, id);
+        const TTitleMatcher::TResult r = matcher.Match(day.Data(i).FTitle, weekNumber, id);
+        sink += static_cast<std::size_t>(r.TypeIndex + r.Level + 2);
+      }
+    benchmark::DoNotOptimize(sink);
+  }
+  state.counters["programmes"] = static_cast<double>(programmes);
+  state.counters["x_before"] =
+      clock.PerIteration(state) / before;
+}
+
+// A mark written back into a day of many entries; against writing the file's bytes alone.
+void MarkWriteBack(benchmark::State& state) {
+  const int keys = static_cast<int>(state.range(0));
+  char templ[] = "/tmp/vidorra-bench-mark-XXXXXX";
+  if (::mkdtemp(templ) == nullptr) std::abort();
+  const fs::path root = templ;
+  fs::create_directories(root / "Data/Mark/08.01.2001");
+  std::string text = "[09.01.2001]\r\n";
+  for (int k = 0; k < keys; ++k)
+    text += std::to_string(6 + k % 18) + ":" + ZeroPad(k % 60, 2) + "=" + plat::Utf8ToCp1251("Передача ") +
+            std::to_string(k) + "\r\n";
+  const fs::path file = root / "Data/Mark/08.01.2001/a.vdg";
+  plat::WriteFileAtomic(file, text);
+  fs::current_path(root);
+  DefaultIni();
+  Ini.DirOfData = "Data\\Mark\\";
+  TChannelList channels(2);
+  channels[1].name = "A";
+  channels[1].channel.FFileName = "a.vdg";
+  TDayStore store(channels);
+  const TDateTime day = plat::EncodeDate(2001, 1, 9);
+  store.ReadData(1, day);
+  const double floor = MedianSeconds(5, [&] { plat::WriteFileAtomic(file, text); });
+  int level = 0;
+  const TLoopClock clock;
+  for (auto _ : state) {
+    store.FDayList.Data(store.FDayList.Count() / 2).FFavorite = level;
+    level = (level + 1) % 3;
+    benchmark::DoNotOptimize(store.WriteD(1, day));
+  }
+  state.counters["entries"] = static_cast<double>(store.FDayList.Count());
+  state.counters["x_write_floor"] =
+      clock.PerIteration(state) / floor;
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(300)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)
+      ->ReportAggregatesOnly(true)->MinTime(0.2);
+}
+
+BENCHMARK(Floor)->Apply(Sizes);
+BENCHMARK(ReadDayCold)->Apply(Sizes);
+BENCHMARK(ReadDayWarm)->Apply(Sizes);
+BENCHMARK(ReadDayColdCaseMismatch)->Apply(Sizes);
+BENCHMARK(MatchWeek)->Apply(Sizes);
+BENCHMARK(MarkWriteBack)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)->Iterations(5);
 
 }  // namespace
 
-int main() {
-  char templ[] = "/tmp/vidorra-bench-store-XXXXXX";
-  if (mkdtemp(templ) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const fs::path root = templ;
-  const fs::path oldCwd = fs::current_path();
-
-  std::printf("Writing the synthetic package into %s ...\n", root.c_str());
-  const TSyntheticPackage package = WriteSyntheticPackage(root);
-  fs::current_path(root);
-
-  DefaultIni();
-  Ini.DirOfData = package.dirOfData;
-  Ini.TimeFormat[1] = "%begin%-%end% %remain%";
-  Ini.TimeFormat[2] = "%begin%-%end%";
-  // Tuesday of the stored week, 20:00, so the stored week is the one shown.
-  const TDateTime day = package.monday + 1;
-  plat::ManualClock clock(day + plat::EncodeTime(20, 0));
-  plat::SetClock(&clock);
-
-  std::vector<TCase> cases;
-  constexpr int kRuns = 7;
-
-  // (a) Start-up: catalogues, week list, the day of one channel with its rows.
-  {
-    std::size_t rows = 0;
-    const double ms = MedianMs(kRuns, [&] {
-      TChannelList channels = ReadChannels();
-      std::vector<TType> types = ReadTypes();
-      TTypeRules rules;
-      rules.UpdateCateg(types);
-      TFavorWords favorWords;
-      ReadFavorites(favorWords);
-      const std::vector<TMacros> macros = ReadMacros();
-      TWeekStore weeks;
-      const TWeekView view = weeks.ReadWeek();
-      TDayStore store(channels);
-      store.ReadData(1, day);
-      TListSource source{&store.FDayList, &channels, types, &rules, &favorWords};
-      std::vector<TListRow> list = ViewData(source, TViewOptions::FromIni({}, 1));
-      SortRows(list, store.FDayList, Ini.Sort);
-      rows = list.size();
-      gSink += macros.size() + view.box.size();
-    });
-    std::vector<fs::path> files = package.catalogueFiles;
-    files.push_back(package.listingFiles.front());
-    cases.push_back({"(a) start-up, one channel", ms, MedianMs(kRuns, [&] { ReadBytes(files); }),
-                     std::to_string(rows) + " rows"});
-  }
-
-  // Shared catalogues for (b) and (c).
-  TChannelList channels = ReadChannels();
-  std::vector<TType> types = ReadTypes();
-  TTypeRules rules;
-  rules.UpdateCateg(types);
-  TFavorWords favorWords;
-  ReadFavorites(favorWords);
-
-  // (b) The all-channels day: every listing file read for one day, then its rows.
-  {
-    std::size_t rows = 0;
-    const double ms = MedianMs(kRuns, [&] {
-      TDayStore store(channels);
-      store.ReadData(0, day);
-      TListSource source{&store.FDayList, &channels, types, &rules, &favorWords};
-      std::vector<TListRow> list = ViewData(source, TViewOptions::FromIni({}, 0));
-      SortRows(list, store.FDayList, Ini.Sort);
-      rows = list.size();
-    });
-    const double floorMs = MedianMs(kRuns, [&] { ReadBytes(package.listingFiles); });
-    cases.push_back({"(b) all-channels day + rows", ms, floorMs, std::to_string(rows) + " rows"});
-
-    // The rows alone, from a day list already read: what every filter click costs.
-    TDayStore store(channels);
-    store.ReadData(0, day);
-    const double rowsMs = MedianMs(kRuns, [&] {
-      TListSource source{&store.FDayList, &channels, types, &rules, &favorWords};
-      std::vector<TListRow> list = ViewData(source, TViewOptions::FromIni({}, 0));
-      SortRows(list, store.FDayList, 3);
-      gSink += list.size();
-    });
-    cases.push_back({"(b') rows only, sorted by title", rowsMs, floorMs, std::to_string(rows) + " rows"});
-  }
-
-  // (c) Matching the whole week: every title upper-cased once, then its category and level.
-  {
-    TDayStore store(channels);
-    TDayList week;
-    for (int c = 1; c < static_cast<int>(channels.size()); ++c)
-      for (int d = 0; d < 7; ++d) store.ReadD(c, week, package.monday + d);
-    const double floorMs = MedianMs(kRuns, [&] { ReadBytes(package.listingFiles); });
-
-    const double ms = MedianMs(kRuns, [&] {
-      TFavorMatcher favorites;
-      for (const TDayEntry& e : week) {
-        const std::string upper = plat::AnsiUpperCase(e.data->FTitle);
-        gSink += static_cast<std::size_t>(rules.TypeImage(types, upper).ImageIndex + 1);
-        gSink += static_cast<std::size_t>(favorites.TypeFavorite(favorWords, upper) + 1);
-      }
-    });
-    cases.push_back({"(c) match the week", ms, floorMs,
-                     std::to_string(week.Count()) + " programmes"});
-
-    const double plainMs = MedianMs(3, [&] {
-      for (const TDayEntry& e : week) {
-        const std::string upper = plat::AnsiUpperCase(e.data->FTitle);
-        gSink += static_cast<std::size_t>(rules.TypeImage(types, upper).ImageIndex + 1);
-        gSink += static_cast<std::size_t>(TypeFavorite(favorWords, upper) + 1);
-      }
-    });
-    cases.push_back({"(c') the same, levels parsed per title", plainMs, floorMs,
-                     std::to_string(week.Count()) + " programmes"});
-  }
-
-  plat::SetClock(nullptr);
-  fs::current_path(oldCwd);
-  std::error_code ec;
-  fs::remove_all(root, ec);
-
-  std::printf("\n%zu channels, %ju bytes of listings for the week\n\n", channels.size() - 1,
-              package.listingBytes);
-  std::printf("%-40s %11s %11s %8s   %s\n", "case", "median ms", "floor ms", "ratio", "");
-  for (const TCase& c : cases) {
-    const double ratio = c.floorMs > 0 ? c.ms / c.floorMs : 0;
-    std::printf("%-40s %11.2f %11.2f %7.1fx   %s\n", c.name, c.ms, c.floorMs, ratio, c.detail.c_str());
-  }
-  return gSink == 0 ? 1 : 0;
-}
+BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "SyntheticPackage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -102,16 +103,17 @@ std::string Hm(int minute) {
 TSyntheticPackage WriteSyntheticPackage(const fs::path& root, const TPackageShape& shape) {
   TSyntheticPackage p;
   p.root = root;
-  p.dirOfData = "Data\\Bench\\";
-  p.monday = plat::EncodeDate(2001, 1, 8);
-  const fs::path data = root / "Data" / "Bench";
+  p.dirOfData = shape.dataFolder + "/";
+  std::replace(p.dirOfData.begin(), p.dirOfData.end(), '/', '\\');
+  p.monday = shape.monday != 0 ? shape.monday : plat::EncodeDate(2001, 1, 8);
+  const fs::path data = root / shape.dataFolder;
   const fs::path week = data / FormatDateKind(1, p.monday);
   fs::create_directories(week);
   TGenerator gen(shape.seed);
 
   std::vector<std::string> channels;
   for (int c = 1; c <= shape.channels; ++c) {
-    const std::string num = ZeroPad(c, 3);
+    const std::string num = ZeroPad(c, 4);
     std::string line = W("Канал " + num) + " = ch" + num + ".vdg, , " + (c % 50 == 0 ? "60" : "") +
                        ", , " + W("Описание канала " + num);
     if (c % 7 == 0) line += ", " + W("Канал-" + num + ";К" + num);
@@ -175,7 +177,8 @@ TSyntheticPackage WriteSyntheticPackage(const fs::path& root, const TPackageShap
         text.append(key).append("=").append(value).append("\r\n");
       }
     }
-    const fs::path file = week / ("ch" + ZeroPad(c, 3) + ".vdg");
+    const fs::path file = week / ((shape.upperCaseFiles ? "CH" : "ch") + ZeroPad(c, 4) +
+                                  (shape.upperCaseFiles ? ".VDG" : ".vdg"));
     WriteFile(file, text);
     p.listingFiles.push_back(file);
     p.listingBytes += text.size();

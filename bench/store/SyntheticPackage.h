@@ -16,6 +16,9 @@ struct TPackageShape {
   int days = 7;
   int programmes = 40;  // per channel and day
   std::uint32_t seed = 20010108;
+  TDateTime monday = 0;                  // the week stored; 0: 08.01.2001
+  std::string dataFolder = "Data/Bench";  // the data package, relative to root
+  bool upperCaseFiles = false;           // listing files named in upper case, the channel list in lower
 };
 
 struct TSyntheticPackage {

@@ -93,8 +93,11 @@ TEST_F(CataloguesTest, FindsLogoFilesAsWrittenThenInPackageThenInDefault) {
 
 TEST(ListingFileName, OnlyPlainNamesInsideTheWeekFolderAreUsable) {
   for (const char* good : {"f.vdg", "channel1.vdg", "a b.vdg", "..x", "dir.crc.vdg"}) EXPECT_TRUE(IsSafeListingFileName(good)) << good;
-  for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "..\\..\\x", "C:x", "/etc/passwd", "dir.crc", "DIR.CRC"})
+  for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "..\\..\\x", "C:x", "/etc/passwd", "dir.crc", "DIR.CRC",
+                          "a\nb.vdg", "a\rb.vdg", "\tb.vdg", "a\x1f.vdg", "a\x7f.vdg"})
     EXPECT_FALSE(IsSafeListingFileName(bad)) << bad;
+  // A NUL inside the name would cut it short at the file system.
+  EXPECT_FALSE(IsSafeListingFileName(std::string("a\0b.vdg", 7)));
 }
 
 TEST_F(CataloguesTest, ChannelValuesFillTheRecord) {

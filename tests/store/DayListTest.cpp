@@ -206,7 +206,7 @@ TEST_F(DayListTest, ReadsOneDayOfOneChannelOrOfAllChannels) {
 
   store_.ReadData(0, tuesday_);
   std::vector<std::pair<std::string, std::string>> all;
-  for (const TDayEntry& e : store_.FDayList) all.emplace_back(e.key, plat::Cp1251ToUtf8(e.data->FTitle));
+  for (const TDayEntry& e : store_.FDayList) all.emplace_back(e.Key(), plat::Cp1251ToUtf8(e.data->FTitle));
   EXPECT_EQ(all, (std::vector<std::pair<std::string, std::string>>{
                      {"00420", "Утро"}, {"00420", "Утро"}, {"01410", "Late"}, {"01470", "Night"}, {"01500", "After midnight"}}));
 
@@ -269,15 +269,19 @@ TEST_F(DayListTest, MarkingAFavouriteAndWritingTheDayBackLosesNothing) {
     EXPECT_EQ(ini.ReadString("09.01.2001", "23:30-00:30", ""), "Night show");
     EXPECT_EQ(ini.ReadString("09.01.2001", "08:00", ""), "A\\|B|C");
     EXPECT_EQ(ini.ReadString("09.01.2001", "11:00", ""), "Mark|n");
-    EXPECT_EQ(ini.ReadString("09.01.2001", "13:00", ""), "A rather long title that the panel breaks|Notes");
+    EXPECT_EQ(ini.ReadString("09.01.2001", "13:00,14:00", ""), "A rather long title that the panel breaks|Notes");
     EXPECT_EQ(ini.ReadString("09.01.2001", "xx,12:00", ""), "Unparsed");
-    EXPECT_EQ(ini.ReadString("09.01.2001", "yy", ""), "Partly");
-    EXPECT_EQ(ini.ReadString("09.01.2001", "10:00", ""), "Partly");
+    EXPECT_EQ(ini.ReadString("09.01.2001", "10:00,yy", ""), "Partly");
     EXPECT_TRUE(ini.ValueExists("09.01.2001", "09:00"));
     EXPECT_EQ(ini.ReadString("09.01.2001", "", ""), "No key");
     EXPECT_NE(Get(file).find("; a note in the day\r\n"), std::string::npos);
     EXPECT_EQ(ini.ReadSection("08.01.2001"), (std::vector<std::string>{"10:00"}));
     EXPECT_EQ(ini.ReadString("10.01.2001", "12:00", ""), "Later day");
+    // Only the two marked entries changed; every other line, key and value, is as it was.
+    std::string expectedText = before;
+    expectedText.replace(expectedText.find("07:00="), 6, "07:00={1}");
+    expectedText.replace(expectedText.find("11:00={2}"), 9, "11:00=");
+    EXPECT_EQ(Get(file), expectedText);
     // The other days stay as they were, and where they were.
     const std::string text = Get(file);
     EXPECT_EQ(text.rfind("[08.01.2001]\r\n10:00=Other day\r\n[09.01.2001]\r\n", 0), 0u);
@@ -317,7 +321,7 @@ TEST_F(DayListTest, ProgrammesWithoutAStoredFormAreWrittenSoTheyReadBack) {
   data->FTitle = "Pipe|in title\\";
   data->FNotes = "notes";
   data->FFavorite = 0;
-  store_.FDayList.Add(std::move(data), {});
+  store_.FDayList.Add(std::move(data));
   ASSERT_EQ(store_.WriteD(1, tuesday_), TWriteResult::Written);
 
   TDayList back;

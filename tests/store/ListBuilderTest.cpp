@@ -233,7 +233,7 @@ TEST(NextBegins, AgreesWithTheOneProgrammeRule) {
       d->FBegin = 360 + 30 * minute(rng);
       d->FChannel = channel(rng);
       d->FDay = -1;
-      list.Add(std::move(d), {});
+      list.Add(std::move(d));
     }
     list.Sort();
     const TNextBegins next(list, TNextMode::NextOfChannel, 360);
@@ -261,7 +261,7 @@ TEST(NextBegins, ProgrammesStartingTogetherEndAtTheNextLaterStart) {
     d->FBegin = begin;
     d->FChannel = channel;
     d->FDay = -1;
-    list.Add(std::move(d), {});
+    list.Add(std::move(d));
   }
   const TNextBegins next(list, TNextMode::NextOfChannel, 360);
   EXPECT_EQ(next.EndOf(0), 1260);
@@ -281,7 +281,7 @@ TEST(NextBegins, SeveralDaysKeepTheirDaysApart) {
     d->FBegin = begin;
     d->FChannel = 1;
     d->FDay = day;
-    list.Add(std::move(d), {});
+    list.Add(std::move(d));
   }
   const TNextBegins next(list, TNextMode::NextOfChannel, 360);
   EXPECT_EQ(next.EndOf(0), 1300);
@@ -470,7 +470,7 @@ TEST(SortRows, AgreesWithTheRowComparison) {
       d->FBegin = 360 + small(rng);
       d->FChannel = small(rng);
       for (int k = length(rng); k > 0; --k) d->FTitle.push_back(letters[letter(rng)]);
-      list.Add(std::move(d), {});
+      list.Add(std::move(d));
       TListRow row;
       row.ImageIndex = small(rng) - 1;
       row.Data.FDataIndex = i;

@@ -1,0 +1,208 @@
+// What the user waits for in the main window, on synthetic packages of 300, 1,000 and 2,000
+// channels x 7 days x 40 programmes, the list on all channels:
+// - Launch: the whole program started as a process, from exec to the first paint of the
+//   filled list (the program says when, asked by VIDORRA_REPORT_FIRST_LIST). Launch/0 is a
+//   package without channels: what the start costs before any listing is read.
+// - DaySwitch: another day chosen in the main window and the window painted, with the week
+//   in memory (warm) and without it (cold: the week dropped before each switch).
+// Medians over repetitions; each case also reports its ratio to the frame or the aim it is
+// held to (x_frame: a 60 Hz frame; x_aim: 250 ms). Offscreen unless QT_QPA_PLATFORM says
+// otherwise (xcb under Xvfb works too).
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTableView>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "Dates.h"
+#include "MainWin.h"
+#include "Settings.h"
+#include "SyntheticPackage.h"
+#include "TextFile.h"
+#include "WeekStore.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRepetitions = 5;
+constexpr double kFrame = 1.0 / 60;
+constexpr double kLaunchAim = 0.250;
+
+// A program folder of its own for each size: the program copied in, the package as its
+// default data package, settings and lock in the folder too.
+struct TProgramFolder {
+  fs::path root;
+  fs::path program;
+  TSyntheticPackage package;
+};
+
+fs::path g_base;
+
+const TProgramFolder& Folder(int channels, TDateTime monday, const char* kind) {
+  static std::map<std::string, TProgramFolder> folders;
+  const std::string key = std::string(kind) + std::to_string(channels);
+  auto it = folders.find(key);
+  if (it != folders.end()) return it->second;
+  TProgramFolder f;
+  f.root = g_base / key;
+  fs::create_directories(f.root);
+  f.program = f.root / "vidorra";
+  fs::copy_file(fs::path(VIDORRA_PROGRAM_DIR) / "vidorra", f.program, fs::copy_options::overwrite_existing);
+  TPackageShape shape;
+  shape.channels = channels;
+  shape.monday = monday;
+  shape.dataFolder = "Data/Default";
+  f.package = WriteSyntheticPackage(f.root, shape);
+  return folders.emplace(key, std::move(f)).first->second;
+}
+
+void UseSettingsOf(const fs::path& root) {
+  ::setenv("VIDORRA_REGISTRY", (root / "registry.reg").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+  DefaultIni();
+  Ini.Channel = 0;  // all channels
+  Ini.TimeFormat[2] = "%begin%-%end%";
+  WriteIni();
+}
+
+// Runs the program once; the seconds from its start to its first painted list.
+double LaunchOnce(const TProgramFolder& f, int& rows) {
+  int out[2];
+  if (::pipe(out) != 0) std::abort();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  const std::string program = f.program.string();
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  timespec start{};
+  ::clock_gettime(CLOCK_MONOTONIC, &start);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0) std::abort();
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  long long painted = 0;
+  const std::size_t at = text.find("first-list ");
+  if (at == std::string::npos || std::sscanf(text.c_str() + at, "first-list %lld rows %d", &painted, &rows) != 2) {
+    std::fprintf(stderr, "the program did not report its first list:\n%s\n", text.c_str());
+    std::abort();
+  }
+  const long long started = static_cast<long long>(start.tv_sec) * 1000000000LL + start.tv_nsec;
+  return static_cast<double>(painted - started) / 1e9;
+}
+
+void Launch(benchmark::State& state) {
+  // The week of today, as the program shows it at start.
+  const TProgramFolder& f = Folder(static_cast<int>(state.range(0)), WeekBegin(ValidDate()), "launch");
+  UseSettingsOf(f.root);
+  ::setenv("VIDORRA_REPORT_FIRST_LIST", "1", 1);
+  int rows = 0;
+  double total = 0;
+  for (auto _ : state) {
+    const double seconds = LaunchOnce(f, rows);
+    total += seconds;
+    state.SetIterationTime(seconds);
+  }
+  ::unsetenv("VIDORRA_REPORT_FIRST_LIST");
+  state.counters["rows"] = rows;
+  state.counters["x_aim"] = state.iterations() ? total / static_cast<double>(state.iterations()) / kLaunchAim : 0;
+}
+
+// The main window on a package, in this process, shown and painted once.
+class TWindowOn {
+ public:
+  explicit TWindowOn(int channels) : folder_(Folder(channels, 0, "window")), clock_(folder_.package.monday + 1 + plat::EncodeTime(20, 0)) {
+    UseSettingsOf(folder_.root);
+    fs::current_path(folder_.root);
+    ProgramDir = folder_.root.string() + "/";
+    FirstRun = false;
+    plat::SetClock(&clock_);
+    win = std::make_unique<TMainWin>();
+    win->show();
+    QApplication::processEvents();
+    win->repaint();
+  }
+  ~TWindowOn() {
+    win.reset();
+    plat::SetClock(nullptr);
+  }
+  std::unique_ptr<TMainWin> win;
+
+ private:
+  const TProgramFolder& folder_;
+  plat::ManualClock clock_;
+};
+
+void DaySwitch(benchmark::State& state, bool warm) {
+  TWindowOn on(static_cast<int>(state.range(0)));
+  TMainWin& win = *on.win;
+  for (int d = 0; d < 7; ++d) win.ChangeDay(d);  // the whole week in memory
+  int day = 1;
+  double total = 0;
+  for (auto _ : state) {
+    if (!warm) {
+      state.PauseTiming();
+      win.Store().DropWeek();
+      state.ResumeTiming();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    day = day == 1 ? 2 : 1;
+    win.ChangeDay(day);
+    win.repaint();
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["rows"] = static_cast<double>(win.findChild<QTableView*>(QStringLiteral("lvData"))->model()->rowCount());
+  state.counters["x_frame"] = state.iterations() ? total / static_cast<double>(state.iterations()) / kFrame : 0;
+}
+
+void DaySwitchWarm(benchmark::State& state) { DaySwitch(state, true); }
+void DaySwitchCold(benchmark::State& state) { DaySwitch(state, false); }
+
+BENCHMARK(Launch)->Arg(0)->Arg(300)->Arg(1000)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Iterations(3);
+BENCHMARK(DaySwitchWarm)->Arg(300)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->MinTime(0.3);
+BENCHMARK(DaySwitchCold)->Arg(300)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->MinTime(0.3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  char templ[] = "/tmp/vidorra-bench-viewer-XXXXXX";
+  if (::mkdtemp(templ) == nullptr) return 1;
+  g_base = templ;
+  int code = 0;
+  {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+  }
+  std::error_code ec;
+  fs::remove_all(g_base, ec);
+  return code;
+}

@@ -1,0 +1,269 @@
+#include "ListingFile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "Encoding.h"
+#include "Paths.h"
+#include "TextFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool IsQuoted(std::string_view value) {
+  return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+}
+
+std::string_view StripQuotes(std::string_view value) {
+  return IsQuoted(value) ? value.substr(1, value.size() - 2) : value;
+}
+
+// Letter case folded the way keys and sections are compared.
+std::uint64_t FoldedHash(std::string_view s) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (const char c : s) {
+    h ^= plat::UpCase1251(static_cast<unsigned char>(c));
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+bool FoldedEqual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (plat::UpCase1251(static_cast<unsigned char>(a[i])) != plat::UpCase1251(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+// ---- TListingFile -------------------------------------------------------------------------
+
+TListingFile::TListingFile(std::string_view bytes) : bytes_(new char[bytes.size()]), size_(bytes.size()) {
+  if (!bytes.empty()) std::memcpy(bytes_.get(), bytes.data(), bytes.size());
+  Cut();
+}
+
+TListingFile::TListingFile(std::unique_ptr<char[]> bytes, std::size_t size) : bytes_(std::move(bytes)), size_(size) {
+  Cut();
+}
+
+void TListingFile::Cut() {
+  const char* const data = bytes_.get();
+  const std::size_t size = size_;
+  // Entries are a few dozen bytes long; a guess that is rarely exceeded saves regrowing.
+  entries_.reserve(size / 40 + 8);
+  std::unordered_set<std::string> seen;  // upper-cased names of the sections met
+  bool collecting = false;               // inside the first section of its name
+  std::uint32_t lineIndex = 0;
+  std::size_t pos = 0;
+  while (pos < size) {
+    // A line ends at LF, CR LF or a lone CR.
+    const char* nl = static_cast<const char*>(std::memchr(data + pos, '\n', size - pos));
+    std::size_t end = nl ? static_cast<std::size_t>(nl - data) : size;
+    const char* cr = static_cast<const char*>(std::memchr(data + pos, '\r', end - pos));
+    std::size_t next;
+    if (cr) {
+      const std::size_t at = static_cast<std::size_t>(cr - data);
+      next = at + 1 == end && nl ? end + 1 : at + 1;
+      end = at;
+    } else {
+      next = nl ? end + 1 : size;
+    }
+    const std::string_view line = TrimBlanks(std::string_view(data + pos, end - pos));
+    pos = next;
+    const std::uint32_t index = lineIndex++;
+    if (line.empty() || line.front() == ';') continue;
+    if (line.front() == '[') {
+      std::size_t close = line.find(']');
+      if (close == std::string_view::npos) close = line.size();
+      const std::string_view name = TrimBlanks(line.substr(1, close - 1));
+      collecting = seen.insert(plat::AnsiUpperCase(name)).second;
+      if (collecting) {
+        TSection section;
+        section.name = name;
+        section.first = static_cast<std::uint32_t>(entries_.size());
+        section.end = pos;
+        sections_.push_back(section);
+      }
+      continue;
+    }
+    if (!collecting) continue;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    TEntry entry;
+    entry.key = TrimBlanks(line.substr(0, eq));
+    entry.raw = TrimBlanks(line.substr(eq + 1));
+    entry.value = StripQuotes(entry.raw);
+    entry.line = index;
+    entries_.push_back(entry);
+    ++sections_.back().count;
+    sections_.back().end = pos;
+  }
+}
+
+const TListingFile::TSection* TListingFile::Find(std::string_view section) const {
+  const std::string_view wanted = TrimBlanks(section);
+  for (const TSection& s : sections_)
+    if (FoldedEqual(s.name, wanted)) return &s;
+  return nullptr;
+}
+
+std::span<const TListingFile::TEntry> TListingFile::Day(std::string_view section) const {
+  const TSection* s = Find(section);
+  if (!s) return {};
+  if (!s->resolved) Resolve(*s);
+  return std::span<const TEntry>(entries_.data() + s->first, s->count);
+}
+
+std::optional<std::size_t> TListingFile::DayEnd(std::string_view section) const {
+  const TSection* s = Find(section);
+  if (!s) return std::nullopt;
+  return s->end;
+}
+
+void TListingFile::Resolve(const TSection& section) const {
+  // A small open-addressing table of the keys met so far: each key finds the first entry of
+  // its name in one probe or two, so a day of any size is resolved in linear time.
+  TEntry* entries = entries_.data() + section.first;
+  const std::uint32_t count = section.count;
+  std::size_t capacity = 16;
+  while (capacity < static_cast<std::size_t>(count) * 2) capacity *= 2;
+  std::vector<std::uint32_t> table(capacity, UINT32_MAX);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::size_t slot = FoldedHash(entries[i].key) & (capacity - 1);
+    for (;;) {
+      const std::uint32_t there = table[slot];
+      if (there == UINT32_MAX) {
+        table[slot] = i;
+        entries[i].read = i;
+        break;
+      }
+      if (FoldedEqual(entries[there].key, entries[i].key)) {
+        entries[i].read = there;
+        break;
+      }
+      slot = (slot + 1) & (capacity - 1);
+    }
+  }
+  section.resolved = true;
+}
+
+TReadListing ReadListingFile(const fs::path& path) {
+  // Read straight into the buffer the file keeps: one copy from the page cache, none after.
+  TReadListing result;
+  result.state = TListingState::Unreadable;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) result.state = TListingState::Missing;
+    return result;
+  }
+  if (!S_ISREG(st.st_mode)) return result;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) result.state = TListingState::Missing;
+    return result;
+  }
+  // The node may have been swapped between stat and open; what counts is what was opened.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > plat::kMaxDataFileSize) {
+    ::close(fd);
+    return result;
+  }
+  const auto expected = static_cast<std::size_t>(st.st_size);
+  std::unique_ptr<char[]> bytes(new char[expected + 1]);
+  std::size_t size = 0;
+  bool ok = true;
+  // One byte more than the size asked for shows a file that grew meanwhile.
+  while (size <= expected) {
+    const ssize_t n = ::read(fd, bytes.get() + size, expected + 1 - size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    size += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (!ok || size > expected) return result;
+  result.state = TListingState::Read;
+  result.file = std::make_shared<const TListingFile>(std::move(bytes), size);
+  return result;
+}
+
+// ---- TWeekFolder ---------------------------------------------------------------------------
+
+TWeekFolder::TWeekFolder(std::string_view path) : path_(path) {
+  fsPath_ = plat::ToFsPath(path);
+  DIR* dir = ::opendir(fsPath_.empty() ? "." : fsPath_.c_str());
+  if (!dir) return;
+  exists_ = true;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    exact_.emplace(name);
+    // Of several spellings of one name the first in NTFS order is the one found. A name in
+    // plain ASCII reads the same in both encodings.
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const std::string local = ascii ? std::string(name) : plat::Utf8ToCp1251(name);
+    auto [it, added] = folded_.emplace(plat::AnsiUpperCase(local), std::string(name));
+    if (!added && plat::NameLessNtfs(local, plat::Utf8ToCp1251(it->second))) it->second = name;
+  }
+  ::closedir(dir);
+}
+
+std::optional<fs::path> TWeekFolder::Find(std::string_view fileName) const {
+  if (!exists_) return std::nullopt;
+  const std::string utf8 = plat::Cp1251ToUtf8(fileName);
+  if (exact_.count(utf8)) return fsPath_ / utf8;
+  const auto it = folded_.find(plat::AnsiUpperCase(fileName));
+  if (it == folded_.end()) return std::nullopt;
+  return fsPath_ / it->second;
+}
+
+fs::path TWeekFolder::Target(std::string_view fileName) const {
+  if (std::optional<fs::path> found = Find(fileName)) return *found;
+  return fsPath_ / plat::Cp1251ToUtf8(fileName);
+}
+
+// ---- Marks ---------------------------------------------------------------------------------
+
+std::string ValueWithMark(std::string_view raw, std::size_t markAt, bool hasMark, int level) {
+  const bool quoted = IsQuoted(raw);
+  const std::string_view value = quoted ? raw.substr(1, raw.size() - 2) : raw;
+  markAt = std::min(markAt, value.size());
+  std::string changed(value.substr(0, markAt));
+  if (level >= 0 && level <= 2) {
+    changed += '{';
+    changed += static_cast<char>('0' + level);
+    changed += '}';
+  }
+  std::size_t rest = markAt + (hasMark ? 3 : 0);
+  if (rest < value.size()) changed.append(value.substr(rest));
+  // The reader trims blanks and strips one pair of quotes: a value that would lose either
+  // keeps them inside quotes of its own.
+  const bool needsQuotes = !changed.empty() && (IsBlank(changed.front()) || IsBlank(changed.back()) || IsQuoted(changed));
+  if (quoted || needsQuotes) {
+    const char quote = quoted ? raw.front() : '"';
+    return quote + changed + quote;
+  }
+  return changed;
+}

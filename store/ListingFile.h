@@ -1,0 +1,105 @@
+#pragma once
+// One listing file read whole and cut once into its days: the file's bytes are kept, and
+// each entry of a day is a pair of views into them. The reading rules are those of the INI
+// class the listing files were always read with: lines end at CR LF, LF or a lone CR;
+// blanks (space, tab, vertical tab, form feed) around names and values are not part of
+// them; a line starting with ";" is a comment; a "[" line starts a section whose name ends
+// at the first "]"; sections are matched ignoring letter case and only the first section
+// of a name counts; one pair of enclosing quotes is stripped from a value read; of two
+// entries of a day with the same key (ignoring case) the first one's value is read for
+// both.
+//
+// A week folder's file names are listed once (TWeekFolder), so finding every channel's
+// file costs one folder listing, however the names' letter case differs from the channel
+// list's.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class TListingFile {
+ public:
+  struct TEntry {
+    std::string_view key;    // trimmed, as stored
+    std::string_view value;  // as read: trimmed, one pair of enclosing quotes stripped
+    std::string_view raw;    // as stored after "=", trimmed
+    std::uint32_t line = 0;  // the line's index in the file
+    std::uint32_t read = 0;  // the index (within its day) of the entry whose value is read for this key
+  };
+
+  // Cuts the bytes into days and entries; keys are not compared until a day is asked for.
+  explicit TListingFile(std::string_view bytes);
+  TListingFile(std::unique_ptr<char[]> bytes, std::size_t size);
+  TListingFile(const TListingFile&) = delete;
+  TListingFile& operator=(const TListingFile&) = delete;
+
+  std::string_view Bytes() const { return {bytes_.get(), size_}; }
+  // The entries of the first section of that name, in file order (empty when none). Each
+  // entry's `read` names the entry whose value the key reads.
+  std::span<const TEntry> Day(std::string_view section) const;
+  // Where an entry added to that day goes: just after the line of its last entry (or of
+  // its "[...]" line), line break included; nullopt when the file has no such section.
+  std::optional<std::size_t> DayEnd(std::string_view section) const;
+
+ private:
+  struct TSection {
+    std::string_view name;
+    std::uint32_t first = 0;  // into entries_
+    std::uint32_t count = 0;
+    std::size_t end = 0;  // the byte after the section's last line
+    mutable bool resolved = false;  // the entries' `read` fields are filled
+  };
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+  mutable std::vector<TEntry> entries_;  // `read` is filled when a day is first asked for
+  std::vector<TSection> sections_;  // the first section of each name only
+
+  void Cut();
+  void Resolve(const TSection& section) const;
+  const TSection* Find(std::string_view section) const;
+};
+
+// A listing file as it is on disk now: read whole like every data file (a regular file
+// only, never blocking, at most plat::kMaxDataFileSize bytes).
+enum class TListingState { Missing, Read, Unreadable };
+struct TReadListing {
+  TListingState state = TListingState::Missing;
+  std::shared_ptr<const TListingFile> file;  // set when Read
+};
+TReadListing ReadListingFile(const std::filesystem::path& path);
+
+// The names in one folder, listed once: a name is found as written, or else as the first
+// name (in the order NTFS keeps them) that equals it ignoring letter case.
+class TWeekFolder {
+ public:
+  TWeekFolder() = default;
+  // path: the folder as a program path ("\" allowed, Windows-1251).
+  explicit TWeekFolder(std::string_view path);
+
+  const std::string& Path() const { return path_; }
+  bool Exists() const { return exists_; }
+  // The file-system path of a file of the folder; nullopt when the folder holds no entry of
+  // that name in any letter case.
+  std::optional<std::filesystem::path> Find(std::string_view fileName) const;
+  // Where a file of that name is written: the entry found, else the name as written.
+  std::filesystem::path Target(std::string_view fileName) const;
+
+ private:
+  std::string path_;
+  std::filesystem::path fsPath_;
+  bool exists_ = false;
+  std::unordered_set<std::string> exact_;                 // UTF-8 names
+  std::unordered_map<std::string, std::string> folded_;  // upper-cased 1251 name -> UTF-8 name
+};
+
+// The stored value of an entry whose favourite mark changes: the mark replaced, put in or
+// taken out at markAt (where the reader finds it in the value as read), every other byte
+// kept. raw: the value as stored after "="; hasMark: a mark stands at markAt now; level: -1
+// for none, 0..2.
+std::string ValueWithMark(std::string_view raw, std::size_t markAt, bool hasMark, int level);

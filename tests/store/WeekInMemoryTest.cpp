@@ -1,0 +1,471 @@
+// The week kept in memory: read once, it must show exactly what reading each day through
+// the INI class showed, follow every write the store makes, and write a mark back without
+// touching any other byte of the file.
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DayList.h"
+#include "Dates.h"
+#include "ListBuilder.h"
+#include "ReferenceReader.h"
+#include "StoreTestSupport.h"
+#include "TextFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string U(std::string_view utf8) { return plat::Utf8ToCp1251(utf8); }
+
+TChannelEntry Channel(std::string_view name, std::string file, int shift = 0, bool ignore = false) {
+  TChannelEntry e;
+  e.name = U(name);
+  e.channel.FFileName = std::move(file);
+  e.channel.FTimeShift = shift;
+  e.channel.FIgnore = ignore;
+  return e;
+}
+
+reference::TProgramme AsReference(const TDayList& list, std::size_t i) {
+  const TData& d = list.Data(i);
+  reference::TProgramme p;
+  p.key = list.Key(i);
+  p.time = d.FTime;
+  p.begin = d.FBegin;
+  p.end = d.FEnd;
+  p.timeText = d.FTimeText;
+  p.channel = d.FChannel;
+  p.title = d.FTitle;
+  p.notes = d.FNotes;
+  p.favorite = d.FFavorite;
+  p.day = d.FDay;
+  return p;
+}
+
+std::vector<reference::TProgramme> AsReference(const TDayList& list) {
+  std::vector<reference::TProgramme> out;
+  for (std::size_t i = 0; i < list.Count(); ++i) out.push_back(AsReference(list, i));
+  return out;
+}
+
+std::string Describe(const std::vector<reference::TProgramme>& list) {
+  std::string s;
+  for (const reference::TProgramme& p : list)
+    s += p.key + " " + plat::Cp1251ToUtf8(p.timeText) + " [" + plat::Cp1251ToUtf8(p.title) + "] [" +
+         plat::Cp1251ToUtf8(p.notes) + "] " + std::to_string(p.favorite) + " ch" + std::to_string(p.channel) + "\n";
+  return s;
+}
+
+// Lines a listing file may hold, each one a rule of the reader: times of every form and
+// every fault, marks, escapes, quotes, notes, blanks and control bytes, comments, lines
+// without "=", empty values and keys.
+const char* const kTrickyLines[] = {
+    "05:50-06:30=Ранний",
+    "23:30,01:00=Двойной",
+    "10:00,xx,12:00=Частично",
+    "xx,12:00=Нечитаемый",
+    "10:00-xx,12:00=Конец не время",
+    "10:00,11:00-25:00=Второй не время",
+    "24:00=Полночь",
+    "19:=Час с двоеточием",
+    "19=Час",
+    "7:05-8:00=Утро",
+    "10:00:30=Секунды",
+    " 06:00 - 00:00 =Пробелы",
+    "10:60=Минуты",
+    "1:2:3:4=Много частей",
+    "-12:00=Без начала",
+    "12:00={1}Фильм|Часть 2",
+    "12:00={3}Фильм",
+    "12:05={0}",
+    "12:10=A\\|B|C",
+    "12:15=Новости | Главное за день|и погода",
+    "12:20=\"В кавычках\"",
+    "12:25='Апостроф'",
+    "12:30=\"Одна кавычка",
+    "12:35=\"\"",
+    "12:40=",
+    "=Без ключа",
+    "12:45=\x01\x02Управляющие|заметки",
+    "12:50=\x01{2}Знак за управляющим",
+    "12:55=\x01{2}Знак за управляющим|с заметками",
+    "13:00=Длинное название передачи, которое панель переносит|Заметки",
+    "13:05={1}Длинное отмеченное название передачи|Заметки",
+    "13:10=Обратная черта в конце\\|заметки",
+    "13:15=Конец \\",
+    "13:20=***",
+    "13:25 = пробелы вокруг \t",
+    "10\\,00=Экранированная запятая",
+    "13:30\\-14:00=Экранированный дефис",
+    "; комментарий",
+    "",
+    "   ",
+    "строка без равенства",
+    "07:00=Первый",
+    "07:00=Повтор ключа",
+    "07:0=Один знак минут",
+    "7:5=Коротко",
+    "013:00=Три цифры",
+    "ЧАС=Буквы",
+};
+
+// A listing file of the week: every day holds a random pick of the tricky lines and of
+// plain programmes, with sections written in several ways and some duplicated.
+std::string MakeListing(std::mt19937& rng, TDateTime monday) {
+  auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  const char* const breaks[] = {"\r\n", "\n", "\r"};
+  std::string text;
+  if (below(4) == 0) text += "07:00=До первого дня\r\n";
+  for (int d = 0; d < 7; ++d) {
+    const std::string date = FormatDateKind(1, monday + d);
+    if (below(8) == 0) continue;  // a day without a section
+    const int form = below(5);
+    text += form == 0 ? "[ " + date + " ]" : form == 1 ? "[" + date + "] хвост" : "[" + date + "]";
+    text += breaks[below(3)];
+    const int lines = below(30);
+    for (int k = 0; k < lines; ++k) {
+      std::string line;
+      if (below(2) == 0) {
+        line = U(kTrickyLines[below(static_cast<int>(std::size(kTrickyLines)))]);
+      } else {
+        const int minute = below(1440);
+        line = std::to_string(minute / 60) + ":" + ZeroPad(minute % 60, 2);
+        if (below(2)) line += "-" + std::to_string((minute / 60 + 1) % 24) + ":00";
+        line += "=" + U(below(3) ? "Передача " : "{1}Любимая ") + std::to_string(below(50));
+        if (below(2)) line += "|" + U("Заметки к передаче");
+      }
+      text += line + breaks[below(3)];
+    }
+    // A second section of a day's name is never read.
+    if (below(6) == 0) text += "[" + date + "]\r\n08:00=Из второй секции\r\n";
+  }
+  return text;
+}
+
+class WeekInMemoryTest : public StoreTest {
+ protected:
+  const TDateTime monday_ = plat::EncodeDate(2001, 1, 8);
+  const std::string week_ = "Data/Default/08.01.2001/";
+  void PutBytes(const std::string& rel, std::string_view bytes) const { dir_.Write("work/" + rel, bytes); }
+  std::string GetBytes(const std::string& rel) const { return dir_.Read("work/" + rel); }
+};
+
+}  // namespace
+
+// Every day of every channel, and the all-channels view, read from the week in memory equals
+// what the INI class gave, under every setting that changes reading.
+TEST_F(WeekInMemoryTest, ShowsExactlyWhatReadingEachDayThroughTheIniClassShowed) {
+  std::mt19937 rng(20010108);
+  TChannelList channels;
+  channels.push_back(Channel("[Все каналы]", ""));
+  const int count = 24;
+  for (int c = 1; c <= count; ++c) {
+    const int shift = c % 5 == 0 ? 60 : c % 7 == 0 ? -400 : 0;
+    std::string file = "ch" + std::to_string(c) + ".vdg";
+    // Some channel lines spell the file name in another letter case than the folder.
+    const std::string onDisk = c % 3 == 0 ? "CH" + std::to_string(c) + ".VDG" : file;
+    channels.push_back(Channel("Канал " + std::to_string(c), file, shift, c % 11 == 0));
+    if (c % 13 != 0) PutBytes(week_ + onDisk, MakeListing(rng, monday_));
+  }
+  channels.push_back(Channel("Снаружи", "../outside.vdg"));
+  PutBytes("Data/Default/outside.vdg", "[09.01.2001]\r\n08:00=Outside\r\n");
+
+  struct Setting {
+    int newDay;
+    bool breakTitle;
+    int lengthTitle;
+  };
+  const Setting settings[] = {{360, false, 40}, {0, false, 40}, {360, true, 10}, {360, true, 2}, {300, true, 0}};
+  std::vector<TType> types(3);
+  types[0].FTitle = U("Любимые");
+  types[0].FWords = U("любимая;фильм|часть");
+  types[1].FTitle = U("Передачи");
+  types[1].FWords = U("передача 1,|заметки");
+  types[2].FTitle = U("Ночь");
+  types[2].FWords = U("ноч;полноч");
+  for (std::size_t t = 0; t < types.size(); ++t) {
+    types[t].FEnabled = true;
+    types[t].FImageIndex = static_cast<int>(t) + 4;
+  }
+  TTypeRules rules;
+  rules.UpdateCateg(types);
+  const TFavorWords levels{U("ранний"), U("передача 2"), U("кавычк")};
+  TTitleMatcher matcher;
+  std::size_t withCategory = 0;
+
+  TDayStore store(channels);  // one store: each setting change makes the days again
+  std::size_t compared = 0;
+  for (const Setting& setting : settings) {
+    Ini.NewDay = setting.newDay;
+    Ini.NoteInfo.BreakTitle = setting.breakTitle;
+    Ini.NoteInfo.LengthTitle = setting.lengthTitle;
+    for (int d = 0; d < 7; ++d) {
+      const TDateTime date = monday_ + d;
+      for (int c = 0; c < static_cast<int>(channels.size()); ++c) {
+        SCOPED_TRACE("day " + std::to_string(d) + " channel " + std::to_string(c) + " NewDay " +
+                     std::to_string(setting.newDay) + " break " + std::to_string(setting.lengthTitle));
+        store.ReadData(c, date);
+        const std::vector<reference::TProgramme> expected = reference::ReadData(channels, c, date);
+        const std::vector<reference::TProgramme> got = AsReference(store.FDayList);
+        ASSERT_EQ(got, expected) << "got:\n" << Describe(got) << "expected:\n" << Describe(expected);
+        compared += got.size();
+
+        // The rows the list shows, texts and all.
+        TDayList old;
+        for (const reference::TProgramme& p : expected) {
+          auto data = std::make_unique<TData>();
+          data->FTime = p.time;
+          data->FBegin = p.begin;
+          data->FEnd = p.end;
+          data->FTimeText = p.timeText;
+          data->FChannel = p.channel;
+          data->FTitle = p.title;
+          data->FNotes = p.notes;
+          data->FFavorite = p.favorite;
+          data->FFavorLevel = p.favorite;
+          data->FDay = p.day;
+          old.Add(std::move(data));
+        }
+        TViewOptions options;
+        options.Channel = c;
+        options.NewDay = setting.newDay;
+        options.TimeFormat1 = "%std% %end% %length% %remain%";
+        options.TimeFormat2 = "%begin%%-%%end%";
+        TListSource source;
+        source.Channels = &channels;
+        source.Types = types;
+        source.Rules = &rules;
+        source.FavorWords = &levels;
+        source.Matcher = &matcher;  // kept across days and channels, as the window keeps it
+        source.List = &store.FDayList;
+        const std::vector<TListRow> rows = ViewData(source, options);
+        source.List = &old;
+        source.Matcher = nullptr;
+        const std::vector<TListRow> oldRows = ViewData(source, options);
+        ASSERT_EQ(rows.size(), oldRows.size());
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+          EXPECT_EQ(rows[r].Time, oldRows[r].Time);
+          EXPECT_EQ(rows[r].Title, oldRows[r].Title);
+          EXPECT_EQ(rows[r].Channel, oldRows[r].Channel);
+          EXPECT_EQ(rows[r].Caption, oldRows[r].Caption);
+          EXPECT_EQ(rows[r].ImageIndex, oldRows[r].ImageIndex);
+          EXPECT_EQ(rows[r].Data.FFavorLevel, oldRows[r].Data.FFavorLevel);
+          if (rows[r].ImageIndex >= 0) ++withCategory;
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 10000u) << "the week must hold enough to compare";
+  EXPECT_GT(withCategory, 1000u);
+}
+
+TEST_F(WeekInMemoryTest, MovingBetweenDaysAndChannelsReadsNoFile) {
+  std::vector<TChannelEntry> channels{Channel("[Все каналы]", ""), Channel("A", "a.vdg"), Channel("B", "B.vdg")};
+  Put(week_ + "a.vdg", "[08.01.2001]\r\n10:00=Понедельник\r\n[09.01.2001]\r\n10:00=Вторник\r\n");
+  Put(week_ + "b.vdg", "[09.01.2001]\r\n11:00=Вторник Б\r\n");
+  TDayStore store(channels);
+  store.ReadData(0, monday_);
+  ASSERT_EQ(store.FDayList.Count(), 1u);
+
+  // Once the week is read, the files may go: what the list shows comes from memory.
+  fs::remove_all(dir_ / ("work/" + week_));
+  store.ReadData(0, monday_ + 1);
+  EXPECT_EQ(store.FDayList.Count(), 2u);
+  store.ReadData(2, monday_ + 1);
+  ASSERT_EQ(store.FDayList.Count(), 1u);
+  EXPECT_EQ(store.FDayList.Data(0).FTitle, U("Вторник Б"));
+
+  // Until the week is dropped, as after a committed conversion or another data package.
+  store.DropWeek();
+  store.ReadData(0, monday_ + 1);
+  EXPECT_TRUE(store.FDayList.Empty());
+}
+
+TEST_F(WeekInMemoryTest, AMarkIsWrittenIntoItsEntryAloneAndTheWeekInMemoryFollows) {
+  struct Case {
+    const char* name;
+    std::string section;  // the day's lines as stored
+    const char* title;    // the programme marked
+    int level;
+    std::string expected;      // the day's lines afterwards
+    int programmesWithLevel;   // programmes of the day that show the level afterwards
+  };
+  const std::string many = [] {
+    // Far more items at one minute than the day has minutes: each keeps its entry.
+    std::string key = "10:00";
+    for (int i = 0; i < 200; ++i) key += ",10:00";
+    return key;
+  }();
+  const Case cases[] = {
+      {"one of many items at the same minute", many + "=Новости\r\n11:00=Погода\r\n", "Новости", 1,
+       many + "={1}Новости\r\n11:00=Погода\r\n", 201},
+      {"a key of several items", "23:30,01:00=Ночной фильм\r\n", "Ночной фильм", 2,
+       "23:30,01:00={2}Ночной фильм\r\n", 2},
+      {"leading control bytes, with notes", "12:45=\x01\x02Фильм|заметки\r\n09:00=\x03Прочее\r\n", "Фильм", 0,
+       "12:45=\x01\x02{0}Фильм|заметки\r\n09:00=\x03Прочее\r\n", 1},
+      {"leading control bytes, no notes", "12:45=\x01Фильм\r\n", "\x01Фильм", 1, "12:45={1}\x01Фильм\r\n", 1},
+      {"a mark taken off", "08:00={2}Сериал|серия 5\r\n", "Сериал", -1, "08:00=Сериал|серия 5\r\n", 0},
+      {"a mark replaced", "08:00={2}Сериал\r\n", "Сериал", 0, "08:00={0}Сериал\r\n", 1},
+      {"the second of two equal keys marks the first", "07:00=Первый\r\n07:00=Второй\r\n", "Первый", 1,
+       "07:00={1}Первый\r\n07:00=Второй\r\n", 2},
+      {"a quoted value stays quoted", "07:00=\"Фильм\"\r\n", "Фильм", 1, "07:00=\"{1}Фильм\"\r\n", 1},
+      {"blanks that would be trimmed are quoted", "07:00=\"{1} Фильм\"\r\n", " Фильм", -1,
+       "07:00=\" Фильм\"\r\n", 0},
+      {"line ends and odd lines untouched",
+       "07:00=А\n; заметка\r08:00=Б\r\nxx=В\r\n\r\n09:00=\r\n", "Б", 2,
+       "07:00=А\n; заметка\r08:00={2}Б\r\nxx=В\r\n\r\n09:00=\r\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TChannelEntry> channels{Channel("[Все каналы]", ""), Channel("A", "a.vdg")};
+    const std::string other = "[08.01.2001]\r\n10:00=Другой день\r\n";
+    const std::string before = other + "[09.01.2001]\r\n" + U(c.section) + "[10.01.2001]\r\n12:00=Среда\r\n";
+    PutBytes(week_ + "a.vdg", before);
+    TDayStore store(channels);
+    store.ReadData(1, monday_ + 1);
+    std::size_t marked = store.FDayList.Count();
+    for (std::size_t i = 0; i < store.FDayList.Count(); ++i)
+      if (store.FDayList.Data(i).FTitle == U(c.title)) marked = i;
+    ASSERT_LT(marked, store.FDayList.Count());
+    store.FDayList.Data(marked).FFavorite = c.level;
+    ASSERT_EQ(store.WriteD(1, monday_ + 1), TWriteResult::Written);
+    EXPECT_EQ(GetBytes(week_ + "a.vdg"),
+              other + "[09.01.2001]\r\n" + U(c.expected) + "[10.01.2001]\r\n12:00=Среда\r\n");
+
+    // The week in memory shows what the file now holds, and so does a fresh read.
+    for (const bool fresh : {false, true}) {
+      if (fresh) store.DropWeek();
+      store.ReadData(1, monday_ + 1);
+      int withLevel = 0;
+      for (std::size_t i = 0; i < store.FDayList.Count(); ++i)
+        withLevel += c.level >= 0 && store.FDayList.Data(i).FFavorite == c.level ? 1 : 0;
+      EXPECT_EQ(withLevel, c.programmesWithLevel) << (fresh ? "read again" : "in memory");
+      EXPECT_EQ(AsReference(store.FDayList), reference::ReadData(channels, 1, monday_ + 1));
+    }
+  }
+}
+
+// A channel whose file name is not a plain name inside the week folder reads as empty and
+// never writes, whatever lies where the name would lead.
+TEST_F(WeekInMemoryTest, UnsafeFileNamesAreNeitherReadNorWritten) {
+  struct Case {
+    std::string fileName;
+    const char* decoy;  // a file the name could be mistaken for (relative to the work folder)
+  };
+  const Case cases[] = {
+      {std::string("a\0b.vdg", 7), "Data/Default/08.01.2001/a"},
+      {"a\nb.vdg", "Data/Default/08.01.2001/a"},
+      {"a\x7f.vdg", "Data/Default/08.01.2001/a"},
+      {"../../../canary.vdg", "../canary.vdg"},
+      {"..\\..\\..\\canary.vdg", "../canary.vdg"},
+      {"sub/a.vdg", "Data/Default/08.01.2001/sub/a.vdg"},
+      {"dir.crc", "Data/Default/08.01.2001/dir.crc"},
+  };
+  const std::string decoyText = "[09.01.2001]\r\n08:00=Decoy\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(plat::Cp1251ToUtf8(c.fileName));
+    PutBytes(c.decoy, decoyText);
+    std::vector<TChannelEntry> channels{Channel("[Все каналы]", ""), Channel("A", c.fileName)};
+    TDayStore store(channels);
+    store.ReadData(1, monday_ + 1);
+    EXPECT_TRUE(store.FDayList.Empty());
+    store.ReadData(0, monday_ + 1);
+    EXPECT_TRUE(store.FDayList.Empty());
+
+    auto data = std::make_unique<TData>();
+    data->FChannel = 1;
+    data->FBegin = 480;
+    data->FTimeText = "08:00";
+    data->FTitle = "Decoy";
+    data->FFavorite = 2;
+    store.FDayList.Add(std::move(data));
+    EXPECT_EQ(store.WriteD(1, monday_ + 1), TWriteResult::UnusableFileName);
+    EXPECT_EQ(store.WriteData(0, monday_ + 1), TWriteResult::Written);
+    EXPECT_EQ(GetBytes(c.decoy), decoyText);
+  }
+}
+
+TEST_F(WeekInMemoryTest, FileNamesAreFoundIgnoringCaseAsTheFolderKeepsThem) {
+  std::vector<TChannelEntry> channels{Channel("[Все каналы]", ""), Channel("A", "Mixed.VDG"), Channel("B", "exact.vdg")};
+  Put(week_ + "mixed.vdg", "[09.01.2001]\r\n08:00=Малые буквы\r\n");
+  Put(week_ + "MIXED.vdg", "[09.01.2001]\r\n08:00=Большие буквы\r\n");
+  Put(week_ + "exact.vdg", "[09.01.2001]\r\n09:00=Как записано\r\n");
+  Put(week_ + "EXACT.vdg", "[09.01.2001]\r\n09:00=Другое написание\r\n");
+  TDayStore store(channels);
+  store.ReadData(0, monday_ + 1);
+  EXPECT_EQ(AsReference(store.FDayList), reference::ReadData(channels, 0, monday_ + 1));
+  ASSERT_EQ(store.FDayList.Count(), 2u);
+  EXPECT_EQ(store.FDayList.Data(0).FTitle, U("Большие буквы"));  // "MIXED" before "mixed"
+  EXPECT_EQ(store.FDayList.Data(1).FTitle, U("Как записано"));
+
+  // The mark goes into the file that was read.
+  store.FDayList.Data(0).FFavorite = 1;
+  ASSERT_EQ(store.WriteD(1, monday_ + 1), TWriteResult::Written);
+  EXPECT_EQ(Get(week_ + "MIXED.vdg"), "[09.01.2001]\r\n08:00={1}Большие буквы\r\n");
+  EXPECT_EQ(Get(week_ + "mixed.vdg"), "[09.01.2001]\r\n08:00=Малые буквы\r\n");
+}
+
+// The compiled matcher gives every title the category and level that matching entry by entry
+// gives, for key phrases of every form.
+TEST(TitleMatcher, AgreesWithMatchingEntryByEntryOnEveryTitle) {
+  auto category = [](std::string_view title, std::string_view words, bool enabled = true) {
+    TType t;
+    t.FTitle = U(title);
+    t.FWords = U(words);
+    t.FEnabled = enabled;
+    return t;
+  };
+  std::vector<TType> types{
+      category("Фильм", "художественный фильм;кино|мульт;экранизация"),
+      category("Сериал", "сериал;серия|повтор"),
+      category("Пусто", ""),
+      category("-", "новости"),  // a separator never matches
+      category("Спорт", "футбол;хоккей;чемпионат, россии;ФУТБОЛ,,ЛИГА"),
+      category("Выкл", "погода", false),
+      category("Без повторов", "|повтор"),
+      category("Черта", "A\\|B;;ё"),
+      category("Запятые", "фильм, ,серия;концерт,"),
+  };
+  const TFavorWords levels{U("футбол, лига|обзор;хоккей"), U("ток-шоу|повтор;;документальный, природа"),
+                           U("тихий берег;|;новости|;фильм, (повтор)")};
+  TTypeRules rules;
+  rules.UpdateCateg(types);
+  TTitleMatcher matcher;
+  matcher.Update(rules, types.size(), levels);
+
+  std::mt19937 rng(7);
+  const char* const pieces[] = {"Художественный фильм", "кино", "Мультфильм", "сериал", "1-я серия", "(повтор)",
+                                "Футбол", "Лига", "обзор", "Хоккей", "чемпионат России", "ток-шоу", "Документальный",
+                                "природа", "Тихий берег", "Новости", "A|B", "ёлка", "ЁЛКА", "Концерт", "погода", ", ",
+                                "«", "»", "  ", "фильм"};
+  std::size_t withCategory = 0, withLevel = 0;
+  for (int i = 0; i < 4000; ++i) {
+    std::string title;
+    const int parts = std::uniform_int_distribution<int>(0, 4)(rng);
+    for (int k = 0; k < parts; ++k)
+      title += U(pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(rng)]) + " ";
+    const std::string upper = plat::AnsiUpperCase(title);
+    const TTitleMatcher::TResult got = i % 2 ? matcher.Match(title) : matcher.MatchOnce(title);
+    ASSERT_EQ(got.TypeIndex, reference::TypeIndex(types, upper)) << plat::Cp1251ToUtf8(title);
+    ASSERT_EQ(got.Level, reference::FavoriteLevel(levels, upper)) << plat::Cp1251ToUtf8(title);
+    ASSERT_EQ(got.TypeIndex, rules.TypeImage(types, upper).TypeIndex);
+    withCategory += got.TypeIndex >= 0;
+    withLevel += got.Level >= 0;
+  }
+  EXPECT_GT(withCategory, 1000u);
+  EXPECT_GT(withLevel, 1000u);
+
+  // Changed lists take effect at the next match, as the lists themselves would.
+  TFavorWords edited = levels;
+  edited[0] = U("природа");
+  matcher.Update(rules, types.size(), edited);
+  EXPECT_EQ(matcher.Match(U("Документальный. Природа")).Level, 0);
+  types[1].FEnabled = false;
+  rules.UpdateCateg(types);
+  matcher.Update(rules, types.size(), edited);
+  EXPECT_EQ(matcher.Match(U("Сериал")).TypeIndex, reference::TypeIndex(types, plat::AnsiUpperCase(U("Сериал"))));
+}
