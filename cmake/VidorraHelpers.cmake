@@ -103,6 +103,37 @@ function(vidorra_embed_bitmaps target)
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
+# vidorra_precompile_headers(<target> [GTEST])
+# Compiles the headers that most of the target's sources include (cmake/Precompiled.h: the
+# standard library, and Qt as far as the target links it) once for the target instead of once
+# per source; GTEST adds GoogleTest. For libraries and programs with several Qt sources; a
+# target of one or two sources gains nothing. VIDORRA_PRECOMPILE=OFF turns it off everywhere,
+# to find a source that forgot an include.
+function(vidorra_precompile_headers target)
+  cmake_parse_arguments(P "GTEST" "" "" ${ARGN})
+  if(NOT VIDORRA_PRECOMPILE)
+    return()
+  endif()
+  set(headers ${PROJECT_SOURCE_DIR}/cmake/Precompiled.h)
+  if(P_GTEST)
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+  # g++ 12 reports std::string concatenations as out-of-bounds copies when <string> comes
+  # from a precompiled header (the false -Wrestrict of CommonConfig, under another name).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds)
+  endif()
+endfunction()
+
+# vidorra_build_cheaply(<target>)
+# Test programs keep line tables only for debugging, which compiles and links a good deal
+# faster than full debugging information, and precompile their common headers and GoogleTest.
+function(vidorra_build_cheaply target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+  vidorra_precompile_headers(${target} GTEST)
+endfunction()
+
 # vidorra_add_test_dir(<name> LIBS ... [GUI])
 # One test program per folder of tests/: every *.cpp in the folder, GoogleTest, discovered by CTest.
 function(vidorra_add_test_dir name)
@@ -113,6 +144,7 @@ function(vidorra_add_test_dir name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE CommonConfig ${T_LIBS} vidtestsupport GTest::gtest GTest::gmock)
+  vidorra_build_cheaply(${name})
   if(T_GUI)
     target_link_libraries(${name} PRIVATE vidtestsupport_gui)
   else()
