@@ -107,8 +107,8 @@ endfunction()
 # Compiles the headers that most of the target's sources include (cmake/Precompiled.h: the
 # standard library, and Qt as far as the target links it) once for the target instead of once
 # per source; GTEST adds GoogleTest. For libraries and programs with several Qt sources; a
-# target of one or two sources gains nothing. VIDORRA_PRECOMPILE=OFF turns it off everywhere,
-# to find a source that forgot an include.
+# target of one or two sources gains nothing. VIDORRA_PRECOMPILE switches it everywhere (off
+# by default with g++ 12, see CMakeLists.txt; off also finds a source that forgot an include).
 function(vidorra_precompile_headers target)
   cmake_parse_arguments(P "GTEST" "" "" ${ARGN})
   if(NOT VIDORRA_PRECOMPILE)
@@ -119,11 +119,6 @@ function(vidorra_precompile_headers target)
     list(APPEND headers <gtest/gtest.h>)
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
-  # g++ 12 reports std::string concatenations as out-of-bounds copies when <string> comes
-  # from a precompiled header (the false -Wrestrict of CommonConfig, under another name).
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE -Wno-array-bounds)
-  endif()
 endfunction()
 
 # vidorra_build_cheaply(<target>)
