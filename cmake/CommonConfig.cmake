@@ -31,6 +31,18 @@ if(VIDORRA_SANITIZE)
   set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_compile_options(CommonConfig INTERFACE ${_san})
   target_link_options(CommonConfig INTERFACE ${_san})
+  # The sanitizer build exists to run the tests: -O1 is what the sanitizers are meant for and
+  # compiles in about half the time of -O2, and line tables are all a report needs.
+  target_compile_options(CommonConfig INTERFACE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
   # Plug-in modules are linked with --no-undefined; the sanitizer runtime is provided by the host.
   set(VIDORRA_SANITIZE_FLAGS ${_san} CACHE INTERNAL "")
+endif()
+
+# lld links the many test programs and modules in a fraction of the time of the default linker.
+if(VIDORRA_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld VIDORRA_HAVE_LLD)
+  if(VIDORRA_HAVE_LLD)
+    target_link_options(CommonConfig INTERFACE -fuse-ld=lld)
+  endif()
 endif()

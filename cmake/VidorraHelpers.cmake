@@ -103,6 +103,32 @@ function(vidorra_embed_bitmaps target)
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
+# vidorra_precompile_headers(<target> [GTEST])
+# Compiles the headers that most of the target's sources include (cmake/Precompiled.h: the
+# standard library, and Qt as far as the target links it) once for the target instead of once
+# per source; GTEST adds GoogleTest. For libraries and programs with several Qt sources; a
+# target of one or two sources gains nothing. VIDORRA_PRECOMPILE switches it everywhere (off
+# by default with g++ 12, see CMakeLists.txt; off also finds a source that forgot an include).
+function(vidorra_precompile_headers target)
+  cmake_parse_arguments(P "GTEST" "" "" ${ARGN})
+  if(NOT VIDORRA_PRECOMPILE)
+    return()
+  endif()
+  set(headers ${PROJECT_SOURCE_DIR}/cmake/Precompiled.h)
+  if(P_GTEST)
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# vidorra_build_cheaply(<target>)
+# Test programs keep line tables only for debugging, which compiles and links a good deal
+# faster than full debugging information, and precompile their common headers and GoogleTest.
+function(vidorra_build_cheaply target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+  vidorra_precompile_headers(${target} GTEST)
+endfunction()
+
 # vidorra_add_test_dir(<name> LIBS ... [GUI])
 # One test program per folder of tests/: every *.cpp in the folder, GoogleTest, discovered by CTest.
 function(vidorra_add_test_dir name)
@@ -113,6 +139,7 @@ function(vidorra_add_test_dir name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE CommonConfig ${T_LIBS} vidtestsupport GTest::gtest GTest::gmock)
+  vidorra_build_cheaply(${name})
   if(T_GUI)
     target_link_libraries(${name} PRIVATE vidtestsupport_gui)
   else()

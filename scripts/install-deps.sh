@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config git
+  cmake ninja-build g++ pkg-config git lld
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev
   libcurl4-openssl-dev libsodium-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
