@@ -1,6 +1,6 @@
-// The conversion window driven offscreen against real converter modules (tests/convmodules,
-// scripted through VD_TESTCONV_SCRIPT) and a real HTTP server, and the three commands that
-// run it, with the converter information and clipboard windows.
+// The conversion window driven offscreen against real converter modules
+// (tests/fixtures/convmodules, scripted through VD_TESTCONV_SCRIPT) and a real HTTP server,
+// and the three commands that run it, with the converter information and clipboard windows.
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>

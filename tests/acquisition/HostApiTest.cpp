@@ -1,7 +1,7 @@
 // The host functions as a module meets them: a converter module binds each by name on the
 // host record and calls it during a conversion, each line of its data list being one call
-// and its answer (tests/hostmodules/ApiProbe.cpp), against a stand-in main window whose
-// channels and day lists come from the real store over files in a temporary folder.
+// and its answer (tests/fixtures/hostmodules/ApiProbe.cpp), against a stand-in main window
+// whose channels and day lists come from the real store over files in a temporary folder.
 #include <QLabel>
 #include <QProgressBar>
 #include <QWidget>

@@ -1,7 +1,7 @@
 // Tool plug-ins in a program folder's Plugins folder, loaded into a stand-in main window's
 // two menus and driven through their menu items, as the main window does. The probe tool
-// (tests/hostmodules/ProbeTool.cpp) logs its entry points into events.log of the data
-// package and runs the host-function commands of probe.cmd into probe.out.
+// (tests/fixtures/hostmodules/ProbeTool.cpp) logs its entry points into events.log of the
+// data package and runs the host-function commands of probe.cmd into probe.out.
 #include <QAction>
 #include <QTimer>
 

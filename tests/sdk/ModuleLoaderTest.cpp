@@ -153,7 +153,7 @@ TEST(ModuleLoader, ApiVersionsFromOneToOursAreAccepted) {
 }
 
 TEST(ModuleLoader, BitmapsAreFoundByNameIgnoringCase) {
-  const fs::path sources = fs::path(VIDORRA_SOURCE_DIR) / "tests" / "modules";
+  const fs::path sources = fs::path(VIDORRA_TEST_MODULE_BITMAPS);
   const std::string alpha = ReadBytes(sources / "alpha.bmp");
   const std::string beta = ReadBytes(sources / "beta.bmp");
   ASSERT_FALSE(alpha.empty());

@@ -1,6 +1,6 @@
 // Listing loads from the real main window with the scripted test converter of
-// tests/convmodules in the data package: File > Get data with its window, the quick load,
-// the scheduled load at its minute on a set clock, the commands that wait while a
+// tests/fixtures/convmodules in the data package: File > Get data with its window, the quick
+// load, the scheduled load at its minute on a set clock, the commands that wait while a
 // conversion runs, and a close that cancels a running conversion first.
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
-// Tool plug-ins in the real main window: the probe tool of tests/hostmodules placed in the
-// program folder's Plugins folder joins the "Дополнения" and "О дополнениях" menus, runs
+// Tool plug-ins in the real main window: the probe tool of tests/fixtures/hostmodules placed
+// in the program folder's Plugins folder joins the "Дополнения" and "О дополнениях" menus, runs
 // against the window through the host functions, starts up with the timers and is freed in
 // load order when the window closes. The probe logs its entry points into events.log of the
 // data package and answers the commands of probe.cmd in probe.out.
