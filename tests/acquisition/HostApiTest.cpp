@@ -53,9 +53,9 @@ class HostApiTest : public HostTest {
 
   // Three channels, the second left out of the all-channels view, the third with synonyms.
   void ThreeChannels() {
-    WriteChannels(W("ОРТ = ort.vdg\r\n"
-                    "НТВ = ntv.vdg, , 0, 1\r\n"
-                    "ВКТ = vkt.vdg, , 30, 0, Описание, Вершина;1 канал\r\n"));
+    WriteChannels(W("ДКТ = dkt.vdg\r\n"
+                    "НРВ = nrv.vdg, , 0, 1\r\n"
+                    "ВКТ = vkt.vdg, , 30, 0, Описание, Вершина;7 волна\r\n"));
   }
 
   plat::Module probe_;
@@ -93,8 +93,8 @@ TEST_F(HostApiTest, ChannelsByIndexAndByName) {
   side_->selected = 2;
   EXPECT_EQ(Ask(Lines{"GetChannelsCount", "GetChannelName\t3", "GetChannelName\t4", "GetCurrentChannelIndex",
                       "GetChannelType\t3", "GetChannelType\t4", "GetChannelType\t-1"}),
-            (Lines{"4", W("ВКТ"), "", "2", W("vkt.vdg,,30,0,Вершина;1 канал,Описание,0"), "null", "null"}));
-  EXPECT_EQ(Ask(Lines{W("GetChannelIndex\t[все каналы]"), W("GetChannelIndex\tнтв"), W("GetChannelIndex\tТНТ"),
+            (Lines{"4", W("ВКТ"), "", "2", W("vkt.vdg,,30,0,Вершина;7 волна,Описание,0"), "null", "null"}));
+  EXPECT_EQ(Ask(Lines{W("GetChannelIndex\t[все каналы]"), W("GetChannelIndex\tнрв"), W("GetChannelIndex\tРВС"),
                       "GetChannelIndex\t"}),
             (Lines{"0", "2", "-1", "-1"}));
 }
@@ -108,13 +108,13 @@ TEST_F(HostApiTest, AChannelViewStaysWhileItsChannelIsUnchanged) {
   const VdChannel* changed = hostapi::GetChannelType(1);
   ASSERT_NE(changed, nullptr);
   EXPECT_EQ(changed->FTimeShift, 15);
-  EXPECT_STREQ(first->FFileName, "ort.vdg");  // the earlier view is still readable
+  EXPECT_STREQ(first->FFileName, "dkt.vdg");  // the earlier view is still readable
 }
 
 TEST_F(HostApiTest, UpdateChannelsKeepsTheSelectionOnlyWhileItStillExists) {
   ThreeChannels();
   side_->selected = 3;
-  WriteText(DataDir() / "channel.chl", W("ОРТ = ort.vdg\r\n"));
+  WriteText(DataDir() / "channel.chl", W("ДКТ = dkt.vdg\r\n"));
   EXPECT_EQ(Ask(Lines{"UpdateChannels", "GetChannelsCount"}), (Lines{"done", "2"}));
   EXPECT_EQ(side_->rereads, 1);
   EXPECT_EQ(side_->selections, std::vector<int>{0});
@@ -148,8 +148,8 @@ TEST_F(HostApiTest, ALongDataFolderIsCutAt255Characters) {
 TEST_F(HostApiTest, DayListsAreReadInFileOrderAndGivenBack) {
   ThreeChannels();
   const std::string week = "08.01.2001";
-  WriteText(DataDir() / week / "ort.vdg", "[08.01.2001]\r\n10:00=News\r\n07:00=Morning\r\n[09.01.2001]\r\n8:00=Tue\r\n");
-  WriteText(DataDir() / week / "ntv.vdg", "[08.01.2001]\r\n09:00=Left out\r\n");
+  WriteText(DataDir() / week / "dkt.vdg", "[08.01.2001]\r\n10:00=News\r\n07:00=Morning\r\n[09.01.2001]\r\n8:00=Tue\r\n");
+  WriteText(DataDir() / week / "nrv.vdg", "[08.01.2001]\r\n09:00=Left out\r\n");
   WriteText(DataDir() / week / "vkt.vdg", "[08.01.2001]\r\n23:30=Late\r\n");
 
   EXPECT_EQ(Ask("ReadChannelData\t1\t" + DateArg(kMonday)),

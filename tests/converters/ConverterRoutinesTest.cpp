@@ -128,8 +128,8 @@ TEST(ZelvonaListTest, OnlyBareChannelCodesBecomeFileNames) {
 TEST(ZelvonaListTest, ListLinesReadBackAsWritten) {
   const zelvona::TSiteChannel channels[] = {
       {A("ЗЛТ"), "zlt"},
-      {A("КАНАЛ 5, ПЛЮС"), "k5"},
-      {A("ТВ=3"), "tv3"},
+      {A("ВЕТЕР 5, ПЛЮС"), "k5"},
+      {A("ЛУЧ=3"), "lu3"},
       {A("A\\=B"), "ab"},
       {"NEWS", "n,1"},
       {"TWO\r\nLINES", "two"},

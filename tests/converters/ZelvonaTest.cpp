@@ -180,8 +180,8 @@ TEST_F(ZelvonaTest, RewritesTheChannelListFromThePackagePage) {
                                          {"(Москва) ЗЛТ", "zlt"},
                                          {"(Тверь) ЗЛТ", "tver"},  // another city's channel
                                          {"(Москва) ВКТ", "vkt"},
-                                         {"(Москва) Канал 5, плюс", "k5,plus"},
-                                         {"(Москва) ТВ=3", "tv3"},
+                                         {"(Москва) Ветер 5, плюс", "k5,plus"},
+                                         {"(Москва) Луч=3", "lu3"},
                                          {"(Москва) Злой", "../evil"},
                                          {"(Москва) Путь", "a/b"},
                                          {"(Москва) Диск", "c:x"},
@@ -199,13 +199,13 @@ TEST_F(ZelvonaTest, RewritesTheChannelListFromThePackagePage) {
   EXPECT_EQ(names, (std::vector<std::string>{"Zelvona.cfg", "_" + DayKey(0), "channel.chl"}));
   EXPECT_EQ(ReadDataFile("channel.chl"),
             A(";Channels List\r\n;Zelvona Convertor 2.6\r\n\r\n"
-              "ЗЛТ = zlt\r\nВКТ = vkt\r\nКАНАЛ 5, ПЛЮС = k5\\,plus\r\nТВ\\=3 = tv3\r\n"));
+              "ЗЛТ = zlt\r\nВКТ = vkt\r\nВЕТЕР 5, ПЛЮС = k5\\,plus\r\nЛУЧ\\=3 = lu3\r\n"));
   // Read back by the program's own reader.
   std::vector<std::pair<std::string, std::string>> read;
   for (const TChannelEntry& e : ReadChannels()) read.emplace_back(e.name, e.channel.FFileName);
   read.erase(read.begin());
   EXPECT_EQ(read, (std::vector<std::pair<std::string, std::string>>{
-                      {A("ЗЛТ"), "zlt"}, {A("ВКТ"), "vkt"}, {A("КАНАЛ 5, ПЛЮС"), "k5,plus"}, {A("ТВ=3"), "tv3"}}));
+                      {A("ЗЛТ"), "zlt"}, {A("ВКТ"), "vkt"}, {A("ВЕТЕР 5, ПЛЮС"), "k5,plus"}, {A("ЛУЧ=3"), "lu3"}}));
 
   const std::vector<std::string> warnings = conversionSide.Rows(VD_MSG_WARNING);
   ASSERT_EQ(warnings.size(), 6u);

@@ -48,12 +48,12 @@ TEST(BindHost, WithoutAHostEveryNameIsMissing) {
 
 TEST(Host, CallTurnsHostFailuresIntoExceptionsAndTakesTheError) {
   FakeHost host;
-  host.channels = {"ORT"};
+  host.channels = {"DKT"};
   const vd::Host h(host.record());
   const vd::HostApi api = vd::BindHost(host.record());
 
   EXPECT_EQ(h.Call(api.GetChannelsCount), 2);
-  EXPECT_EQ(h.CallText(api.GetChannelName, 1), "ORT");
+  EXPECT_EQ(h.CallText(api.GetChannelName, 1), "DKT");
   EXPECT_EQ(h.CallByName<VdFn_GetVersion>(VD_NAME_GetVersion), 0x0201);
 
   host.FailNext(VD_NAME_GetChannelsCount, "list unreadable");
@@ -194,7 +194,7 @@ TEST(Strings, OperationsAndTheirErrors) {
 
 TEST(LentList, GivesTheListBackOnceWhateverHappens) {
   FakeHost host;
-  host.channels = {"ORT"};
+  host.channels = {"DKT"};
   const vd::HostApi api = vd::BindHost(host.record());
   {
     vd::LentList list(api.DisposeData);

@@ -42,7 +42,7 @@ class ConverterContract : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(conv.OnInit, nullptr);
     ASSERT_NE(conv.OnConvertGetData, nullptr);
-    host.channels = {"ORT", "\xCD\xD2\xC2"};  // the second in Windows-1251
+    host.channels = {"DKT", "\xCD\xD0\xC2"};  // the second in Windows-1251
     ASSERT_EQ(conv.OnInit(3, host.record()), VD_OK);
   }
 
@@ -81,7 +81,7 @@ TEST_F(ConverterContract, NameInformationAndModes) {
 TEST_F(ConverterContract, AConversionReadsTheHostAndWritesItsList) {
   vd::LocalStrings data;
   ASSERT_EQ(GetData(data, VD_MODE_INTERNET, 0x12 | VD_DAYS_PLAIN_TEXT), VD_OK);
-  EXPECT_EQ(data.texts(), (Lines{"mode 1 days 146 index 3 break 0", "channel ORT", "channel \xCD\xD2\xC2"}));
+  EXPECT_EQ(data.texts(), (Lines{"mode 1 days 146 index 3 break 0", "channel DKT", "channel \xCD\xD0\xC2"}));
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0], std::make_pair(int{VD_MSG_SUCCESS}, std::string("done")));
   EXPECT_FALSE(host.HasPendingError());

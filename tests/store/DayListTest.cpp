@@ -402,9 +402,9 @@ TEST(ChannelNames, IndexOfChannelIgnoresCaseAndCountsTheAllChannelsEntry) {
 }
 
 TEST(ChannelNames, IsChannelByNameOrSynonym) {
-  TChannelList list{Channel("[Все каналы]", ""), Channel("ВКТ", "a", 0, false, "Вершина;1 канал; \\;semi"),
+  TChannelList list{Channel("[Все каналы]", ""), Channel("ВКТ", "a", 0, false, "Вершина;7 волна; \\;semi"),
                     Channel("", "b", 0, false, "")};
-  const std::vector<std::string> lines{U("  *ВКТ (Москва)"), U("Вершина ТВ"), U("1 КАНАЛ"), U("Новости"), U("ВЕРШ"),
+  const std::vector<std::string> lines{U("  *ВКТ (Москва)"), U("Вершина ТВ"), U("7 ВОЛНА"), U("Новости"), U("ВЕРШ"),
                                        "x;semi"};
   struct Case {
     int mode;

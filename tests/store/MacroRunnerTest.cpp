@@ -30,7 +30,7 @@ TType Type(std::string_view title, bool enabled = true) {
 class FakeView : public IMacroView {
  public:
   FakeView() {
-    channels = {W("[Все каналы]"), W("ВКТ"), W("ЗЛТ"), W("Спорт ТВ")};
+    channels = {W("[Все каналы]"), W("ВКТ"), W("ЗЛТ"), W("Кварц ТВ")};
     types = {Type("Фильм", false), Type("-"),      Type("Фильм"),         Type("Сериал"),
              Type("Новости, спорт"), Type("Хорошие", false), Type("Документальные")};
     selected.assign(types.size(), false);
@@ -99,7 +99,7 @@ TEST(MacroRunner, CommandsRunInOrderAndRebuildTheListOnce) {
       {"%AllFavorites", {"level 0", "level 1", "level 2", "view"}},
       {"%Channel(ЗЛТ)", {"channel 2", "view"}},
       {"%Channel(злт)", {"channel 2", "view"}},
-      {"%Channel(НТК)", {"view"}},
+      {"%Channel(ЛМН)", {"view"}},
       {"%Channel([Все каналы])", {"view"}},  // by name only from entry 1 on
       {"%AllChannels", {"channel 0", "view"}},
       {"%SortByCateg;%SortByTime;%SortByChannel;%SortByTitle", {"sort 0", "sort 1", "sort 2", "sort 3", "view"}},
