@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "Canary.h"
-#include "Encoding.h"
 #include "Folders.h"
 #include "TempDir.h"
+#include "Text1251.h"
 #include "TextFile.h"
 
 namespace fs = std::filesystem;
@@ -79,10 +79,10 @@ TEST_F(CommitWeekTest, RecognisesAStoredWeekAndWhetherItIsTheCurrentOne) {
 }
 
 TEST_F(CommitWeekTest, QuestionNamesTheWeekFound) {
-  EXPECT_EQ(AlreadyLoadedQuestion(true),
-            plat::Utf8ToCp1251("Полученные данные уже были загружены для текущей недели. Сохранить?"));
-  EXPECT_EQ(AlreadyLoadedQuestion(false),
-            plat::Utf8ToCp1251("Полученные данные уже были загружены для одной из недель. Сохранить?"));
+  EXPECT_EQ(U8(AlreadyLoadedQuestion(true)),
+            "Полученные данные уже были загружены для текущей недели. Сохранить?");
+  EXPECT_EQ(U8(AlreadyLoadedQuestion(false)),
+            "Полученные данные уже были загружены для одной из недель. Сохранить?");
 }
 
 TEST_F(CommitWeekTest, NewDataAreCommittedWithoutAQuestion) {

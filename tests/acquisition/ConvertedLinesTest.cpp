@@ -10,22 +10,15 @@
 
 #include "Canary.h"
 #include "Dates.h"
-#include "Encoding.h"
 #include "IniFile.h"
 #include "Settings.h"
 #include "TempDir.h"
+#include "Text1251.h"
 #include "TextFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string A(const char* utf8) { return plat::Utf8ToCp1251(utf8); }
-std::vector<std::string> A(std::initializer_list<const char*> utf8) {
-  std::vector<std::string> out;
-  for (const char* s : utf8) out.push_back(A(s));
-  return out;
-}
 
 struct TRecordingLog : IConvertLog {
   std::vector<std::pair<int, std::string>> rows;
@@ -80,7 +73,7 @@ TEST_F(LineParseTest, ConvertsListingLines) {
       {"7 дней", "=7 дней"},
       {"- Новости", "=Новости"},
   };
-  for (const auto& [line, result] : cases) EXPECT_EQ(LineParse(A(line), &log), A(result)) << line;
+  for (const auto& [line, result] : cases) EXPECT_EQ(LineParse(W(line), &log), W(result)) << line;
   EXPECT_TRUE(log.rows.empty());
 }
 
@@ -92,13 +85,13 @@ TEST_F(LineParseTest, RejectsImpossibleTimesWithAWarning) {
   };
   for (const auto& [line, warning] : cases) {
     log.rows.clear();
-    EXPECT_EQ(LineParse(A(line), &log), "") << line;
+    EXPECT_EQ(LineParse(W(line), &log), "") << line;
     ASSERT_EQ(log.rows.size(), 1u) << line;
     EXPECT_EQ(log.rows[0].first, lkWarning);
-    EXPECT_EQ(log.rows[0].second, A(warning));
+    EXPECT_EQ(log.rows[0].second, W(warning));
   }
   // Without a log the line is rejected all the same.
-  EXPECT_EQ(LineParse(A("25.00 Ночной эфир"), nullptr), "");
+  EXPECT_EQ(LineParse(W("25.00 Ночной эфир"), nullptr), "");
 }
 
 TEST_F(LineParseTest, WarningIsCutAt255Characters) {
@@ -110,7 +103,7 @@ TEST_F(LineParseTest, WarningIsCutAt255Characters) {
 
 TEST_F(LineParseTest, CoolMarksTurnStraightQuotesTypographic) {
   Ini.CoolMarks = true;
-  EXPECT_EQ(LineParse(A("19.00 Фильм \"Брат\""), &log), A("19:00=Фильм «Брат»"));
+  EXPECT_EQ(LineParse(W("19.00 Фильм \"Брат\""), &log), W("19:00=Фильм «Брат»"));
 }
 
 // A package folder with a shown week, as the conversion window fixes it at the start.
@@ -152,29 +145,29 @@ TEST_F(ListingWriterTest, VariantsCollectTheirBlocks) {
     bool result;
     std::vector<std::string> written;
   };
-  const std::vector<std::string> startsEmpty = A({"", "19:00 А", "20:00 Б", "", "21:00 В"});
-  const std::vector<std::string> withText = A({"19:00 А", "текст", "20:00 Б", "", "21:00 В"});
+  const std::vector<std::string> startsEmpty = W({"", "19:00 А", "20:00 Б", "", "21:00 В"});
+  const std::vector<std::string> withText = W({"19:00 А", "текст", "20:00 Б", "", "21:00 В"});
   const Case cases[] = {
-      {1, startsEmpty, true, A({"19:00=А", "20:00=Б"})},
+      {1, startsEmpty, true, W({"19:00=А", "20:00=Б"})},
       {2, startsEmpty, false, {}},
-      {3, startsEmpty, true, A({"19:00=А", "20:00=Б|"})},
-      {4, startsEmpty, true, A({"19:00=А", "20:00=Б", "21:00=В"})},
-      {5, startsEmpty, true, A({"19:00=А", "20:00=Б"})},
-      {1, withText, true, A({"19:00=А", "20:00=Б"})},
-      {2, withText, true, A({"19:00=А"})},
-      {3, withText, true, A({"19:00=А|текст", "20:00=Б|"})},
-      {4, withText, true, A({"19:00=А"})},
-      {5, withText, true, A({"19:00=А текст", "20:00=Б"})},
-      {5, A({"19:00 Фильм. Драма", "В ролях: Иванов", "21:00 Новости"}), true,
-       A({"19:00=Фильм| Драма В ролях: Иванов", "21:00=Новости"})},
-      {5, A({"19:00 Фильм. Драма", "", "21:00 Новости"}), true, A({"19:00=Фильм. Драма"})},
-      {3, A({"19:00 Фильм", "Драма", "21:00 Новости"}), true, A({"19:00=Фильм|Драма", "21:00=Новости"})},
+      {3, startsEmpty, true, W({"19:00=А", "20:00=Б|"})},
+      {4, startsEmpty, true, W({"19:00=А", "20:00=Б", "21:00=В"})},
+      {5, startsEmpty, true, W({"19:00=А", "20:00=Б"})},
+      {1, withText, true, W({"19:00=А", "20:00=Б"})},
+      {2, withText, true, W({"19:00=А"})},
+      {3, withText, true, W({"19:00=А|текст", "20:00=Б|"})},
+      {4, withText, true, W({"19:00=А"})},
+      {5, withText, true, W({"19:00=А текст", "20:00=Б"})},
+      {5, W({"19:00 Фильм. Драма", "В ролях: Иванов", "21:00 Новости"}), true,
+       W({"19:00=Фильм| Драма В ролях: Иванов", "21:00=Новости"})},
+      {5, W({"19:00 Фильм. Драма", "", "21:00 Новости"}), true, W({"19:00=Фильм. Драма"})},
+      {3, W({"19:00 Фильм", "Драма", "21:00 Новости"}), true, W({"19:00=Фильм|Драма", "21:00=Новости"})},
       // A line opening with a number that is no time is a line of its own, never notes.
-      {3, A({"19:00 Фильм", "2 серии", "21:00 Новости"}), true, A({"19:00=Фильм", "=2 серии", "21:00=Новости"})},
-      {5, A({"19:00 Фильм. Драма", "2 серии", "21:00 Новости"}), true,
-       A({"19:00=Фильм. Драма", "=2 серии", "21:00=Новости"})},
-      {2, A({"19:00 А", "7 дней", "20:00 Б"}), true, A({"19:00=А", "=7 дней", "20:00=Б"})},
-      {1, A({"** 19.00 Кино. **", "   ", "20:00 Б"}), true, A({"19:00=Кино"})},
+      {3, W({"19:00 Фильм", "2 серии", "21:00 Новости"}), true, W({"19:00=Фильм", "=2 серии", "21:00=Новости"})},
+      {5, W({"19:00 Фильм. Драма", "2 серии", "21:00 Новости"}), true,
+       W({"19:00=Фильм. Драма", "=2 серии", "21:00=Новости"})},
+      {2, W({"19:00 А", "7 дней", "20:00 Б"}), true, W({"19:00=А", "=7 дней", "20:00=Б"})},
+      {1, W({"** 19.00 Кино. **", "   ", "20:00 Б"}), true, W({"19:00=Кино"})},
       {6, withText, false, {}},
   };
   for (const Case& c : cases) {
@@ -188,15 +181,15 @@ TEST_F(ListingWriterTest, VariantsCollectTheirBlocks) {
 }
 
 TEST_F(ListingWriterTest, StartLineBeyondTheDataCollectsNothing) {
-  const auto data = A({"19:00 А"});
+  const auto data = W({"19:00 А"});
   EXPECT_FALSE(writer.StdWriteData(1, 1, 1, data));
   EXPECT_TRUE(writer.StdWriteData(1, 1, -3, data));
-  EXPECT_EQ(Section("one.vdg", "08.01.2001"), A({"19:00=А"}));
+  EXPECT_EQ(Section("one.vdg", "08.01.2001"), W({"19:00=А"}));
 }
 
 TEST_F(ListingWriterTest, NotesLinesAreExaminedAgainAndWarnAgain) {
-  EXPECT_TRUE(writer.StdWriteData(3, 1, 0, A({"19:00 А", "25.00 Б"})));
-  EXPECT_EQ(Section("one.vdg", "08.01.2001"), A({"19:00=А|25.00 Б"}));
+  EXPECT_TRUE(writer.StdWriteData(3, 1, 0, W({"19:00 А", "25.00 Б"})));
+  EXPECT_EQ(Section("one.vdg", "08.01.2001"), W({"19:00=А|25.00 Б"}));
   EXPECT_EQ(log.Count(lkWarning), 2);
 }
 
@@ -204,14 +197,14 @@ TEST_F(ListingWriterTest, WritesTheTargetDaySectionAndReplacesItOnRewrite) {
   writer.SetWeekDay(2);
   writer.SetWeekDay(7);   // ignored
   writer.SetWeekDay(-1);  // ignored
-  EXPECT_TRUE(writer.WriteData(1, A({"19:00=Первая", "20:00=Вторая"})));
+  EXPECT_TRUE(writer.WriteData(1, W({"19:00=Первая", "20:00=Вторая"})));
   writer.SetWeekDay(3);
-  EXPECT_TRUE(writer.WriteData(1, A({"08:00=Утро"})));
+  EXPECT_TRUE(writer.WriteData(1, W({"08:00=Утро"})));
   writer.SetWeekDay(2);
-  EXPECT_TRUE(writer.WriteData(1, A({"21:00=Позже", "22:00 = Ещё", "21:00=Заменено"})));
+  EXPECT_TRUE(writer.WriteData(1, W({"21:00=Позже", "22:00 = Ещё", "21:00=Заменено"})));
 
-  EXPECT_EQ(Section("one.vdg", "10.01.2001"), A({"21:00=Заменено", "22:00=Ещё"}));
-  EXPECT_EQ(Section("one.vdg", "11.01.2001"), A({"08:00=Утро"}));
+  EXPECT_EQ(Section("one.vdg", "10.01.2001"), W({"21:00=Заменено", "22:00=Ещё"}));
+  EXPECT_EQ(Section("one.vdg", "11.01.2001"), W({"08:00=Утро"}));
   EXPECT_EQ(writer.FTempDir, "data\\_08.01.2001\\");
   const std::string bytes = *plat::ReadWholeFile(std::string_view("data/_08.01.2001/one.vdg"));
   EXPECT_NE(bytes.find("\r\n"), std::string::npos);
@@ -236,14 +229,14 @@ TEST_F(ListingWriterTest, LinksInTheTemporaryWeekAreReplacedNotWrittenThrough) {
 }
 
 TEST_F(ListingWriterTest, ChannelsWithoutAFileWriteNothing) {
-  EXPECT_FALSE(writer.WriteData(0, A({"19:00=А"})));
-  EXPECT_FALSE(writer.WriteData(-1, A({"19:00=А"})));
-  EXPECT_FALSE(writer.WriteData(4, A({"19:00=А"})));
+  EXPECT_FALSE(writer.WriteData(0, W({"19:00=А"})));
+  EXPECT_FALSE(writer.WriteData(-1, W({"19:00=А"})));
+  EXPECT_FALSE(writer.WriteData(4, W({"19:00=А"})));
   EXPECT_FALSE(fs::exists("data/_08.01.2001"));
   EXPECT_TRUE(log.rows.empty());
 
   // A channel whose listing file name was unusable: the lines cannot be stored.
-  EXPECT_TRUE(writer.StdWriteData(1, 3, 0, A({"19:00 А"})));
+  EXPECT_TRUE(writer.StdWriteData(1, 3, 0, W({"19:00 А"})));
   EXPECT_EQ(log.Count(lkError), 1);
   EXPECT_EQ(log.Count(lkSuccess), 0);
 }
@@ -253,32 +246,32 @@ TEST_F(ListingWriterTest, LeftoverFolderIsEmptiedOnlyBeforeTheFirstWrite) {
   {
     std::ofstream("data/_08.01.2001/stale.vdg") << "[08.01.2001]\r\n1:00=Старое\r\n";
   }
-  EXPECT_TRUE(writer.WriteData(1, A({"19:00=А"})));
+  EXPECT_TRUE(writer.WriteData(1, W({"19:00=А"})));
   EXPECT_FALSE(fs::exists("data/_08.01.2001/stale.vdg"));
   EXPECT_FALSE(fs::exists("data/_08.01.2001/old"));
-  EXPECT_TRUE(writer.WriteData(2, A({"20:00=Б"})));
+  EXPECT_TRUE(writer.WriteData(2, W({"20:00=Б"})));
   EXPECT_TRUE(fs::exists("data/_08.01.2001/one.vdg"));
   EXPECT_TRUE(fs::exists("data/_08.01.2001/two.vdg"));
 }
 
 TEST_F(ListingWriterTest, FolderThatCannotBeMadeIsAnErrorAndNoStep) {
   writer.Target.DirOfData = "missing\\package\\";
-  EXPECT_TRUE(writer.StdWriteData(1, 1, 0, A({"19:00 А"})));
+  EXPECT_TRUE(writer.StdWriteData(1, 1, 0, W({"19:00 А"})));
   ASSERT_EQ(log.rows.size(), 1u);
   EXPECT_EQ(log.rows[0].first, lkError);
-  EXPECT_EQ(log.rows[0].second, A("Не возможно создать каталог \"missing\\package\\_08.01.2001\\\""));
+  EXPECT_EQ(log.rows[0].second, W("Не возможно создать каталог \"missing\\package\\_08.01.2001\\\""));
   EXPECT_FALSE(fs::exists("missing"));
 }
 
 TEST_F(ListingWriterTest, FileThatCannotBeWrittenIsAnErrorAndNoStep) {
-  EXPECT_TRUE(writer.WriteData(1, A({"19:00=А"})));
+  EXPECT_TRUE(writer.WriteData(1, W({"19:00=А"})));
   const std::string before = *plat::ReadWholeFile(std::string_view("data/_08.01.2001/one.vdg"));
   plat::SetBeforeRenameHook([](const fs::path&, const fs::path&) { return false; });
-  EXPECT_TRUE(writer.StdWriteData(1, 1, 0, A({"21:00 Б"})));
+  EXPECT_TRUE(writer.StdWriteData(1, 1, 0, W({"21:00 Б"})));
   plat::SetBeforeRenameHook(nullptr);
   EXPECT_EQ(log.Count(lkSuccess), 0);
   ASSERT_EQ(log.Count(lkError), 1);
-  EXPECT_EQ(log.rows.back().second, A("Не возможно записать файл \"data\\_08.01.2001\\one.vdg\""));
+  EXPECT_EQ(log.rows.back().second, W("Не возможно записать файл \"data\\_08.01.2001\\one.vdg\""));
   EXPECT_EQ(*plat::ReadWholeFile(std::string_view("data/_08.01.2001/one.vdg")), before);
 }
 

@@ -17,13 +17,11 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -39,6 +37,7 @@
 #include "FormPos.h"
 #include "GetDataRun.h"
 #include "GetDataWin.h"
+#include "GuiTestSupport.h"
 #include "HostTestSides.h"
 #include "HttpTestServer.h"
 #include "IniFile.h"
@@ -48,13 +47,12 @@
 #include "QtText.h"
 #include "Settings.h"
 #include "TempDir.h"
+#include "Text1251.h"
 #include "TextFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string A(const char* utf8) { return plat::Utf8ToCp1251(utf8); }
 
 TWeekDays Week(TDateTime monday) {
   TWeekDays w{};
@@ -99,28 +97,6 @@ struct TFakeMain : IGetDataRunMain {
   void CloseLoadProgress() override { ++progressClosed; }
   void FreeLoadProgress() override { ++progressFreed; }
 };
-
-template <class T>
-T* Child(QWidget* w, const char* name) {
-  T* child = w->findChild<T*>(QString::fromLatin1(name));
-  EXPECT_NE(child, nullptr) << name;
-  return child;
-}
-
-// Runs `action` from the event loop as soon as `ready` holds (checked every few ms), so a
-// test can act while a conversion runs inside a synchronous call. The check ends with
-// `scope`, so it never outlives the test that set it up.
-void WhenReady(QObject& scope, std::function<bool()> ready, std::function<void()> action) {
-  auto* timer = new QTimer(&scope);
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, ready = std::move(ready), action = std::move(action)] {
-    if (!ready()) return;
-    timer->stop();
-    timer->deleteLater();
-    action();
-  });
-  timer->start();
-}
 
 class GetDataWinTest : public IsolatedTest {
  protected:
@@ -304,7 +280,7 @@ TEST_F(GetDataWinTest, LocalFileLinesReachTheConverter) {
   auto win = Window();
   Child<QLineEdit>(win.get(), "feFile")->setText(QStringLiteral("page.htm"));
   win->bGetDataClick();
-  EXPECT_EQ(win->LogRows(), (std::vector<std::string>{A("Загрузка из файла"), "data 2: line one/line two"}));
+  EXPECT_EQ(win->LogRows(), (std::vector<std::string>{W("Загрузка из файла"), "data 2: line one/line two"}));
   EXPECT_EQ(win->Errors(), 0);
 }
 
@@ -314,7 +290,7 @@ TEST_F(GetDataWinTest, MissingLocalFileIsAnErrorRowAndNothingRuns) {
   auto win = Window();
   Child<QLineEdit>(win.get(), "feFile")->setText(QStringLiteral("missing.htm"));
   win->bGetDataClick();
-  EXPECT_EQ(win->LogRows(), std::vector<std::string>{A("Загрузка из файла")});
+  EXPECT_EQ(win->LogRows(), std::vector<std::string>{W("Загрузка из файла")});
   EXPECT_EQ(win->Errors(), 1);
   EXPECT_EQ(win->Runs(), 0);
   EXPECT_TRUE(Child<QPushButton>(win.get(), "bGetData")->isEnabled());
@@ -329,7 +305,7 @@ TEST_F(GetDataWinTest, ClipboardTextReachesTheConverterAndAPictureGivesNothing) 
   QGuiApplication::clipboard()->setText(QStringLiteral(u"19:00 Новости\n20:00 Кино"));
   win->bGetDataClick();
   EXPECT_EQ(win->LogRows(),
-            (std::vector<std::string>{A("Загрузка из буфера обмена"), A("data 2: 19:00 Новости/20:00 Кино")}));
+            (std::vector<std::string>{W("Загрузка из буфера обмена"), W("data 2: 19:00 Новости/20:00 Кино")}));
 
   QImage picture(4, 4, QImage::Format_RGB32);
   picture.fill(Qt::red);
@@ -455,7 +431,7 @@ TEST_F(GetDataWinTest, ConverterErrorIsLoggedAndTheWindowIsIdleAgain) {
   Script("msg 4 before\nfail\nmsg 4 after");
   auto win = Window();
   win->bGetDataClick();
-  EXPECT_EQ(win->LogRows(), (std::vector<std::string>{"before", A("Ошибка в конверторе!")}));
+  EXPECT_EQ(win->LogRows(), (std::vector<std::string>{"before", W("Ошибка в конверторе!")}));
   EXPECT_EQ(win->Errors(), 1);
   EXPECT_TRUE(win->GetDataEnabled());
   EXPECT_TRUE(Child<QPushButton>(win.get(), "bOK")->isEnabled());
@@ -611,7 +587,7 @@ TEST_F(GetDataWinTest, FailedCommitIsAnErrorAndKeepsTheReceivedWeek) {
   EXPECT_EQ(win->ModalResult(), mrNone);
   EXPECT_TRUE(win->CommitFailed());
   EXPECT_EQ(win->Errors(), 1);
-  EXPECT_EQ(RowStarting(*win, A("Не удалось сохранить")), A("Не удалось сохранить полученные данные в каталог \"data\\08.01.2001\\\""));
+  EXPECT_EQ(RowStarting(*win, W("Не удалось сохранить")), W("Не удалось сохранить полученные данные в каталог \"data\\08.01.2001\\\""));
   EXPECT_FALSE(fs::exists("data/08.01.2001/dir.crc"));
   win.reset();
   EXPECT_TRUE(fs::exists("data/_08.01.2001/one.vdg"));
@@ -772,7 +748,7 @@ TEST_F(GetDataRunTest, ScheduledLoadReportsInTheStatusBarAndCanFillNextWeek) {
   const std::string folder = FormatDateKind(1, WeekBegin(plat::Date() + 7));
   EXPECT_TRUE(fs::exists("data/" + folder + "/one.vdg"));
   ASSERT_FALSE(main.statusTexts.empty());
-  EXPECT_EQ(main.statusTexts.back(), A("Загрузка данных... 25%"));
+  EXPECT_EQ(main.statusTexts.back(), W("Загрузка данных... 25%"));
   EXPECT_EQ(LoadStatusText(3, 0), "");
 }
 
@@ -833,8 +809,8 @@ TEST_F(GetDataRunTest, GetDataOpensTheWindowModallyAndShowsCommittedData) {
   WhenReady(scope, [] { return qobject_cast<TGetDataWin*>(QApplication::activeModalWidget()) != nullptr; },
             [] {
               auto* win = qobject_cast<TGetDataWin*>(QApplication::activeModalWidget());
-              win->findChild<QPushButton*>(QStringLiteral("bGetData"))->click();
-              win->findChild<QPushButton*>(QStringLiteral("bOK"))->click();
+              Child<QPushButton>(win, "bGetData")->click();
+              Child<QPushButton>(win, "bOK")->click();
             });
   const TLoadOutcome out = mFileGetClick(main);
   EXPECT_TRUE(out.Committed);
@@ -848,11 +824,7 @@ TEST_F(GetDataRunTest, GetDataOpensTheWindowModallyAndShowsCommittedData) {
 
   // Cancel: nothing re-read.
   WhenReady(scope, [] { return qobject_cast<TGetDataWin*>(QApplication::activeModalWidget()) != nullptr; },
-            [] {
-              qobject_cast<TGetDataWin*>(QApplication::activeModalWidget())
-                  ->findChild<QPushButton*>(QStringLiteral("bCancel"))
-                  ->click();
-            });
+            [] { Child<QPushButton>(QApplication::activeModalWidget(), "bCancel")->click(); });
   EXPECT_FALSE(mFileGetClick(main).Committed);
   EXPECT_EQ(main.committed, 1);
 }
@@ -949,7 +921,7 @@ TEST_F(InfoWinTest, WithoutADescriptionTheWindowHasAFixedHeightAndKeepsTheStored
 }
 
 TEST_F(InfoWinTest, EmptyInfoFileFallsBackToTheModulesTextFile) {
-  { std::ofstream("data/conv/conv_script.txt", std::ios::binary) << A("Описание\r\nвторая строка"); }
+  { std::ofstream("data/conv/conv_script.txt", std::ios::binary) << W("Описание\r\nвторая строка"); }
   TConvertInfoWin win;
   win.ShowInfo(Record("data/conv/conv_script.vdc", ""));
   EXPECT_TRUE(win.DescriptionShown());
@@ -1048,7 +1020,7 @@ TEST_F(InfoWinTest, ConversionWindowOpensItForTheSelectedConverter) {
             [&] {
               auto* info = qobject_cast<TConvertInfoWin*>(QApplication::activeModalWidget());
               seen = info->Description()->toPlainText() == QStringLiteral("About InternetOnly") &&
-                     info->findChild<QLabel*>(QStringLiteral("stName"))->text() == QStringLiteral("InternetOnly");
+                     Child<QLabel>(info, "stName")->text() == QStringLiteral("InternetOnly");
               info->reject();
             });
   Child<QToolButton>(win.get(), "sbMoreInfo")->click();

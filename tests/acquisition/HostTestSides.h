@@ -27,6 +27,7 @@
 #include "PlugInHost.h"
 #include "Settings.h"
 #include "TempDir.h"
+#include "Text1251.h"
 
 namespace hosttest {
 
@@ -210,8 +211,5 @@ class HostTest : public IsolatedTest {
   TIni savedIni_;
   std::string savedProgramDir_;
 };
-
-// Windows-1251 of a UTF-8 literal.
-inline std::string W(const char* utf8) { return plat::Utf8ToCp1251(utf8); }
 
 }  // namespace hosttest

@@ -28,21 +28,17 @@
 #include "GetDataRun.h"
 #include "HttpTestServer.h"
 #include "MainWin.h"
+#include "MainWindowTest.h"
 #include "MessageBox.h"
 #include "ProgressWin.h"
 #include "Settings.h"
 #include "StatusBar.h"
-#include "TempDir.h"
-#include "frame/TrayIcon.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // ---- Texts ----------------------------------------------------------------------------------
-
-std::string W(std::string_view utf8) { return plat::Utf8ToCp1251(utf8); }
-std::string U8(std::string_view text1251) { return plat::Cp1251ToUtf8(text1251); }
 
 // Windows-1251 to KOI8-R, the inverse of the program's own recoding table.
 std::string WinToKoi(std::string_view text1251) {
@@ -88,12 +84,12 @@ struct TSiteChannel {
   std::string code;
 };
 
-// The host knows Орбита and Маяк; the package also offers a channel the user has not got.
+// The host knows Рива and Канто; the package also offers a channel the user has not got.
 // The package page lists them in its own order; the request follows the host's order.
 const std::vector<TSiteChannel> kSiteChannels = {
-    {"Маяк", "mk7"},
-    {"Спорт плюс", "sp3"},
-    {"Орбита", "orb1"},
+    {"Канто", "kn7"},
+    {"Люмен плюс", "lm3"},
+    {"Рива", "rv1"},
 };
 
 // One programme: its lines on the listing page and the line it is stored as.
@@ -114,12 +110,12 @@ std::vector<TProgramme> DayProgrammes(const std::string& channel, int day) {
   };
 }
 
-// The heading of one channel's day, e.g. "Среда, 13 марта. Орбита" (the week of 11.03.2024).
+// The heading of one channel's day, e.g. "Среда, 13 марта. Рива" (the week of 11.03.2024).
 std::string Heading(int day, const std::string& channel) {
   return std::string(kDays[day]) + ", " + std::to_string(11 + day) + " марта. " + channel;
 }
 
-const std::vector<std::string> kHostChannels = {"Орбита", "Маяк"};
+const std::vector<std::string> kHostChannels = {"Рива", "Канто"};
 
 std::string StartPage() {
   return WinToKoi(W(
@@ -238,21 +234,14 @@ constexpr const char* kTempFolder = "Data/Default/_11.03.2024";
 const QString kQuestion = QStringLiteral("Полученные данные уже были загружены для текущей недели. Сохранить?");
 const QString kSuccess = QStringLiteral("Загрузка закончилась успешно!");
 
-class ZelvonaEndToEnd : public IsolatedTest {
+// The clock stands on Wednesday 13.03.2024, so the week of Monday 11.03.2024 is shown.
+class ZelvonaEndToEnd : public MainWindowTest {
  protected:
   void SetUp() override {
-    IsolatedTest::SetUp();
-    ProgramDir = dir_.str() + "work/";
-    FirstRun = false;
-    DefaultIni();
-    // Wednesday 13.03.2024 12:10: the week of Monday 11.03.2024 is shown.
-    clock_.Set(plat::EncodeDate(2024, 3, 13) + plat::EncodeTime(12, 10));
-    plat::SetClock(&clock_);
-    TTrayIcon::SetAvailableForTests(0);
-
-    Text("Data/Default/channel.chl", ";Channels List\r\n;Vidorra 2.1\r\n\r\nОрбита = orbita.vdg\r\nМаяк = mayak.vdg\r\n");
+    MainWindowTest::SetUp();
+    WriteText("Data/Default/channel.chl", ";Channels List\n;Vidorra 2.1\n\nРива = riva.vdg\nКанто = kanto.vdg\n");
     for (const char* file : {"Zelvona.vdc", "Zelvona.rtf"})
-      fs::copy_file(fs::path(ZELVONA_DATA_DIR) / file, Work() / "Data/Default" / file);
+      Place(fs::path(ZELVONA_DATA_DIR) / file, std::string("Data/Default/") + file);
     Cfg("0");
     Options(1, "");
 
@@ -286,25 +275,19 @@ class ZelvonaEndToEnd : public IsolatedTest {
 
   void TearDown() override {
     win_.reset();
-    plat::SetClock(nullptr);
-    TTrayIcon::SetAvailableForTests(-1);
-    DefaultIni();
-    IsolatedTest::TearDown();
+    MainWindowTest::TearDown();
   }
 
   static std::string PackageQuery() { return "week=" + std::string(kWeekValue) + "&pakets=" + std::string(kPacket); }
-  static std::string ListingQuery() { return "week=" + std::string(kWeekValue) + kAllDays + "&chanel=orb1&chanel=mk7"; }
+  static std::string ListingQuery() { return "week=" + std::string(kWeekValue) + kAllDays + "&chanel=rv1&chanel=kn7"; }
 
-  fs::path Work() const { return dir_.path() / "work"; }
-  // A text file of the program folder, written in Windows-1251 from UTF-8.
-  void Text(std::string_view rel, std::string_view utf8) const { dir_.Write("work/" + std::string(rel), W(utf8)); }
   std::string Bytes(std::string_view rel) const { return dir_.Read("work/" + std::string(rel)); }
   std::string WeekFile(std::string_view name) const { return Bytes(std::string(kWeekFolder) + "/" + std::string(name)); }
 
   // The converter's settings: the user's city package on the local site, whose package page
   // puts the city before each channel.
   void Cfg(std::string_view updateChannels) const {
-    Text("Data/Default/Zelvona.cfg", "[City]\r\nName=Тверь\r\nPacket=" + std::string(kPacket) +
+    WriteText("Data/Default/Zelvona.cfg", "[City]\r\nName=Тверь\r\nPacket=" + std::string(kPacket) +
                                          "\r\nBeforeChannels=1\r\nUpdateChannels=" + std::string(updateChannels) +
                                          "\r\n[Site]\r\nAddress=" + site_.Url("/") +
                                          "\r\nListingPath=" + std::string(kListingPath) + "\r\n");
@@ -317,20 +300,12 @@ class ZelvonaEndToEnd : public IsolatedTest {
   }
 
   TMainWin& Win() {
-    if (!win_) {
-      win_ = std::make_unique<TMainWin>();
-      win_->show();
-      QCoreApplication::processEvents();
-    }
+    if (!win_) win_ = NewMainWin();
     return *win_;
   }
 
   // File > the quick load, as the menu item runs it.
-  void QuickLoad() {
-    QAction* item = Win().findChild<QAction*>(QStringLiteral("mFileLoadData"));
-    ASSERT_NE(item, nullptr);
-    item->trigger();
-  }
+  void QuickLoad() { Child<QAction>(&Win(), "mFileLoadData")->trigger(); }
 
   // The reminder timer's ticks: one in the next minute, outside the set one, then the set
   // minute is moved to it and the next tick starts the load.
@@ -348,20 +323,15 @@ class ZelvonaEndToEnd : public IsolatedTest {
 
   std::vector<std::string> WeekFolderFiles() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(Work() / kWeekFolder)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(ProgramFolder() / kWeekFolder)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
 
   // The programme list as the user sees it: one row per programme, its cells from column 1.
   std::vector<std::vector<std::string>> ListCells() {
-    const auto* view = Win().findChild<QTableView*>(QStringLiteral("lvData"));
+    const QAbstractItemModel* model = Child<QTableView>(&Win(), "lvData")->model();
     std::vector<std::vector<std::string>> rows;
-    if (view == nullptr) {
-      ADD_FAILURE() << "no lvData";
-      return rows;
-    }
-    const QAbstractItemModel* model = view->model();
     for (int r = 0; r < model->rowCount(); ++r) {
       std::vector<std::string> cells;
       for (int c = 1; c < model->columnCount(); ++c) cells.push_back(model->index(r, c).data().toString().toStdString());
@@ -370,13 +340,8 @@ class ZelvonaEndToEnd : public IsolatedTest {
     return rows;
   }
 
-  void SelectChannel(int index) {
-    auto* box = Win().findChild<QComboBox*>(QStringLiteral("cbChannel"));
-    ASSERT_NE(box, nullptr);
-    box->setCurrentIndex(index);
-  }
+  void SelectChannel(int index) { Child<QComboBox>(&Win(), "cbChannel")->setCurrentIndex(index); }
 
-  plat::ManualClock clock_;
   HttpTestServer site_;
   plat::ScopedMessageAnswers boxes_;
   std::unique_ptr<TMainWin> win_;
@@ -392,7 +357,7 @@ std::vector<QString> Texts(const std::vector<plat::MessageRequest>& requests) {
 
 TEST_F(ZelvonaEndToEnd, QuickLoadFromTheSiteStoresTheWeekAndTheListShowsIt) {
   Win();
-  ASSERT_TRUE(fs::is_directory(Work() / kWeekFolder));  // the shown week exists, empty
+  ASSERT_TRUE(fs::is_directory(ProgramFolder() / kWeekFolder));  // the shown week exists, empty
   QuickLoad();
 
   // Three pages, asked exactly as the site expects, by the conversion window's agent.
@@ -412,10 +377,10 @@ TEST_F(ZelvonaEndToEnd, QuickLoadFromTheSiteStoresTheWeekAndTheListShowsIt) {
   EXPECT_EQ(ProgressWin, nullptr);
 
   // The week folder holds one listing file per channel, a section per day, and the checksums.
-  EXPECT_EQ(WeekFolderFiles(), (std::vector<std::string>{"dir.crc", "mayak.vdg", "orbita.vdg"}));
-  EXPECT_FALSE(fs::exists(Work() / kTempFolder));
-  EXPECT_EQ(ReadSections(WeekFile("orbita.vdg")), ExpectedListing("Орбита"));
-  EXPECT_EQ(ReadSections(WeekFile("mayak.vdg")), ExpectedListing("Маяк"));
+  EXPECT_EQ(WeekFolderFiles(), (std::vector<std::string>{"dir.crc", "kanto.vdg", "riva.vdg"}));
+  EXPECT_FALSE(fs::exists(ProgramFolder() / kTempFolder));
+  EXPECT_EQ(ReadSections(WeekFile("riva.vdg")), ExpectedListing("Рива"));
+  EXPECT_EQ(ReadSections(WeekFile("kanto.vdg")), ExpectedListing("Канто"));
   const TSections crc = ReadSections(WeekFile("dir.crc"));
   ASSERT_EQ(crc.size(), 1u);
   EXPECT_EQ(crc[0].first, "FILES");
@@ -427,7 +392,7 @@ TEST_F(ZelvonaEndToEnd, QuickLoadFromTheSiteStoresTheWeekAndTheListShowsIt) {
     EXPECT_TRUE(sum.size() >= 4 && sum.size() <= 8 && sum.find_first_not_of("0123456789ABCDEF") == std::string::npos) << line;
   }
   std::sort(named.begin(), named.end());
-  EXPECT_EQ(named, (std::vector<std::string>{"mayak.vdg", "orbita.vdg"}));
+  EXPECT_EQ(named, (std::vector<std::string>{"kanto.vdg", "riva.vdg"}));
 
   // The list shows Wednesday at once: all channels first, then one of them.
   std::vector<std::vector<std::string>> all = ListCells();
@@ -436,23 +401,23 @@ TEST_F(ZelvonaEndToEnd, QuickLoadFromTheSiteStoresTheWeekAndTheListShowsIt) {
   for (const auto& row : all) channelTitles.emplace_back(row.at(0), row.at(2));
   std::sort(channelTitles.begin(), channelTitles.end());
   EXPECT_EQ(channelTitles, (std::vector<std::pair<std::string, std::string>>{
-                               {"Маяк", "Мультфильмы"},
-                               {"Маяк", "Новости дня"},
-                               {"Маяк", "Ночной эфир"},
-                               {"Маяк", "Утро на канале Маяк, выпуск 3"},
-                               {"Маяк", "Фильм"},
-                               {"Орбита", "Мультфильмы"},
-                               {"Орбита", "Новости дня"},
-                               {"Орбита", "Ночной эфир"},
-                               {"Орбита", "Утро на канале Орбита, выпуск 3"},
-                               {"Орбита", "Фильм"},
+                               {"Канто", "Мультфильмы"},
+                               {"Канто", "Новости дня"},
+                               {"Канто", "Ночной эфир"},
+                               {"Канто", "Утро на канале Канто, выпуск 3"},
+                               {"Канто", "Фильм"},
+                               {"Рива", "Мультфильмы"},
+                               {"Рива", "Новости дня"},
+                               {"Рива", "Ночной эфир"},
+                               {"Рива", "Утро на канале Рива, выпуск 3"},
+                               {"Рива", "Фильм"},
                            }));
   // Past midnight still belongs to the programme day.
   EXPECT_EQ(all.back().at(2), "Ночной эфир");
 
   SelectChannel(1);
   EXPECT_EQ(ListCells(), (std::vector<std::vector<std::string>>{
-                             {"06:00", "Утро на канале Орбита, выпуск 3"},
+                             {"06:00", "Утро на канале Рива, выпуск 3"},
                              {"09:30–10:15", "Мультфильмы"},
                              {"12:00", "Новости дня"},
                              {"19:00", "Фильм"},
@@ -463,8 +428,8 @@ TEST_F(ZelvonaEndToEnd, QuickLoadFromTheSiteStoresTheWeekAndTheListShowsIt) {
 TEST_F(ZelvonaEndToEnd, AWeekLoadedAgainIsSettledAsTheLoadAndTheSettingSay) {
   QuickLoad();
   ASSERT_EQ(Texts(boxes_.Requests()), std::vector<QString>{kSuccess});
-  const std::string received = WeekFile("orbita.vdg");
-  const std::string mayak = WeekFile("mayak.vdg");
+  const std::string received = WeekFile("riva.vdg");
+  const std::string kanto = WeekFile("kanto.vdg");
   const std::string checksums = WeekFile("dir.crc");
   // The user marked a programme since: the mark shows which copy the week keeps.
   std::string marked = received;
@@ -490,13 +455,13 @@ TEST_F(ZelvonaEndToEnd, AWeekLoadedAgainIsSettledAsTheLoadAndTheSettingSay) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    dir_.Write(std::string("work/") + kWeekFolder + "/orbita.vdg", marked);
+    dir_.Write(std::string("work/") + kWeekFolder + "/riva.vdg", marked);
     const std::size_t before = site_.RequestCount();
     plat::ScopedMessageAnswers boxes(c.answers);
 
     if (c.load == kScheduled) {
       ScheduledLoad(c.checkDataAction);
-      EXPECT_FALSE(Win().findChild<TStatusBar*>(QStringLiteral("stStatus"))->SimplePanel());
+      EXPECT_FALSE(Child<TStatusBar>(&Win(), "stStatus")->SimplePanel());
     } else {
       Ini.CheckDataAction = c.checkDataAction;
       QuickLoad();
@@ -511,13 +476,13 @@ TEST_F(ZelvonaEndToEnd, AWeekLoadedAgainIsSettledAsTheLoadAndTheSettingSay) {
       EXPECT_EQ(question.parent, &Win());  // no conversion window is shown
     }
     // Compared as flags: the files are long and in Windows-1251.
-    const std::string now = WeekFile("orbita.vdg");
+    const std::string now = WeekFile("riva.vdg");
     EXPECT_TRUE(now == received || now == marked);
     EXPECT_EQ(now == received, c.stored);
-    EXPECT_TRUE(WeekFile("mayak.vdg") == mayak);
+    EXPECT_TRUE(WeekFile("kanto.vdg") == kanto);
     EXPECT_TRUE(WeekFile("dir.crc") == checksums);
-    EXPECT_EQ(WeekFolderFiles(), (std::vector<std::string>{"dir.crc", "mayak.vdg", "orbita.vdg"}));
-    EXPECT_FALSE(fs::exists(Work() / kTempFolder));
+    EXPECT_EQ(WeekFolderFiles(), (std::vector<std::string>{"dir.crc", "kanto.vdg", "riva.vdg"}));
+    EXPECT_FALSE(fs::exists(ProgramFolder() / kTempFolder));
     EXPECT_EQ(GetDataWin, nullptr);
   }
 }
@@ -525,8 +490,8 @@ TEST_F(ZelvonaEndToEnd, AWeekLoadedAgainIsSettledAsTheLoadAndTheSettingSay) {
 TEST_F(ZelvonaEndToEnd, SavedPagesAndTheClipboardGiveTheSameWeekAsTheSite) {
   QuickLoad();
   ASSERT_EQ(Texts(boxes_.Requests()), std::vector<QString>{kSuccess});
-  const std::string orbita = WeekFile("orbita.vdg");
-  const std::string mayak = WeekFile("mayak.vdg");
+  const std::string riva = WeekFile("riva.vdg");
+  const std::string kanto = WeekFile("kanto.vdg");
   const std::size_t requests = site_.RequestCount();
 
   // The saved files lie in a folder with a Russian name, as a user's would.
@@ -545,17 +510,17 @@ TEST_F(ZelvonaEndToEnd, SavedPagesAndTheClipboardGiveTheSameWeekAsTheSite) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const auto& e : fs::directory_iterator(Work() / kWeekFolder)) fs::remove(e.path());
+    for (const auto& e : fs::directory_iterator(ProgramFolder() / kWeekFolder)) fs::remove(e.path());
     Options(c.dataPlace, c.localFile.empty() ? std::string() : W(ProgramDir + c.localFile));
     QGuiApplication::clipboard()->setText(c.dataPlace == 3 ? QString::fromStdString(U8(ListingText(5, "\n"))) : QString());
     plat::ScopedMessageAnswers boxes;
 
     QuickLoad();
     EXPECT_EQ(Texts(boxes.Requests()), std::vector<QString>{kSuccess});
-    EXPECT_EQ(WeekFolderFiles(), (std::vector<std::string>{"dir.crc", "mayak.vdg", "orbita.vdg"}));
-    EXPECT_TRUE(WeekFile("orbita.vdg") == orbita);
-    EXPECT_TRUE(WeekFile("mayak.vdg") == mayak);
-    EXPECT_FALSE(fs::exists(Work() / kTempFolder));
+    EXPECT_EQ(WeekFolderFiles(), (std::vector<std::string>{"dir.crc", "kanto.vdg", "riva.vdg"}));
+    EXPECT_TRUE(WeekFile("riva.vdg") == riva);
+    EXPECT_TRUE(WeekFile("kanto.vdg") == kanto);
+    EXPECT_FALSE(fs::exists(ProgramFolder() / kTempFolder));
   }
   EXPECT_EQ(site_.RequestCount(), requests);
   EXPECT_EQ(ListCells().size(), 10u);
@@ -569,24 +534,23 @@ TEST_F(ZelvonaEndToEnd, AChannelListTakenFromTheSiteNamesTheFilesOfTheWeekItBrin
   // The package's channels replace the list, and the main window reads it at once, before the
   // listing page is asked for. The conversion keeps its count of two channels.
   EXPECT_EQ(U8(Bytes("Data/Default/channel.chl")),
-            ";Channels List\r\n;Zelvona Convertor 2.6\r\n\r\nМАЯК = mk7\r\nСПОРТ ПЛЮС = sp3\r\nОРБИТА = orb1\r\n");
-  const auto* box = Win().findChild<QComboBox*>(QStringLiteral("cbChannel"));
-  ASSERT_NE(box, nullptr);
+            ";Channels List\r\n;Zelvona Convertor 2.6\r\n\r\nКАНТО = kn7\r\nЛЮМЕН ПЛЮС = lm3\r\nРИВА = rv1\r\n");
+  const auto* box = Child<QComboBox>(&Win(), "cbChannel");
   std::vector<std::string> names;
   for (int i = 0; i < box->count(); ++i) names.push_back(box->itemText(i).toStdString());
-  EXPECT_EQ(names, (std::vector<std::string>{"[Все каналы]", "МАЯК", "СПОРТ ПЛЮС", "ОРБИТА"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"[Все каналы]", "КАНТО", "ЛЮМЕН ПЛЮС", "РИВА"}));
   ASSERT_EQ(site_.RequestCount(), 3u);
-  EXPECT_EQ(site_.Requests()[2].query, "week=" + std::string(kWeekValue) + kAllDays + "&chanel=mk7&chanel=sp3");
+  EXPECT_EQ(site_.Requests()[2].query, "week=" + std::string(kWeekValue) + kAllDays + "&chanel=kn7&chanel=lm3");
 
   // Each channel's week lies in the file the new list names for it, so the list shows it.
-  EXPECT_EQ(WeekFolderFiles(), (std::vector<std::string>{"dir.crc", "mk7", "sp3"}));
-  EXPECT_EQ(ReadSections(WeekFile("mk7")), ExpectedListing("Маяк"));
-  EXPECT_EQ(ReadSections(WeekFile("sp3")), ExpectedListing("Спорт плюс"));
+  EXPECT_EQ(WeekFolderFiles(), (std::vector<std::string>{"dir.crc", "kn7", "lm3"}));
+  EXPECT_EQ(ReadSections(WeekFile("kn7")), ExpectedListing("Канто"));
+  EXPECT_EQ(ReadSections(WeekFile("lm3")), ExpectedListing("Люмен плюс"));
   std::vector<std::string> channels;
   for (const auto& row : ListCells()) channels.push_back(row.at(0));
   std::sort(channels.begin(), channels.end());
   channels.erase(std::unique(channels.begin(), channels.end()), channels.end());
-  EXPECT_EQ(channels, (std::vector<std::string>{"МАЯК", "СПОРТ ПЛЮС"}));
+  EXPECT_EQ(channels, (std::vector<std::string>{"КАНТО", "ЛЮМЕН ПЛЮС"}));
 }
 
 }  // namespace

@@ -14,12 +14,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Encoding.h"
+#include "GuiTestSupport.h"
 #include "ImageLists.h"
 #include "QtText.h"
 #include "Resources.h"
 #include "Settings.h"
 #include "TempDir.h"
+#include "Text1251.h"
 #include "qvCtrls.h"
 
 namespace {
@@ -82,11 +83,9 @@ class CoolBarTest : public ::testing::Test {
   // The user's mouse on a band, in bar coordinates.
   void Mouse(int band, QEvent::Type type, QPoint barPos) {
     QWidget* w = BandWidget(band);
-    const QPointF pos = w->mapFrom(&bar_, barPos);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, pos, w->mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
-                  Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &e);
+    SendMouse(*w, type, button, w->mapFrom(&bar_, barPos), held);
   }
   void Drag(int band, QPoint from, QPoint to) {
     Mouse(band, QEvent::MouseButtonPress, from);
@@ -122,7 +121,7 @@ TEST_F(CoolBarTest, LayoutAppliedIsLayoutReadBack) {
   layout[0].Width = 170;
   layout[1].Break = false;
   layout[2].Visible = false;
-  layout[3].Text = plat::Utf8ToCp1251("Каналы");
+  layout[3].Text = W("Каналы");
   layout[6].Break = true;
   bar_.ApplyLayout(layout);
 

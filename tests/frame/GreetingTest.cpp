@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Encoding.h"
+#include "Text1251.h"
 
 TEST(Greeting, TwoIndentedParagraphsAnEmptyLineAndTheClosingWish) {
-  const std::string text = plat::Cp1251ToUtf8(WelcomeText());
+  const std::string text = U8(WelcomeText());
   std::vector<std::string> lines;
   std::size_t from = 0;
   for (std::size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2) lines.push_back(text.substr(from, at - from));
@@ -19,5 +19,5 @@ TEST(Greeting, TwoIndentedParagraphsAnEmptyLineAndTheClosingWish) {
   EXPECT_NE(lines[3].find("Приятной работы"), std::string::npos);
   EXPECT_NE(lines[3].rfind(' '), std::string::npos);
   EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);  // no bare line feeds
-  EXPECT_EQ(plat::Utf8ToCp1251(text), WelcomeText());  // every character exists in the code page
+  EXPECT_EQ(W(text), WelcomeText());  // every character exists in the code page
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GuiTestSupport.h"
 #include "ImageLists.h"
 #include "Resources.h"
 
@@ -76,8 +77,7 @@ TEST_F(TrayIconTest, ActivationsAskToShowOrHideOnce) {
 
 TEST_F(TrayIconTest, AnimationRunsThroughTheFramesAndStopsOnTheStillOne) {
   TTrayIcon tray;
-  const QTimer* timer = tray.findChild<QTimer*>(QStringLiteral("tTrayAnimation"));
-  ASSERT_NE(timer, nullptr);
+  const QTimer* timer = Child<QTimer>(&tray, "tTrayAnimation");
   EXPECT_EQ(timer->interval(), 200);
   EXPECT_FALSE(tray.Animate());
   const QImage still = tray.icTray()->icon().pixmap(32).toImage();

@@ -19,10 +19,9 @@
 #include "FileDialogs.h"
 #include "HostApi.h"
 #include "MainWin.h"
+#include "MainWindowTest.h"
 #include "MessageBox.h"
 #include "Settings.h"
-#include "TempDir.h"
-#include "frame/TrayIcon.h"
 
 namespace fs = std::filesystem;
 
@@ -32,38 +31,22 @@ using Lines = std::vector<std::string>;
 
 // A program folder with Hypagen and a data package of two channels and one stored week; the
 // clock stands on Wednesday 13.03.2024, so the window shows the week of 11.03.2024.
-class HypagenMainWinTest : public IsolatedTest {
+class HypagenMainWinTest : public MainWindowTest {
  protected:
   void SetUp() override {
-    IsolatedTest::SetUp();
-    ProgramDir = dir_.str() + "work/";
-    FirstRun = false;
-    DefaultIni();
-    clock_.Set(plat::EncodeDate(2024, 3, 13) + plat::EncodeTime(12, 10));
-    plat::SetClock(&clock_);
-    TTrayIcon::SetAvailableForTests(0);
+    MainWindowTest::SetUp();
     Write("Data/Default/channel.chl",
           {";Channels List", ";Vidorra 2.1", ";(c) test", "", "Первый = ch1.vdg", "Второй = ch2.vdg"});
     Write("Data/Default/11.03.2024/ch1.vdg", {"[13.03.2024]", "07:00=Новости", "09:00-10:00=Сериал|Серия 5"});
     Write("Data/Default/11.03.2024/ch2.vdg", {"[17.03.2024]", "14:00=Хоккей"});
-    fs::create_directories(Folder() / "Plugins");
-    fs::copy_file(HYPAGEN_MODULE, Folder() / "Plugins" / "Hypagen.vdp");
+    Place(HYPAGEN_MODULE, "Plugins/Hypagen.vdp");
   }
-
-  void TearDown() override {
-    plat::SetClock(nullptr);
-    TTrayIcon::SetAvailableForTests(-1);
-    DefaultIni();
-    IsolatedTest::TearDown();
-  }
-
-  fs::path Folder() const { return dir_.path() / "work"; }
 
   // A file of the program folder in Windows-1251 with CR LF line ends.
   void Write(const std::string& rel, const Lines& utf8Lines) const {
     std::string text;
-    for (const std::string& line : utf8Lines) text += plat::Utf8ToCp1251(line) + "\r\n";
-    dir_.Write("work/" + rel, text);
+    for (const std::string& line : utf8Lines) text += line + "\n";
+    WriteText(rel, text);
   }
 
   // The lines of a page, as UTF-8.
@@ -85,19 +68,13 @@ class HypagenMainWinTest : public IsolatedTest {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  plat::ManualClock clock_;
   plat::ScopedMessageAnswers boxes_;
 };
 
 TEST_F(HypagenMainWinTest, JoinsBothPlugInMenusWithItsPictureAndWritesTheShownWeek) {
-  auto win = std::make_unique<TMainWin>();
-  win->show();
-  QCoreApplication::processEvents();
-
-  auto* plugins = win->findChild<QMenu*>(QStringLiteral("mPlugins"));
-  auto* about = win->findChild<QMenu*>(QStringLiteral("mHelpPlugins"));
-  ASSERT_NE(plugins, nullptr);
-  ASSERT_NE(about, nullptr);
+  auto win = NewMainWin();
+  auto* plugins = Child<QMenu>(win.get(), "mPlugins");
+  auto* about = Child<QMenu>(win.get(), "mHelpPlugins");
   EXPECT_TRUE(plugins->menuAction()->isVisible());
   EXPECT_TRUE(about->menuAction()->isVisible());
   ASSERT_EQ(plugins->actions().size(), 1);
@@ -109,7 +86,7 @@ TEST_F(HypagenMainWinTest, JoinsBothPlugInMenusWithItsPictureAndWritesTheShownWe
   EXPECT_EQ(about->actions()[0]->text(), run->text());
   EXPECT_FALSE(about->actions()[0]->icon().isNull());
 
-  const fs::path target = Folder() / "Программа";
+  const fs::path target = ProgramFolder() / "Программа";
   plat::ScopedFileDialogAnswers dialogs({{true, QString::fromStdString(target.string()), 0}});
   run->trigger();
   ASSERT_EQ(dialogs.Requests().size(), 1u);
@@ -117,7 +94,7 @@ TEST_F(HypagenMainWinTest, JoinsBothPlugInMenusWithItsPictureAndWritesTheShownWe
   EXPECT_TRUE(boxes_.Requests().empty());
   EXPECT_EQ(CurrentProgressWindow(), nullptr);
 
-  const Lines page = PageLines(Folder() / "Программа.htm");
+  const Lines page = PageLines(ProgramFolder() / "Программа.htm");
   // Six opening lines (the head and "<BODY>"), 14 headings, 3 programmes, 3 closing lines.
   constexpr std::size_t kHead = 6;
   ASSERT_EQ(page.size(), kHead + 14u + 3u + 3u);

@@ -26,7 +26,6 @@ class BandLayoutTest : public StoreTest {
   }
 };
 
-std::string U(const std::string& text1251) { return plat::Cp1251ToUtf8(text1251); }
 
 }  // namespace
 
@@ -45,7 +44,7 @@ TEST_F(BandLayoutTest, BuiltInLayoutAndNoStoredFile) {
                       {"tbIssue", "", 209, false}};
   for (std::size_t i = 0; i < 7; ++i) {
     EXPECT_EQ(bands[i].Control, rows[i].control);
-    EXPECT_EQ(U(bands[i].Text), rows[i].caption);
+    EXPECT_EQ(U8(bands[i].Text), rows[i].caption);
     EXPECT_EQ(bands[i].Width, rows[i].width);
     EXPECT_EQ(bands[i].Break, rows[i].newRow);
     EXPECT_TRUE(bands[i].Visible);

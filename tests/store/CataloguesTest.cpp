@@ -14,7 +14,6 @@ namespace {
 
 class CataloguesTest : public StoreTest {};
 
-std::string U(std::string_view utf8) { return plat::Utf8ToCp1251(utf8); }
 
 }  // namespace
 
@@ -164,10 +163,10 @@ TEST_F(CataloguesTest, ChannelListStartsWithAllChannelsAndSkipsDisabledLines) {
       "= noname.vdg\r\n");
   const TChannelList list = ReadChannels();
   ASSERT_EQ(list.size(), 4u);
-  EXPECT_EQ(list[0].name, U("[Все каналы]"));
+  EXPECT_EQ(list[0].name, W("[Все каналы]"));
   EXPECT_EQ(list[0].logo.picture, TChannelPicture::Default);
   EXPECT_EQ(list[0].channel.FFileName, "");
-  EXPECT_EQ(list[1].name, U("ВКТ"));
+  EXPECT_EQ(list[1].name, W("ВКТ"));
   EXPECT_EQ(list[1].channel.FLogo, "default.vdl:VKT");
   EXPECT_EQ(list[2].name, "Film");
   EXPECT_EQ(list[2].channel.FTimeShift, -60);
@@ -276,9 +275,9 @@ TEST_F(CataloguesTest, CategoriesKeepFileOrderPrefixesAndRawWords) {
   };
   ASSERT_EQ(types.size(), std::size(expected));
   for (std::size_t i = 0; i < types.size(); ++i) {
-    EXPECT_EQ(types[i].FTitle, U(expected[i].title)) << i;
+    EXPECT_EQ(types[i].FTitle, W(expected[i].title)) << i;
     EXPECT_EQ(types[i].FLogo, expected[i].logo) << i;
-    EXPECT_EQ(types[i].FWords, U(expected[i].words)) << i;
+    EXPECT_EQ(types[i].FWords, W(expected[i].words)) << i;
     EXPECT_EQ(types[i].FEnabled, expected[i].enabled) << i;
     EXPECT_EQ(types[i].FBlackList, expected[i].blackList) << i;
     EXPECT_FALSE(types[i].FSelected) << i;
@@ -325,7 +324,7 @@ TEST_F(CataloguesTest, FavouritesLaterLineWinsAndUnnamedLevelsKeepTheirText) {
   ReadFavorites(words);
   EXPECT_EQ(words[0], "B");
   EXPECT_EQ(words[1], "keep1");
-  EXPECT_EQ(words[2], U("ФУТБОЛ, ХОККЕЙ"));
+  EXPECT_EQ(words[2], W("ФУТБОЛ, ХОККЕЙ"));
 }
 
 TEST_F(CataloguesTest, FavouritesAreAlwaysWrittenIntoThePackage) {
@@ -334,10 +333,10 @@ TEST_F(CataloguesTest, FavouritesAreAlwaysWrittenIntoThePackage) {
   ASSERT_TRUE(SaveFavorits({"", "", ""}));
   EXPECT_EQ(Get("Data/Pack/favorit.fvl"), plat::ListFileHeader("Favorites") + "Normal = \r\nGood = \r\nCool = \r\n");
 
-  ASSERT_TRUE(SaveFavorits({"A, B", "", U("ЧЕМПИОНАТ")}));
+  ASSERT_TRUE(SaveFavorits({"A, B", "", W("ЧЕМПИОНАТ")}));
   TFavorWords back{"x", "y", "z"};
   ReadFavorites(back);
-  EXPECT_EQ(back, (TFavorWords{"A, B", "", U("ЧЕМПИОНАТ")}));
+  EXPECT_EQ(back, (TFavorWords{"A, B", "", W("ЧЕМПИОНАТ")}));
 
   // No package folder: nothing is written, and that is a result, not a crash.
   Ini.DirOfData = "Data\\Missing\\";
@@ -358,9 +357,9 @@ TEST_F(CataloguesTest, MacrosForTheBarAndForTheEditor) {
   EXPECT_EQ(macros[0].FTitle, "Evening");
   EXPECT_EQ(macros[0].FLogo, "");
   EXPECT_EQ(macros[0].FCommands, "%LATERTELECASTS;%SORTBYTIME");
-  EXPECT_EQ(macros[1].FTitle, U("Кино"));
+  EXPECT_EQ(macros[1].FTitle, W("Кино"));
   EXPECT_EQ(macros[1].FLogo, "m.bmp");
-  EXPECT_EQ(macros[1].FCommands, U("%НАЙТИ(ФИЛЬМ)%SORTBYTITLE"));
+  EXPECT_EQ(macros[1].FCommands, W("%НАЙТИ(ФИЛЬМ)%SORTBYTITLE"));
 
   const std::vector<TMacroRow> rows = ReadMacroRows(kMacroFile);
   ASSERT_EQ(rows.size(), 3u);
@@ -370,7 +369,7 @@ TEST_F(CataloguesTest, MacrosForTheBarAndForTheEditor) {
   EXPECT_EQ(rows[1].macro.FTitle, "Off");
   EXPECT_EQ(rows[1].macro.FLogo, "default.vdl:M2");
   EXPECT_EQ(rows[1].macro.FCommands, "%SortByTime");
-  EXPECT_EQ(rows[2].macro.FCommands, U("%найти(фильм)|%SortByTitle"));
+  EXPECT_EQ(rows[2].macro.FCommands, W("%найти(фильм)|%SortByTitle"));
 
   // A name with a folder part is read as it is, without the default package behind it.
   EXPECT_TRUE(ReadMacroRows("Data\\Pack\\macros.mcl").empty());

@@ -10,6 +10,7 @@
 #include "DateTime.h"
 #include "DayList.h"
 #include "Encoding.h"
+#include "Text1251.h"
 #include "Settings.h"
 #include "TextRoutines.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-std::string W(std::string_view utf8) { return plat::Utf8ToCp1251(utf8); }
 
 TType Category(std::string_view title, std::string_view words, int image, bool blackList = false) {
   TType t;

@@ -9,12 +9,12 @@
 
 #include "Catalogues.h"
 #include "Encoding.h"
+#include "Text1251.h"
 
 namespace {
 
 using Log = std::vector<std::string>;
 
-std::string W(std::string_view utf8) { return plat::Utf8ToCp1251(utf8); }
 // A command text as the main window's macro reader hands it over: upper-cased.
 std::string Cmd(std::string_view utf8) { return plat::AnsiUpperCase(W(utf8)); }
 

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "Encoding.h"
+#include "Text1251.h"
 #include "TextRoutines.h"
 
 namespace {
 
 // Test texts are written in UTF-8 and used as the program holds them, in Windows-1251.
-std::string W(std::string_view utf8) { return plat::Utf8ToCp1251(utf8); }
 std::string Up(std::string_view utf8) { return plat::AnsiUpperCase(W(utf8)); }
 
 TType Category(std::string_view title, std::string_view words, int image, bool enabled = true,

@@ -41,7 +41,6 @@ class NavigationTest : public StoreTest {
   TNavigation nav_{store_};
 };
 
-std::string U(const std::string& text1251) { return plat::Cp1251ToUtf8(text1251); }
 
 }  // namespace
 
@@ -163,7 +162,7 @@ TEST_F(NavigationTest, AnotherWeekKeepsTheWeekday) {
   const TDayCaptions captions = nav_.SetMenuDayOfWeek();
   EXPECT_EQ(captions.Button[0], "15.01");
   EXPECT_EQ(captions.Button[6], "21.01");
-  EXPECT_EQ(U(captions.MenuItem[3]), "18 января 2001");
+  EXPECT_EQ(U8(captions.MenuItem[3]), "18 января 2001");
   EXPECT_EQ(captions.Hint[3], captions.MenuItem[3]);
 }
 
@@ -233,12 +232,12 @@ TEST(DatePanel, CaptionDropsTheWeekdayWhenTooWide) {
     std::string caption;
   };
   for (const Case& c : {Case{500, full}, Case{fullWidth, full}, Case{fullWidth - 1, " 16 января 2001 "}, Case{10, " 16 января 2001 "}})
-    EXPECT_EQ(U(TNavigation::DatePanelCaption(tuesday, c.panel, width)), c.caption) << c.panel;
+    EXPECT_EQ(U8(TNavigation::DatePanelCaption(tuesday, c.panel, width)), c.caption) << c.panel;
 }
 
 TEST(DatePanel, HintBreaksMemorableDaysIntoLines) {
-  EXPECT_EQ(U(TNavigation::ReadHolidays(D(2001, 4, 12))),
+  EXPECT_EQ(U8(TNavigation::ReadHolidays(D(2001, 4, 12))),
             "Всемирный День Авиации и Космонавтики\r\nДень Войск Противовоздушной Обороны");
-  EXPECT_EQ(U(TNavigation::ReadHolidays(D(2001, 1, 7))), "Рождество Христово");
-  EXPECT_EQ(U(TNavigation::ReadHolidays(D(2001, 1, 20))), "Текущая дата");
+  EXPECT_EQ(U8(TNavigation::ReadHolidays(D(2001, 1, 7))), "Рождество Христово");
+  EXPECT_EQ(U8(TNavigation::ReadHolidays(D(2001, 1, 20))), "Текущая дата");
 }

@@ -9,6 +9,7 @@
 #include "Encoding.h"
 #include "Settings.h"
 #include "TempDir.h"
+#include "Text1251.h"
 
 class StoreTest : public IsolatedTest {
  protected:
@@ -23,8 +24,8 @@ class StoreTest : public IsolatedTest {
   }
   // rel is relative to the current folder.
   void Put(std::string_view rel, std::string_view utf8) const {
-    dir_.Write("work/" + std::string(rel), plat::Utf8ToCp1251(utf8));
+    dir_.Write("work/" + std::string(rel), W(utf8));
   }
-  std::string Get(std::string_view rel) const { return plat::Cp1251ToUtf8(dir_.Read("work/" + std::string(rel))); }
+  std::string Get(std::string_view rel) const { return U8(dir_.Read("work/" + std::string(rel))); }
   bool Exists(std::string_view rel) const { return std::filesystem::exists(dir_ / ("work/" + std::string(rel))); }
 };

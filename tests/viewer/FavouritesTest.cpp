@@ -20,23 +20,10 @@
 
 namespace {
 
-int RowOf(const TMainWin& win, std::string_view utf8Title) {
-  const std::string title = W(utf8Title);
-  const auto& rows = win.Rows();
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].Title == title) return static_cast<int>(i);
-  return -1;
-}
-
 // The value of a key of a listing file's section, as UTF-8.
 std::string StoredValue(const char* file, const char* section, const char* key) {
   plat::TIniFile ini(std::string("Data/Default/11.03.2024/") + file);
   return U8(ini.ReadString(section, key, "<missing>"));
-}
-
-void PressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers) {
-  QKeyEvent press(QEvent::KeyPress, key, modifiers);
-  QCoreApplication::sendEvent(target, &press);
 }
 
 }  // namespace
@@ -76,17 +63,17 @@ TEST_F(FavouritesTest, CtrlDigitsOfTheMainKeyboardMarkTheKeypadDoesNot) {
   auto win = NewMainWin();
   auto* view = Child<QTableView>(win.get(), "lvData");
   win->SelectRow(RowOf(*win, "Погода"));
-  PressKey(view, Qt::Key_3, Qt::ControlModifier | Qt::KeypadModifier);
+  SendKey(*view, Qt::Key_3, Qt::ControlModifier | Qt::KeypadModifier);
   EXPECT_EQ(StoredValue("ch2.vdg", "13.03.2024", "08:00-09:00"), "Погода");
-  PressKey(view, Qt::Key_3, Qt::ControlModifier);
+  SendKey(*view, Qt::Key_3, Qt::ControlModifier);
   EXPECT_EQ(StoredValue("ch2.vdg", "13.03.2024", "08:00-09:00"), "{2}Погода");
-  PressKey(view, Qt::Key_1, Qt::ControlModifier);
+  SendKey(*view, Qt::Key_1, Qt::ControlModifier);
   EXPECT_EQ(StoredValue("ch2.vdg", "13.03.2024", "08:00-09:00"), "{0}Погода");
-  PressKey(view, Qt::Key_1, Qt::NoModifier);
+  SendKey(*view, Qt::Key_1, Qt::NoModifier);
   EXPECT_EQ(StoredValue("ch2.vdg", "13.03.2024", "08:00-09:00"), "{0}Погода");
   // Without a selected row nothing happens.
   win->SelectRow(-1);
-  PressKey(view, Qt::Key_2, Qt::ControlModifier);
+  SendKey(*view, Qt::Key_2, Qt::ControlModifier);
   EXPECT_EQ(StoredValue("ch2.vdg", "13.03.2024", "08:00-09:00"), "{0}Погода");
 }
 

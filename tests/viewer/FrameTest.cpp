@@ -204,8 +204,7 @@ TEST_F(FrameTest, ViewCommandsShowAndHideCaptionsCategoriesAndLevels) {
 
 TEST_F(FrameTest, TrayCommandHidesAndShowsTheWindowAndTheOtherWindows) {
   TTrayIcon::SetAvailableForTests(1);
-  SearchWin = new TSearchWin();
-  RemindWin = new TRemindWin();
+  NewOtherWindows();
   {
     auto win = NewMainWin();
     TTrayIcon* tray = win->Tray();
@@ -235,16 +234,12 @@ TEST_F(FrameTest, TrayCommandHidesAndShowsTheWindowAndTheOtherWindows) {
     EXPECT_FALSE(win->isVisible());
     EXPECT_TRUE(fs::exists(ProgramFolder() / "Data/Default/desktop.cfg"));
   }
-  delete SearchWin;
-  SearchWin = nullptr;
-  delete RemindWin;
-  RemindWin = nullptr;
 }
 
 TEST_F(FrameTest, WithoutATrayTheWindowIsNeverHiddenOutOfReach) {
   auto win = NewMainWin();
   win->mShowHideClick();
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  WaitUntil([&] { return win->isMinimized(); });
   EXPECT_TRUE(win->isVisible());
   EXPECT_TRUE(win->isMinimized());
   win->mShowHideClick();

@@ -9,11 +9,9 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 
 #include "Dates.h"
 #include "GetDataRun.h"
@@ -28,20 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs `action` from the event loop as soon as `ready` holds, so a test can act while a
-// command runs inside a synchronous call; the check ends with `scope`.
-void WhenReady(QObject& scope, std::function<bool()> ready, std::function<void()> action) {
-  auto* timer = new QTimer(&scope);
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, ready = std::move(ready), action = std::move(action)] {
-    if (!ready()) return;
-    timer->stop();
-    timer->deleteLater();
-    action();
-  });
-  timer->start();
-}
-
 TGetDataWin* ModalGetDataWin() { return qobject_cast<TGetDataWin*>(QApplication::activeModalWidget()); }
 
 bool HasTitle(const TMainWin& win, std::string_view title) {
@@ -54,9 +38,7 @@ class LoadTest : public ViewerTest {
  protected:
   void SetUp() override {
     ViewerTest::SetUp();
-    fs::create_directories(ProgramFolder() / "Data/Default/conv");
-    fs::copy_file(fs::path(VIDORRA_TEST_CONV_MODULES_DIR) / "conv_script.vdc",
-                  ProgramFolder() / "Data/Default/conv/conv_script.vdc");
+    Place(fs::path(VIDORRA_TEST_CONV_MODULES_DIR) / "conv_script.vdc", "Data/Default/conv/conv_script.vdc");
     Script("set 19:00 Fresh film\nstd 1 1 0");
   }
   void TearDown() override {
@@ -90,8 +72,8 @@ TEST_F(LoadTest, GetDataOpensTheConversionWindowAndTheListShowsWhatItCommitted) 
               whileOpen = LoadCommandsEnabled(*win);
               TGetDataWin* dialog = ModalGetDataWin();
               EXPECT_EQ(dialog->parentWidget(), win.get());
-              dialog->findChild<QPushButton*>(QStringLiteral("bGetData"))->click();
-              dialog->findChild<QPushButton*>(QStringLiteral("bOK"))->click();
+              Child<QPushButton>(dialog, "bGetData")->click();
+              Child<QPushButton>(dialog, "bOK")->click();
             });
   Child<QAction>(win.get(), "mFileGet")->trigger();
   EXPECT_EQ(whileOpen, (std::vector<bool>{false, false, false, false}));
@@ -196,7 +178,7 @@ TEST_F(LoadTest, ScheduledLoadWaitsForAnOpenConversionWindowWithinItsMinute) {
             [&] {
               win->tRemindTimer();
               startedWhileOpen = win->AutoLoadDone();
-              ModalGetDataWin()->findChild<QPushButton*>(QStringLiteral("bCancel"))->click();
+              Child<QPushButton>(ModalGetDataWin(), "bCancel")->click();
             });
   win->mFileGetClick();
   EXPECT_FALSE(startedWhileOpen);

@@ -38,35 +38,12 @@
 
 namespace {
 
-int RowOf(const TMainWin& win, std::string_view utf8Title) {
-  const std::string title = W(utf8Title);
-  const auto& rows = win.Rows();
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].Title == title) return static_cast<int>(i);
-  return -1;
-}
-
-std::vector<std::string> Titles(const TMainWin& win) {
-  std::vector<std::string> titles;
-  for (const TListRow& row : win.Rows()) titles.push_back(U8(row.Title));
-  std::sort(titles.begin(), titles.end());
-  return titles;
-}
-
 // The button of the category bar with this tag.
 QAction* TypeButton(TMainWin& win, int tag) {
   for (QAction* button : Child<QToolBar>(&win, "tbTypes")->actions())
     if (button->data().toInt() == tag && button->isCheckable()) return button;
   ADD_FAILURE() << "no button with tag " << tag;
   return nullptr;
-}
-
-// What Qt shows for a tool tip: the text a rich-text tip reads as.
-QString ShownTip(const QString& tip) {
-  if (!Qt::mightBeRichText(tip)) return tip;
-  QTextDocument doc;
-  doc.setHtml(tip);
-  return doc.toPlainText();
 }
 
 QString PanelText(TMainWin& win, int panel) { return Child<TStatusBar>(&win, "stStatus")->Panel(panel).Text; }
@@ -506,14 +483,13 @@ TEST_F(MainWinTest, StoredPlaceOffEveryScreenComesBackOntoOne) {
 }
 
 TEST_F(MainWinTest, MinimisingWithoutATrayLeavesAMinimisedWindow) {
-  SearchWin = new TSearchWin();
-  RemindWin = new TRemindWin();
+  NewOtherWindows();
   SearchWin->show();
   RemindWin->show();
   {
     auto win = NewMainWin();
     win->setWindowState(Qt::WindowMinimized);
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    WaitUntil([&] { return !SearchWin->isVisible() && !RemindWin->isVisible(); });
     EXPECT_TRUE(win->isVisible());
     EXPECT_TRUE(win->isMinimized());
     EXPECT_FALSE(SearchWin->isVisible());
@@ -523,13 +499,9 @@ TEST_F(MainWinTest, MinimisingWithoutATrayLeavesAMinimisedWindow) {
     TTrayIcon::SetAvailableForTests(1);
     auto win = NewMainWin();
     win->setWindowState(Qt::WindowMinimized);
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    WaitUntil([&] { return !win->isVisible(); });
     EXPECT_FALSE(win->isVisible());
   }
-  delete SearchWin;
-  SearchWin = nullptr;
-  delete RemindWin;
-  RemindWin = nullptr;
 }
 
 TEST_F(MainWinTest, ClosingWhileAProgressWindowIsOpenSavesNothing) {

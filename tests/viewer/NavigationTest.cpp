@@ -23,29 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Titles(const TMainWin& win) {
-  std::vector<std::string> titles;
-  for (const TListRow& row : win.Rows()) titles.push_back(U8(row.Title));
-  std::sort(titles.begin(), titles.end());
-  return titles;
-}
-
-// What Qt shows for a tool tip.
-QString ShownTip(const QString& tip) {
-  QTextDocument doc;
-  doc.setHtml(tip);
-  return doc.toPlainText();
-}
-
-void Click(QWidget* w) {
-  const QPointF at(w->width() / 2.0, w->height() / 2.0);
-  QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(w, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(w, &release);
-}
-
 class NavigationTest : public ViewerTest {
  protected:
   // Takes the week's listing files away: whatever the list shows afterwards was not read
@@ -123,7 +100,7 @@ TEST_F(NavigationTest, DatePanelShowsTheProgrammeDateAndLeadsToIt) {
   // A click is "Сегодня".
   Child<QAction>(win.get(), "tbDay5")->trigger();
   EXPECT_EQ(win->ShownDay(), 5);
-  Click(panel);
+  SendClick(*panel);
   EXPECT_EQ(win->ShownDay(), 2);
   EXPECT_TRUE(Child<QAction>(win.get(), "mDay2")->isChecked());
   EXPECT_EQ(win->Rows().size(), 13u);

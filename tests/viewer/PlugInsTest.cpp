@@ -35,9 +35,7 @@ Lines ReadLines(const fs::path& path) {
 class PlugInsTest : public ViewerTest {
  protected:
   void Place(const char* module, const std::string& rel) const {
-    const fs::path target = ProgramFolder() / "Plugins" / rel;
-    fs::create_directories(target.parent_path());
-    fs::copy_file(fs::path(VIDORRA_HOST_MODULES_DIR) / module, target, fs::copy_options::overwrite_existing);
+    ViewerTest::Place(fs::path(VIDORRA_HOST_MODULES_DIR) / module, "Plugins/" + rel);
   }
   // The file name the loader gives a module of Plugins.
   static std::string Found(const std::string& rel) { return ProgramDir + "Plugins\\" + rel; }

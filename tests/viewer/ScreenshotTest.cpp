@@ -58,19 +58,19 @@ TEST_F(Screenshots, MainWindowAndSmallWindows) {
     win.show();
     QCoreApplication::processEvents();
     save(win, "main-all.png");
-    win.findChild<QComboBox*>(QStringLiteral("cbChannel"))->setCurrentIndex(4);
+    Child<QComboBox>(&win, "cbChannel")->setCurrentIndex(4);
     win.SelectRow(3);
     save(win, "main-one.png");
-    win.findChild<QAction*>(QStringLiteral("mViewNotesAlways"))->trigger();
-    win.findChild<QComboBox*>(QStringLiteral("cbChannel"))->setCurrentIndex(0);
+    Child<QAction>(&win, "mViewNotesAlways")->trigger();
+    Child<QComboBox>(&win, "cbChannel")->setCurrentIndex(0);
     win.SelectRow(5);
     save(win, "main-notes.png");
 
-    QMenu* popup = win.findChild<QMenu*>(QStringLiteral("pMainList"));
+    QMenu* popup = Child<QMenu>(&win, "pMainList");
     popup->popup(win.mapToGlobal(QPoint(200, 200)));
     save(*popup, "popup.png");
     popup->hide();
-    QMenu* file = win.findChild<QMenu*>(QStringLiteral("mFile"));
+    QMenu* file = Child<QMenu>(&win, "mFile");
     file->popup(win.mapToGlobal(QPoint(10, 20)));
     save(*file, "menu-file.png");
     file->hide();

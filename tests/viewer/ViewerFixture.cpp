@@ -1,46 +1,9 @@
 #include "ViewerFixture.h"
 
-#include "Encoding.h"
-#include "MainWin.h"
-#include "Settings.h"
-#include "frame/TrayIcon.h"
-
-std::string U8(std::string_view text1251) { return plat::Cp1251ToUtf8(text1251); }
-std::string W(std::string_view utf8) { return plat::Utf8ToCp1251(utf8); }
-
 void ViewerTest::SetUp() {
-  IsolatedTest::SetUp();
-  ProgramDir = dir_.str() + "work/";
-  FirstRun = false;
-  DefaultIni();
-  clock_.Set(plat::EncodeDate(2024, 3, 13) + plat::EncodeTime(12, 10));
-  plat::SetClock(&clock_);
-  TTrayIcon::SetAvailableForTests(0);
+  MainWindowTest::SetUp();
   WriteCatalogues();
   WriteListings();
-}
-
-void ViewerTest::TearDown() {
-  plat::SetClock(nullptr);
-  TTrayIcon::SetAvailableForTests(-1);
-  DefaultIni();
-  IsolatedTest::TearDown();
-}
-
-void ViewerTest::WriteText(std::string_view rel, std::string_view utf8) const {
-  std::string text;
-  for (char c : plat::Utf8ToCp1251(utf8)) {
-    if (c == '\n') text += '\r';
-    text += c;
-  }
-  dir_.Write("work/" + std::string(rel), text);
-}
-
-std::string ViewerTest::ReadText(std::string_view rel) const {
-  std::string text;
-  for (char c : dir_.Read("work/" + std::string(rel)))
-    if (c != '\r') text += c;
-  return plat::Cp1251ToUtf8(text);
 }
 
 void ViewerTest::WriteCatalogues() const {
@@ -95,13 +58,4 @@ void ViewerTest::WriteListings() const {
             "[13.03.2024]\n"
             "16:00=«Вечерние новости»\n"
             "18:00=Без категории|<b>важно</b>\n");
-}
-
-std::unique_ptr<TMainWin> ViewerTest::NewMainWin(bool show) {
-  auto win = std::make_unique<TMainWin>();
-  if (show) {
-    win->show();
-    QCoreApplication::processEvents();
-  }
-  return win;
 }

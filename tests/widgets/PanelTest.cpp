@@ -5,25 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "GuiTestSupport.h"
 #include "qvCtrls.h"
 
 namespace {
-
-// Events as the window system delivers them to the panel.
-void Enter(QWidget& w) {
-  QEnterEvent e(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-  QCoreApplication::sendEvent(&w, &e);
-}
-void Leave(QWidget& w) {
-  QEvent e(QEvent::Leave);
-  QCoreApplication::sendEvent(&w, &e);
-}
-// held: the buttons down after the event (a press holds its own button).
-void Mouse(QWidget& w, QEvent::Type type, Qt::MouseButton button, QPointF pos, Qt::MouseButtons held = Qt::NoButton) {
-  if (type == QEvent::MouseButtonPress) held |= button;
-  QMouseEvent e(type, pos, w.mapToGlobal(pos), button, held, Qt::NoModifier);
-  QCoreApplication::sendEvent(&w, &e);
-}
 
 const QPointF kInside(10, 10);
 const QPointF kOutside(-20, -20);
@@ -44,22 +29,22 @@ TEST(QVPanel, BevelFollowsHoverAndLeftButton) {
   panel.resize(100, 24);
   QSignalSpy clicks(&panel, &TQVPanel::clicked);
 
-  Enter(panel);
+  SendEnter(panel);
   EXPECT_TRUE(panel.MouseIn());
   EXPECT_EQ(panel.BevelInner(), bvRaised);
-  Mouse(panel, QEvent::MouseButtonPress, Qt::RightButton, kInside);
+  SendMouse(panel, QEvent::MouseButtonPress, Qt::RightButton, kInside);
   EXPECT_EQ(panel.BevelInner(), bvRaised);  // only the left button presses it in
-  Mouse(panel, QEvent::MouseButtonRelease, Qt::RightButton, kInside);
+  SendMouse(panel, QEvent::MouseButtonRelease, Qt::RightButton, kInside);
   EXPECT_EQ(panel.BevelInner(), bvRaised);
   EXPECT_EQ(clicks.count(), 0);
 
-  Mouse(panel, QEvent::MouseButtonPress, Qt::LeftButton, kInside);
+  SendMouse(panel, QEvent::MouseButtonPress, Qt::LeftButton, kInside);
   EXPECT_EQ(panel.BevelInner(), bvLowered);
-  Mouse(panel, QEvent::MouseButtonRelease, Qt::LeftButton, kInside);
+  SendMouse(panel, QEvent::MouseButtonRelease, Qt::LeftButton, kInside);
   EXPECT_EQ(panel.BevelInner(), bvRaised);
   EXPECT_EQ(clicks.count(), 1);
 
-  Leave(panel);
+  SendLeave(panel);
   EXPECT_FALSE(panel.MouseIn());
   EXPECT_EQ(panel.BevelInner(), bvNone);
   EXPECT_EQ(panel.BevelOuter(), bvNone);
@@ -69,22 +54,22 @@ TEST(QVPanel, ReleasedOutsideLeavesNoBevelAndNoClick) {
   TQVPanel panel;
   panel.resize(100, 24);
   QSignalSpy clicks(&panel, &TQVPanel::clicked);
-  Enter(panel);
-  Mouse(panel, QEvent::MouseButtonPress, Qt::LeftButton, kInside);
-  Mouse(panel, QEvent::MouseMove, Qt::NoButton, kOutside, Qt::LeftButton);
+  SendEnter(panel);
+  SendMouse(panel, QEvent::MouseButtonPress, Qt::LeftButton, kInside);
+  SendMouse(panel, QEvent::MouseMove, Qt::NoButton, kOutside, Qt::LeftButton);
   EXPECT_EQ(panel.BevelInner(), bvNone);  // left while held, as soon as the pointer is out
-  Mouse(panel, QEvent::MouseButtonRelease, Qt::LeftButton, kOutside);
+  SendMouse(panel, QEvent::MouseButtonRelease, Qt::LeftButton, kOutside);
   EXPECT_FALSE(panel.MouseIn());
   EXPECT_EQ(panel.BevelInner(), bvNone);
   // The leave that the window system sends after the release changes nothing more.
-  Leave(panel);
+  SendLeave(panel);
   EXPECT_EQ(panel.BevelInner(), bvNone);
   EXPECT_EQ(clicks.count(), 0);
 
   // Straight from press to a release outside, with no move in between.
-  Enter(panel);
-  Mouse(panel, QEvent::MouseButtonPress, Qt::LeftButton, kInside);
-  Mouse(panel, QEvent::MouseButtonRelease, Qt::LeftButton, kOutside);
+  SendEnter(panel);
+  SendMouse(panel, QEvent::MouseButtonPress, Qt::LeftButton, kInside);
+  SendMouse(panel, QEvent::MouseButtonRelease, Qt::LeftButton, kOutside);
   EXPECT_EQ(panel.BevelInner(), bvNone);
   EXPECT_EQ(clicks.count(), 0);
 }
@@ -93,12 +78,12 @@ TEST(QVPanel, DraggingBackInRaisesAgainAndClicks) {
   TQVPanel panel;
   panel.resize(100, 24);
   QSignalSpy clicks(&panel, &TQVPanel::clicked);
-  Enter(panel);
-  Mouse(panel, QEvent::MouseButtonPress, Qt::LeftButton, kInside);
-  Mouse(panel, QEvent::MouseMove, Qt::NoButton, kOutside, Qt::LeftButton);
-  Mouse(panel, QEvent::MouseMove, Qt::NoButton, kInside, Qt::LeftButton);
+  SendEnter(panel);
+  SendMouse(panel, QEvent::MouseButtonPress, Qt::LeftButton, kInside);
+  SendMouse(panel, QEvent::MouseMove, Qt::NoButton, kOutside, Qt::LeftButton);
+  SendMouse(panel, QEvent::MouseMove, Qt::NoButton, kInside, Qt::LeftButton);
   EXPECT_EQ(panel.BevelInner(), bvRaised);
-  Mouse(panel, QEvent::MouseButtonRelease, Qt::LeftButton, kInside);
+  SendMouse(panel, QEvent::MouseButtonRelease, Qt::LeftButton, kInside);
   EXPECT_EQ(panel.BevelInner(), bvRaised);
   EXPECT_EQ(clicks.count(), 1);
 }

@@ -2,11 +2,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTest>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "GuiTestSupport.h"
 #include "TempDir.h"
 
 using namespace plat;
@@ -119,7 +119,7 @@ TEST_F(Shell, RealStartPassesArgumentsUntouched) {
   const QStringList args = {QStringLiteral("two words"), QStringLiteral("$(touch pwned)"), QStringLiteral("; touch pwned2")};
   ASSERT_TRUE(StartProgram(QStringLiteral("my prog.sh"), args, QStringLiteral(".")));
   const std::string expected = "two words\n$(touch pwned)\n; touch pwned2\n";
-  for (int i = 0; i < 500 && dir_.Read("work/args.out") != expected; ++i) QTest::qWait(10);
+  WaitUntil([&] { return dir_.Read("work/args.out") == expected; });
   EXPECT_EQ(dir_.Read("work/args.out"), expected);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "work/pwned"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "work/pwned2"));

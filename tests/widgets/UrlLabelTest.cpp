@@ -7,27 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "GuiTestSupport.h"
 #include "QtColor.h"
 #include "Shell.h"
 
 using namespace tcolor;
 
 namespace {
-
-void Enter(QWidget& w) {
-  QEnterEvent e(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-  QCoreApplication::sendEvent(&w, &e);
-}
-void Leave(QWidget& w) {
-  QEvent e(QEvent::Leave);
-  QCoreApplication::sendEvent(&w, &e);
-}
-// held: the buttons down after the event (a press holds its own button).
-void Mouse(QWidget& w, QEvent::Type type, Qt::MouseButton button, QPointF pos, Qt::MouseButtons held = Qt::NoButton) {
-  if (type == QEvent::MouseButtonPress) held |= button;
-  QMouseEvent e(type, pos, w.mapToGlobal(pos), button, held, Qt::NoModifier);
-  QCoreApplication::sendEvent(&w, &e);
-}
 
 const QPointF kInside(3, 3);
 const QPointF kOutside(-20, -20);
@@ -43,12 +29,12 @@ struct Step {
 void Drive(TUrlLabel& label, const std::vector<Step>& steps) {
   for (const Step& s : steps) {
     const std::string what = s.what;
-    if (what == "enter") Enter(label);
-    else if (what == "leave") Leave(label);
-    else if (what == "press") Mouse(label, QEvent::MouseButtonPress, Qt::LeftButton, kInside);
-    else if (what == "release") Mouse(label, QEvent::MouseButtonRelease, Qt::LeftButton, kInside);
-    else if (what == "releaseOutside") Mouse(label, QEvent::MouseButtonRelease, Qt::LeftButton, kOutside);
-    else if (what == "rightPress") Mouse(label, QEvent::MouseButtonPress, Qt::RightButton, kInside);
+    if (what == "enter") SendEnter(label);
+    else if (what == "leave") SendLeave(label);
+    else if (what == "press") SendMouse(label, QEvent::MouseButtonPress, Qt::LeftButton, kInside);
+    else if (what == "release") SendMouse(label, QEvent::MouseButtonRelease, Qt::LeftButton, kInside);
+    else if (what == "releaseOutside") SendMouse(label, QEvent::MouseButtonRelease, Qt::LeftButton, kOutside);
+    else if (what == "rightPress") SendMouse(label, QEvent::MouseButtonPress, Qt::RightButton, kInside);
     EXPECT_EQ(label.FontColor(), s.color) << what;
     EXPECT_EQ(label.Underlined(), s.underlined) << what;
   }
@@ -186,11 +172,11 @@ TEST_F(UrlLabel, ClickOpensTheUrlOrElseTheCaption) {
 
 TEST_F(UrlLabel, ClickOfTheMouseOpensOnlyWhenReleasedOver) {
   auto label = Label(utTrack, false);
-  Mouse(*label, QEvent::MouseButtonPress, Qt::LeftButton, kInside);
-  Mouse(*label, QEvent::MouseButtonRelease, Qt::LeftButton, kOutside);
+  SendMouse(*label, QEvent::MouseButtonPress, Qt::LeftButton, kInside);
+  SendMouse(*label, QEvent::MouseButtonRelease, Qt::LeftButton, kOutside);
   EXPECT_TRUE(shell.Calls().empty());
-  Mouse(*label, QEvent::MouseButtonPress, Qt::RightButton, kInside);
-  Mouse(*label, QEvent::MouseButtonRelease, Qt::RightButton, kInside);
+  SendMouse(*label, QEvent::MouseButtonPress, Qt::RightButton, kInside);
+  SendMouse(*label, QEvent::MouseButtonRelease, Qt::RightButton, kInside);
   EXPECT_TRUE(shell.Calls().empty());
 
   QWidget window;
