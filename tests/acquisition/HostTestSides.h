@@ -33,12 +33,7 @@ namespace hosttest {
 
 namespace fs = std::filesystem;
 
-inline std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+inline std::string ReadFile(const fs::path& path) { return ReadBytes(path); }
 
 inline std::vector<std::string> ReadLinesOf(const fs::path& path) {
   std::vector<std::string> lines;

@@ -78,12 +78,7 @@ class ImageLibsTest : public IsolatedTest {
     fs::copy_file(from, target, fs::copy_options::overwrite_existing);
   }
   // The loads and unloads the test libraries recorded, one per line.
-  std::string Log() const {
-    std::ifstream in(log_);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Log() const { return ReadBytes(log_); }
 
   fs::path work_;
   fs::path log_;

@@ -63,10 +63,6 @@ class HypagenMainWinTest : public MainWindowTest {
     }
     return lines;
   }
-  static std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
 
   plat::ScopedMessageAnswers boxes_;
 };

@@ -17,11 +17,6 @@ namespace {
 
 fs::path TestModule(const char* name) { return fs::path(VIDORRA_TEST_MODULES_DIR) / name; }
 
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::string AsString(std::span<const unsigned char> bytes) {
   return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }

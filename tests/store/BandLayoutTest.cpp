@@ -26,7 +26,6 @@ class BandLayoutTest : public StoreTest {
   }
 };
 
-
 }  // namespace
 
 TEST_F(BandLayoutTest, BuiltInLayoutAndNoStoredFile) {

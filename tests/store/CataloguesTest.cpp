@@ -14,7 +14,6 @@ namespace {
 
 class CataloguesTest : public StoreTest {};
 
-
 }  // namespace
 
 TEST(RecordLine, CutsNameValueAndFieldsWithEscapes) {

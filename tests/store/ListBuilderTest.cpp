@@ -10,24 +10,13 @@
 #include "DateTime.h"
 #include "DayList.h"
 #include "Encoding.h"
-#include "Text1251.h"
 #include "Settings.h"
+#include "StoreTestSupport.h"
 #include "TextRoutines.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
-
-
-TType Category(std::string_view title, std::string_view words, int image, bool blackList = false) {
-  TType t;
-  t.FTitle = W(title);
-  t.FWords = W(words);
-  t.FImageIndex = image;
-  t.FEnabled = true;
-  t.FBlackList = blackList;
-  return t;
-}
 
 // A day of listings filled through the store's own parser, with "now" on a clock the test
 // sets: 9 January 2001, 20:00, a programme day starting at 06:00.
@@ -337,7 +326,7 @@ class ListFiltersTest : public ListBuilderTest {
   void SetUp() override {
     ListBuilderTest::SetUp();
     types_ = {Category("Фильм", "фильм", 4),           Category("Спорт", "футбол;хоккей", 5),
-              Category("Реклама", "реклама", 6, true), Category("Повтор", "повтор", 7, true),
+              Category("Реклама", "реклама", 6, true, true), Category("Повтор", "повтор", 7, true, true),
               Category("-", "", 8)};
     favorWords_ = {W("новости"), W("футбол"), W("хоккей")};
     Add("07:00", "Художественный фильм");

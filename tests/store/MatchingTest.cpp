@@ -7,24 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "Encoding.h"
-#include "Text1251.h"
+#include "StoreTestSupport.h"
 #include "TextRoutines.h"
 
 namespace {
 
 // Test texts are written in UTF-8 and used as the program holds them, in Windows-1251.
 std::string Up(std::string_view utf8) { return plat::AnsiUpperCase(W(utf8)); }
-
-TType Category(std::string_view title, std::string_view words, int image, bool enabled = true,
-               bool blackList = false) {
-  TType t;
-  t.FTitle = W(title);
-  t.FWords = W(words);
-  t.FImageIndex = image;
-  t.FEnabled = enabled;
-  t.FBlackList = blackList;
-  return t;
-}
 
 // One list tried the two ways the program matches: as a favourite level and as a category.
 struct ListCase {

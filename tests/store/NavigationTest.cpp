@@ -41,7 +41,6 @@ class NavigationTest : public StoreTest {
   TNavigation nav_{store_};
 };
 
-
 }  // namespace
 
 TEST_F(NavigationTest, TodayFollowsTheDayStartMinute) {

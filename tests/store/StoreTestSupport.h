@@ -7,6 +7,7 @@
 
 #include "DateTime.h"
 #include "Encoding.h"
+#include "Records.h"
 #include "Settings.h"
 #include "TempDir.h"
 #include "Text1251.h"
@@ -29,3 +30,15 @@ class StoreTest : public IsolatedTest {
   std::string Get(std::string_view rel) const { return U8(dir_.Read("work/" + std::string(rel))); }
   bool Exists(std::string_view rel) const { return std::filesystem::exists(dir_ / ("work/" + std::string(rel))); }
 };
+
+// A category with its key phrases, both given in UTF-8.
+inline TType Category(std::string_view title, std::string_view words, int image, bool enabled = true,
+                      bool blackList = false) {
+  TType t;
+  t.FTitle = W(title);
+  t.FWords = W(words);
+  t.FImageIndex = image;
+  t.FEnabled = enabled;
+  t.FBlackList = blackList;
+  return t;
+}

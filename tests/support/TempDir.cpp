@@ -26,17 +26,22 @@ TempDir::~TempDir() {
 std::string TempDir::str() const { return path_.string() + "/"; }
 
 void TempDir::Write(std::string_view rel, std::string_view bytes) const {
-  const fs::path p = path_ / fs::path(std::string(rel));
-  fs::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  WriteBytes(path_ / fs::path(std::string(rel)), bytes);
 }
 
-std::string TempDir::Read(std::string_view rel) const {
-  std::ifstream in(path_ / fs::path(std::string(rel)), std::ios::binary);
+std::string TempDir::Read(std::string_view rel) const { return ReadBytes(path_ / fs::path(std::string(rel))); }
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+void WriteBytes(const fs::path& file, std::string_view bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 namespace {

@@ -26,6 +26,11 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A whole file as bytes; empty when it cannot be read.
+std::string ReadBytes(const std::filesystem::path& file);
+// Writes a file with exactly these bytes, making its folders and replacing what is there.
+void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
+
 // Points VIDORRA_REGISTRY, XDG_CONFIG_HOME and XDG_RUNTIME_DIR into a temporary folder for
 // the whole test, and the current folder too; restores everything afterwards.
 class IsolatedTest : public ::testing::Test {

@@ -40,10 +40,7 @@ class GlyphbindTest : public IsolatedTest {
     fs::create_directories(p.parent_path());
     std::ofstream(p) << "BM";
   }
-  static std::string Read(const std::string& rel) {
-    std::ifstream in(fs::current_path() / rel, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  static std::string Read(const std::string& rel) { return ReadBytes(fs::current_path() / rel); }
   static bool Exists(const std::string& rel) { return fs::exists(fs::current_path() / rel); }
 };
 

@@ -36,24 +36,16 @@ class UpdaterTest : public IsolatedTest {
   // Runs the updater from a current folder that has a ~VDRUPD.TMP of its own, which must
   // stay untouched.
   TRunResult RunUpdater() {
-    Write(elsewhere_ / "~VDRUPD.TMP" / "decoy.txt", "decoy");
+    WriteBytes(elsewhere_ / "~VDRUPD.TMP" / "decoy.txt", "decoy");
     const TRunResult r = RunProgram(program_ / "updater", {}, elsewhere_);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(Read(elsewhere_ / "~VDRUPD.TMP" / "decoy.txt"), "decoy");
+    EXPECT_EQ(ReadBytes(elsewhere_ / "~VDRUPD.TMP" / "decoy.txt"), "decoy");
     EXPECT_FALSE(plat::ReadAutostart(plat::AutostartKind::RunOnce).has_value());
     EXPECT_FALSE(fs::exists(plat::AutostartFile(plat::AutostartKind::RunOnce)));
     return r;
   }
 
-  static void Write(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-  }
-  static std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   static std::set<std::string> Names(const fs::path& folder) {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
@@ -64,26 +56,26 @@ class UpdaterTest : public IsolatedTest {
 };
 
 TEST_F(UpdaterTest, AnEmptyStageFolderIsRemovedAndNothingElseChanges) {
-  Write(program_ / "vidorra.dat", "keep");
+  WriteBytes(program_ / "vidorra.dat", "keep");
   fs::create_directories(stage_);
   RunUpdater();
   EXPECT_FALSE(fs::exists(stage_));
   EXPECT_EQ(Names(program_), (std::set<std::string>{"updater", "vidorra.dat"}));
-  EXPECT_EQ(Read(program_ / "vidorra.dat"), "keep");
+  EXPECT_EQ(ReadBytes(program_ / "vidorra.dat"), "keep");
 }
 
 TEST_F(UpdaterTest, WithoutAStageFolderNothingHappensButTheRegistrationIsGone) {
-  Write(program_ / "vidorra.dat", "keep");
+  WriteBytes(program_ / "vidorra.dat", "keep");
   RunUpdater();
   EXPECT_EQ(Names(program_), (std::set<std::string>{"updater", "vidorra.dat"}));
 }
 
 TEST_F(UpdaterTest, ReplacesAndAddsFilesKeepingTheStagedDates) {
-  Write(program_ / "vidorra", "old program");
-  Write(program_ / "Data" / "Default" / "default.vdl", "old library");
-  Write(stage_ / "vidorra", "new program");
-  Write(stage_ / ".hidden", "new hidden file");
-  Write(stage_ / "hosts.lst", "new hosts");
+  WriteBytes(program_ / "vidorra", "old program");
+  WriteBytes(program_ / "Data" / "Default" / "default.vdl", "old library");
+  WriteBytes(stage_ / "vidorra", "new program");
+  WriteBytes(stage_ / ".hidden", "new hidden file");
+  WriteBytes(stage_ / "hosts.lst", "new hosts");
   // The program is a program; its download is not yet.
   fs::permissions(program_ / "vidorra", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
   fs::permissions(stage_ / "vidorra", fs::perms::owner_read | fs::perms::owner_write);
@@ -92,14 +84,14 @@ TEST_F(UpdaterTest, ReplacesAndAddsFilesKeepingTheStagedDates) {
   fs::last_write_time(stage_ / "hosts.lst", staged);
 
   EXPECT_EQ(RunUpdater().err, "");
-  EXPECT_EQ(Read(program_ / "vidorra"), "new program");
+  EXPECT_EQ(ReadBytes(program_ / "vidorra"), "new program");
   EXPECT_EQ(fs::last_write_time(program_ / "vidorra"), staged);
   EXPECT_EQ(fs::status(program_ / "vidorra").permissions(),
             fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-  EXPECT_EQ(Read(program_ / "hosts.lst"), "new hosts");
+  EXPECT_EQ(ReadBytes(program_ / "hosts.lst"), "new hosts");
   EXPECT_EQ(fs::last_write_time(program_ / "hosts.lst"), staged);
-  EXPECT_EQ(Read(program_ / ".hidden"), "new hidden file");
-  EXPECT_EQ(Read(program_ / "Data" / "Default" / "default.vdl"), "old library");
+  EXPECT_EQ(ReadBytes(program_ / ".hidden"), "new hidden file");
+  EXPECT_EQ(ReadBytes(program_ / "Data" / "Default" / "default.vdl"), "old library");
   EXPECT_FALSE(fs::exists(stage_));
 }
 
@@ -107,29 +99,29 @@ TEST_F(UpdaterTest, ReplacesAndAddsFilesKeepingTheStagedDates) {
 // made, and whatever cannot go in stays staged and is named on standard error: a file where
 // a folder stands, a folder where a file stands.
 TEST_F(UpdaterTest, StagedFoldersAreMergedFileByFile) {
-  Write(program_ / "Data" / "Default" / "channel.chl", "old channels");
-  Write(program_ / "Data" / "Default" / "macros.mcl", "untouched macros");
+  WriteBytes(program_ / "Data" / "Default" / "channel.chl", "old channels");
+  WriteBytes(program_ / "Data" / "Default" / "macros.mcl", "untouched macros");
   fs::create_directories(program_ / "Sounds");
   fs::create_directories(program_ / "Backup");
-  Write(program_ / "Docs", "a file named like a folder");
-  Write(stage_ / "Backup" / "week.zip", "staged backup");
-  Write(stage_ / "Data" / "Default" / "channel.chl", "new channels");
-  Write(stage_ / "Data" / "Extra" / "Deep" / "region.vdl", "new library");
-  Write(stage_ / "Plugins" / "Export.vdp", "new plug-in");
-  Write(stage_ / "Sounds", "a staged file named like a folder");
-  Write(stage_ / "Docs" / "readme.txt", "staged readme");
-  Write(stage_ / "vidorra", "new program");
+  WriteBytes(program_ / "Docs", "a file named like a folder");
+  WriteBytes(stage_ / "Backup" / "week.zip", "staged backup");
+  WriteBytes(stage_ / "Data" / "Default" / "channel.chl", "new channels");
+  WriteBytes(stage_ / "Data" / "Extra" / "Deep" / "region.vdl", "new library");
+  WriteBytes(stage_ / "Plugins" / "Export.vdp", "new plug-in");
+  WriteBytes(stage_ / "Sounds", "a staged file named like a folder");
+  WriteBytes(stage_ / "Docs" / "readme.txt", "staged readme");
+  WriteBytes(stage_ / "vidorra", "new program");
 
   const TRunResult r = RunUpdater();
-  EXPECT_EQ(Read(program_ / "Data" / "Default" / "channel.chl"), "new channels");
-  EXPECT_EQ(Read(program_ / "Data" / "Default" / "macros.mcl"), "untouched macros");
-  EXPECT_EQ(Read(program_ / "Data" / "Extra" / "Deep" / "region.vdl"), "new library");
-  EXPECT_EQ(Read(program_ / "Plugins" / "Export.vdp"), "new plug-in");
-  EXPECT_EQ(Read(program_ / "Backup" / "week.zip"), "staged backup");
-  EXPECT_EQ(Read(program_ / "vidorra"), "new program");
+  EXPECT_EQ(ReadBytes(program_ / "Data" / "Default" / "channel.chl"), "new channels");
+  EXPECT_EQ(ReadBytes(program_ / "Data" / "Default" / "macros.mcl"), "untouched macros");
+  EXPECT_EQ(ReadBytes(program_ / "Data" / "Extra" / "Deep" / "region.vdl"), "new library");
+  EXPECT_EQ(ReadBytes(program_ / "Plugins" / "Export.vdp"), "new plug-in");
+  EXPECT_EQ(ReadBytes(program_ / "Backup" / "week.zip"), "staged backup");
+  EXPECT_EQ(ReadBytes(program_ / "vidorra"), "new program");
   EXPECT_TRUE(fs::is_directory(program_ / "Sounds"));
   EXPECT_TRUE(fs::is_empty(program_ / "Sounds"));
-  EXPECT_EQ(Read(program_ / "Docs"), "a file named like a folder");
+  EXPECT_EQ(ReadBytes(program_ / "Docs"), "a file named like a folder");
 
   EXPECT_EQ(Names(stage_), (std::set<std::string>{"Docs", "Sounds"}));
   EXPECT_EQ(Names(stage_ / "Docs"), (std::set<std::string>{"readme.txt"}));
@@ -140,22 +132,22 @@ TEST_F(UpdaterTest, StagedFoldersAreMergedFileByFile) {
 // A staged name finds the entry that differs from it only in letter case, as the program
 // finds its files, instead of putting a second one beside it.
 TEST_F(UpdaterTest, StagedNamesMatchExistingOnesIgnoringLetterCase) {
-  Write(program_ / "Data" / "Default" / "Channel.chl", "old channels");
-  Write(stage_ / "DATA" / "default" / "CHANNEL.CHL", "new channels");
+  WriteBytes(program_ / "Data" / "Default" / "Channel.chl", "old channels");
+  WriteBytes(stage_ / "DATA" / "default" / "CHANNEL.CHL", "new channels");
 
   RunUpdater();
   EXPECT_EQ(Names(program_), (std::set<std::string>{"Data", "updater"}));
   EXPECT_EQ(Names(program_ / "Data" / "Default"), (std::set<std::string>{"Channel.chl"}));
-  EXPECT_EQ(Read(program_ / "Data" / "Default" / "Channel.chl"), "new channels");
+  EXPECT_EQ(ReadBytes(program_ / "Data" / "Default" / "Channel.chl"), "new channels");
   EXPECT_FALSE(fs::exists(stage_));
 }
 
 // A file replaces its target by one rename: the installed file is the staged one itself,
 // and a hard link to the old file keeps the old text (nothing wrote into the old file).
 TEST_F(UpdaterTest, AFileIsReplacedByRenameNotRewritten) {
-  Write(program_ / "vidorra", "old program");
+  WriteBytes(program_ / "vidorra", "old program");
   fs::create_hard_link(program_ / "vidorra", dir_.path() / "old-copy");
-  Write(stage_ / "vidorra", "new program");
+  WriteBytes(stage_ / "vidorra", "new program");
   struct stat staged {};
   ASSERT_EQ(::stat((stage_ / "vidorra").c_str(), &staged), 0);
 
@@ -163,41 +155,41 @@ TEST_F(UpdaterTest, AFileIsReplacedByRenameNotRewritten) {
   struct stat installed {};
   ASSERT_EQ(::stat((program_ / "vidorra").c_str(), &installed), 0);
   EXPECT_EQ(installed.st_ino, staged.st_ino);
-  EXPECT_EQ(Read(program_ / "vidorra"), "new program");
-  EXPECT_EQ(Read(dir_.path() / "old-copy"), "old program");
+  EXPECT_EQ(ReadBytes(program_ / "vidorra"), "new program");
+  EXPECT_EQ(ReadBytes(dir_.path() / "old-copy"), "old program");
 }
 
 // Links are never followed, neither in the program folder nor in the staging folder, and a
 // staged link is not installed at all: only regular files and folders go in.
 TEST_F(UpdaterTest, LinksAreNeverFollowedNorInstalled) {
   const fs::path outside = dir_.path() / "outside";
-  Write(outside / "target.txt", "outside file");
-  Write(outside / "Folder" / "kept.txt", "outside folder");
-  Write(outside / "staged-elsewhere" / "evil", "from outside");
+  WriteBytes(outside / "target.txt", "outside file");
+  WriteBytes(outside / "Folder" / "kept.txt", "outside folder");
+  WriteBytes(outside / "staged-elsewhere" / "evil", "from outside");
 
   // A link in the program folder where a staged file goes is replaced, not written through.
   fs::create_symlink(outside / "target.txt", program_ / "settings.txt");
-  Write(stage_ / "settings.txt", "new settings");
+  WriteBytes(stage_ / "settings.txt", "new settings");
   // A link in the program folder where a staged folder goes: the folder is not merged.
   fs::create_directory_symlink(outside / "Folder", program_ / "Skins");
-  Write(stage_ / "Skins" / "kept.txt", "staged over a linked folder");
+  WriteBytes(stage_ / "Skins" / "kept.txt", "staged over a linked folder");
   // Staged links, at the top and inside a staged folder.
   fs::create_symlink(outside / "target.txt", stage_ / "link.txt");
-  Write(stage_ / "Plugins" / "Export.vdp", "new plug-in");
+  WriteBytes(stage_ / "Plugins" / "Export.vdp", "new plug-in");
   fs::create_directory_symlink(outside / "Folder", stage_ / "Plugins" / "linked");
 
   const TRunResult r = RunUpdater();
   EXPECT_FALSE(fs::is_symlink(program_ / "settings.txt"));
-  EXPECT_EQ(Read(program_ / "settings.txt"), "new settings");
-  EXPECT_EQ(Read(outside / "target.txt"), "outside file");
+  EXPECT_EQ(ReadBytes(program_ / "settings.txt"), "new settings");
+  EXPECT_EQ(ReadBytes(outside / "target.txt"), "outside file");
   EXPECT_TRUE(fs::is_symlink(program_ / "Skins"));
-  EXPECT_EQ(Read(outside / "Folder" / "kept.txt"), "outside folder");
-  EXPECT_EQ(Read(program_ / "Plugins" / "Export.vdp"), "new plug-in");
+  EXPECT_EQ(ReadBytes(outside / "Folder" / "kept.txt"), "outside folder");
+  EXPECT_EQ(ReadBytes(program_ / "Plugins" / "Export.vdp"), "new plug-in");
   EXPECT_FALSE(fs::exists(fs::symlink_status(program_ / "link.txt")));
   EXPECT_FALSE(fs::exists(fs::symlink_status(program_ / "Plugins" / "linked")));
   EXPECT_TRUE(fs::is_symlink(stage_ / "link.txt"));
   EXPECT_TRUE(fs::is_symlink(stage_ / "Plugins" / "linked"));
-  EXPECT_EQ(Read(stage_ / "Skins" / "kept.txt"), "staged over a linked folder");
+  EXPECT_EQ(ReadBytes(stage_ / "Skins" / "kept.txt"), "staged over a linked folder");
   for (const char* left : {"link.txt", "Plugins/linked", "Skins"})
     EXPECT_NE(r.err.find(left), std::string::npos) << left << "\n" << r.err;
 
@@ -208,7 +200,7 @@ TEST_F(UpdaterTest, LinksAreNeverFollowedNorInstalled) {
   RunUpdater();
   EXPECT_FALSE(fs::exists(program_ / "evil"));
   EXPECT_TRUE(fs::is_symlink(stage_));
-  EXPECT_EQ(Read(outside / "staged-elsewhere" / "evil"), "from outside");
+  EXPECT_EQ(ReadBytes(outside / "staged-elsewhere" / "evil"), "from outside");
 }
 
 }  // namespace

@@ -2,14 +2,13 @@
 // windows in their order with the splash counting the steps, how the main window starts
 // (shown, minimised or hidden), and the single copy.
 #include <QTimer>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "AlertRemWin.h"
+#include "ChildProcess.h"
 #include "Encoding.h"
 #include "MainWin.h"
 #include "Paths.h"
@@ -146,26 +145,6 @@ TEST_F(StartUpTest, OneCopySettingDecidesWhetherASecondCopyMayStart) {
 
 namespace {
 
-pid_t Spawn(const fs::path& program, const char* arg) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::execl(program.c_str(), program.c_str(), arg, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  return pid;
-}
-
-// Waits for a process to end; false when it still runs after the limit.
-bool WaitExit(pid_t pid, int& status, int limitMs) {
-  for (int waited = 0; waited < limitMs; waited += 20) {
-    const pid_t r = ::waitpid(pid, &status, WNOHANG);
-    if (r == pid) return true;
-    ::usleep(20000);
-  }
-  return false;
-}
-
 // Whether some process holds a lock on the file, as the kernel lists it (without taking the
 // lock, which would turn the waiting into a race with the program).
 bool LockHeld(const fs::path& file) {
@@ -186,30 +165,24 @@ TEST_F(StartUpTest, ASecondCopyOfTheProgramEndsAtOnceAndLeavesTheFirstAlone) {
   const fs::path program = ProgramFolder() / "vidorra";
   fs::copy_file(built, program);
 
-  const pid_t first = Spawn(program, "NOSPLASH");
-  ASSERT_GT(first, 0);
+  ChildProcess first(program, {"NOSPLASH"});
+  ASSERT_TRUE(first.Started());
   // The first copy holds the single-copy lock.
   const fs::path lock = plat::SingleCopyLock::LockPath(kProgramTitle);
   bool ready = false;
   for (int waited = 0; waited < 60000 && !ready; waited += 50) {
     ready = LockHeld(lock);
-    int status = 0;
-    ASSERT_EQ(::waitpid(first, &status, WNOHANG), 0) << "the first copy ended";
+    ASSERT_TRUE(first.Running()) << "the first copy ended";
     if (!ready) ::usleep(50000);
   }
   ASSERT_TRUE(ready);
 
-  const pid_t second = Spawn(program, "NOSPLASH");
-  ASSERT_GT(second, 0);
-  int status = 0;
-  const bool ended = WaitExit(second, status, 60000);
-  if (!ended) ::kill(second, SIGKILL);
-  EXPECT_TRUE(ended);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ChildProcess second(program, {"NOSPLASH"});
+  ASSERT_TRUE(second.Started());
+  const int code = second.WaitForExit(std::chrono::seconds(60));
+  EXPECT_NE(code, -1) << "the second copy did not end";
+  EXPECT_EQ(code, 0);
   // The first is still running, undisturbed; neither wrote settings.
-  EXPECT_EQ(::waitpid(first, &status, WNOHANG), 0);
+  EXPECT_TRUE(first.Running());
   EXPECT_FALSE(fs::exists(dir_.path() / "config" / "registry.reg"));
-  ::kill(first, SIGKILL);
-  ::waitpid(first, &status, 0);
 }
