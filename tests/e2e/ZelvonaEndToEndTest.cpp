@@ -99,13 +99,15 @@ struct TProgramme {
 };
 
 std::vector<TProgramme> DayProgrammes(const std::string& channel, int day) {
-  const std::string issue = std::to_string(day + 1);
+  const std::string edition = std::to_string(day + 1);
   return {
-      {{"06.00 Утро на канале " + channel + ", выпуск " + issue}, "06:00=Утро на канале " + channel + ", выпуск " + issue},
+      {{"06.00 Утро на канале " + channel + ", выпуск " + edition},
+       "06:00=Утро на канале " + channel + ", выпуск " + edition},
       {{"09.30-10.15 Мультфильмы"}, "09:30-10:15=Мультфильмы"},
       {{"12.00 Новости <b>дня</b>"}, "12:00=Новости дня"},
       // The title's last sentence and the lines under it become the notes.
-      {{"19.00 Фильм. Детектив", "В ролях: актёры выпуска " + issue}, "19:00=Фильм| Детектив В ролях: актёры выпуска " + issue},
+      {{"19.00 Фильм. Детектив", "В ролях: актёры выпуска " + edition},
+       "19:00=Фильм| Детектив В ролях: актёры выпуска " + edition},
       {{"01.15 Ночной эфир."}, "01:15=Ночной эфир"},
   };
 }
@@ -323,7 +325,8 @@ class ZelvonaEndToEnd : public MainWindowTest {
 
   std::vector<std::string> WeekFolderFiles() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(ProgramFolder() / kWeekFolder)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(ProgramFolder() / kWeekFolder))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
