@@ -2,19 +2,15 @@
 // it joins "Дополнения" and "О дополнениях" with its picture, and its run writes the week the
 // window shows, with the window's channels and listings.
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "DateTime.h"
 #include "Encoding.h"
 #include "FileDialogs.h"
 #include "HostApi.h"
