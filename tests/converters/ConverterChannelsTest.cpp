@@ -74,42 +74,42 @@ void ExpectSameAsEveryLine(const std::vector<TNamed>& channels, const std::vecto
 TEST(ConverterChannelIndexTest, FindsEveryLineTheHostAcceptsOnTrickyLines) {
   const std::vector<TNamed> channels = {
       {A("ЗЛТ"), A("Вершина")},
-      {A("Канал 5"), A(" К-5 ;  Пятый канал ")},
-      {A("ТВ-3."), ""},                          // a full stop the host may cut off the line
-      {A("*Звезда"), ""},                        // a star the host cuts off the line's start
+      {A("Ветер 5"), A(" В-5 ;  Пятый ветер ")},
+      {A("Луч-3."), ""},                          // a full stop the host may cut off the line
+      {A("*Комета"), ""},                        // a star the host cuts off the line's start
       {A("Один"), A("Один\\;Два;  Три  ")},     // an escaped ";" inside a synonym
       {A("Точка"), A("\\;")},                    // a synonym that is only ";"
       {A("Пусто"), A(";;  ; ")},                 // only empty synonyms
       {A("Сеть"), A("Сеть\\")},                  // a backslash that escapes nothing
-      {A("НТВ"), ""},
-      {A("НТВ Плюс"), ""},                       // a name inside another name
+      {A("НРВ"), ""},
+      {A("НРВ Плюс"), ""},                       // a name inside another name
       {A("Ёлка"), ""},
-      {A("Мир\xC2\xA0ТВ"), A("Мир ТВ")},          // a non-breaking space in the name
+      {A("Сад\xC2\xA0ТВ"), A("Сад ТВ")},          // a non-breaking space in the name
       {"", ""},                                  // no name at all
   };
   const std::vector<std::string> lines = {
-      A("  *Канал 5 (Москва).."),
+      A("  *Ветер 5 (Москва).."),
       A("\xC2\xA0\xC2\xA0зЛт"),
-      A("тв-3."),
-      A("ТВ-3"),
-      A("Программа ТВ-3. Вечер"),
-      A("*Звезда"),
-      A("x *Звезда *"),
+      A("луч-3."),
+      A("ЛУЧ-3"),
+      A("Программа Луч-3. Вечер"),
+      A("*Комета"),
+      A("x *Комета *"),
       A("один;два"),
       A("ДВА ТРИ"),
       A("a; b"),
       A(";"),
       A("Сеть\\ программа"),
-      A("НТВ ПЛЮС"),
-      A("нтв"),
+      A("НРВ ПЛЮС"),
+      A("нрв"),
       A("ёлка"),
-      A("Мир\xC2\xA0ТВ"),
+      A("Сад\xC2\xA0ТВ"),
       "",
       "*",
-      A("\tНТВ\x01"),
-      A("пятый КАНАЛ"),
+      A("\tНРВ\x01"),
+      A("пятый ВЕТЕР"),
       A("Вершина"),
-      A("К-5"),
+      A("В-5"),
   };
   ExpectSameAsEveryLine(channels, lines);
 }

@@ -100,15 +100,15 @@ TEST(ZelvonaPageTest, ChannelValueTakesTheEndOfTheLine) {
 
 TEST(ZelvonaPageTest, CaptionLinesAreFoundByPrefixInPageOrder) {
   const std::vector<std::string> lines = {
-      "\">NTV PLUS<BR>", "\">NTV<BR>",  "OTHER \">NTV",  "", "\">NTV<BR>", "\">ZLT", "\">NT",
-      "\">NTV 2",        "\">",         "\">ZLT<BR>",
+      "\">DKT PLUS<BR>", "\">DKT<BR>",  "OTHER \">DKT",  "", "\">DKT<BR>", "\">ZLT", "\">DK",
+      "\">DKT 2",        "\">",         "\">ZLT<BR>",
   };
   const zelvona::TLinePrefixes captions(lines, "\">");
   const std::pair<std::string, std::vector<int32_t>> cases[] = {
-      {"\">NTV", {0, 1, 4, 7}},  // every line that begins so, first to last, the same line twice too
-      {"\">NTV<", {1, 4}},
+      {"\">DKT", {0, 1, 4, 7}},  // every line that begins so, first to last, the same line twice too
+      {"\">DKT<", {1, 4}},
       {"\">ZLT", {5, 9}},
-      {"\">NTX", {}},
+      {"\">DKX", {}},
       {"\">", {0, 1, 4, 5, 6, 7, 8, 9}},
   };
   for (const auto& [prefix, found] : cases) EXPECT_EQ(captions.Find(prefix), found) << prefix;
