@@ -1,6 +1,7 @@
-// A small data package with the scripted test converters (tests/convmodules) and a rich-text
-// description beside one of them, and a font of the test's choosing: what the conversion
-// window and its two small windows need to be laid out as the program lays them out.
+// A small data package with the scripted test converters (tests/fixtures/convmodules) and a
+// rich-text description beside one of them, and a font of the test's choosing: what the
+// conversion window and its two small windows need to be laid out as the program lays them
+// out.
 #pragma once
 
 #include <QApplication>

@@ -216,14 +216,14 @@ TEST_F(ListingWriterTest, LinksInTheTemporaryWeekAreReplacedNotWrittenThrough) {
   const TCanary folder(dir_ / "home/folder");
   const TCanary file(dir_ / "home/file");
   fs::create_directory_symlink(folder.File().parent_path(), "data/_08.01.2001");
-  EXPECT_TRUE(writer.WriteData(1, A({"19:00=Первая"})));
+  EXPECT_TRUE(writer.WriteData(1, W({"19:00=Первая"})));
   EXPECT_FALSE(fs::is_symlink("data/_08.01.2001"));
-  EXPECT_EQ(Section("one.vdg", "08.01.2001"), A({"19:00=Первая"}));
+  EXPECT_EQ(Section("one.vdg", "08.01.2001"), W({"19:00=Первая"}));
 
   file.LinkFrom("data/_08.01.2001/two.vdg");
-  EXPECT_TRUE(writer.WriteData(2, A({"20:00=Вторая"})));
+  EXPECT_TRUE(writer.WriteData(2, W({"20:00=Вторая"})));
   EXPECT_TRUE(IsRegularFile("data/_08.01.2001/two.vdg"));
-  EXPECT_EQ(Section("two.vdg", "08.01.2001"), A({"20:00=Вторая"}));
+  EXPECT_EQ(Section("two.vdg", "08.01.2001"), W({"20:00=Вторая"}));
   EXPECT_TRUE(folder.Unchanged());
   EXPECT_TRUE(file.Unchanged());
 }

@@ -40,19 +40,6 @@ namespace {
 
 // ---- Texts ----------------------------------------------------------------------------------
 
-// Windows-1251 to KOI8-R, the inverse of the program's own recoding table.
-std::string WinToKoi(std::string_view text1251) {
-  std::array<unsigned char, 256> table{};
-  for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b);
-  for (int b = 128; b < 256; ++b) {
-    const unsigned char w = plat::KoiToWinByte(static_cast<unsigned char>(b));
-    if (w != b) table[w] = static_cast<unsigned char>(b);
-  }
-  std::string out(text1251);
-  for (char& c : out) c = static_cast<char>(table[static_cast<unsigned char>(c)]);
-  return out;
-}
-
 std::string Join(const std::vector<std::string>& lines, std::string_view end) {
   std::string out;
   for (const std::string& line : lines) out += line + std::string(end);

@@ -28,10 +28,10 @@
 #include "HttpTestServer.h"
 #include "Module.h"
 #include "TempDir.h"
+#include "Text1251.h"
 
-// UTF-8 source text to Windows-1251, and on to KOI8-R as the site serves it.
+// UTF-8 source text to Windows-1251 (and on to KOI8-R with WinToKoi, as a site serves it).
 std::string A(std::string_view utf8);
-std::string WinToKoi(std::string_view text1251);
 
 // The main window: the channel box read from channel.chl, a fixed week.
 class TTestHostSide : public IHostSide {

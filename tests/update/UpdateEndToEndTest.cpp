@@ -57,7 +57,7 @@ class UpdateEndToEnd : public UpdateTest {
 
 TEST_F(UpdateEndToEnd, TheHelpMenuUpdatesTheProgramFolderAndTheUpdaterInstallsTheStagedFiles) {
   server_.Serve("/vidorra/updates.lst",
-                Body(plat::Utf8ToCp1251(
+                Body(W(
                     "[Updates]\n"
                     "01.03.2024:Версия 2.2=$vidorra-2.2:vidorra;$Hypagen-2.2.vdp:Plugins\\Hypagen.vdp;"
                     "$default-2.2.vdl:Data\\Default\\default.vdl\n"
@@ -80,8 +80,7 @@ TEST_F(UpdateEndToEnd, TheHelpMenuUpdatesTheProgramFolderAndTheUpdaterInstallsTh
   Ini.UpdateHost = server_.Url("/vidorra");
   Ini.UpdateHostUserName = "viewer";
   Ini.UpdateHostPassword = "pass word";
-  auto* command = main.findChild<QAction*>(QStringLiteral("mHelpUpdate"));
-  ASSERT_NE(command, nullptr);
+  auto* command = Child<QAction>(&main, "mHelpUpdate");
   ASSERT_TRUE(command->isEnabled());
 
   bool modal = false;
@@ -134,7 +133,7 @@ TEST_F(UpdateEndToEnd, TheHelpMenuUpdatesTheProgramFolderAndTheUpdaterInstallsTh
   // The next logon: the updater runs as the entry names it, from wherever the session starts.
   QProcess run;
   run.setWorkingDirectory(QString::fromStdString(dir_.path().string()));
-  run.start(QString::fromStdString(plat::Cp1251ToUtf8(*updater)), {});
+  run.start(QString::fromStdString(U8(*updater)), {});
   ASSERT_TRUE(run.waitForFinished(60000));
   EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(run.exitCode(), 0);

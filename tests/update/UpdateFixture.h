@@ -8,15 +8,13 @@
 
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
 
-#include "Encoding.h"
 #include "Settings.h"
 #include "TempDir.h"
+#include "Text1251.h"
 
 class UpdateTest : public IsolatedTest {
  protected:
@@ -40,7 +38,7 @@ class UpdateTest : public IsolatedTest {
 
   // A file of the program folder; text given in UTF-8 is stored as Windows-1251.
   void Put(std::string_view rel, std::string_view utf8) const {
-    dir_.Write("Vidorra/" + std::string(rel), plat::Utf8ToCp1251(utf8));
+    dir_.Write("Vidorra/" + std::string(rel), W(utf8));
   }
   std::string Get(std::string_view rel) const { return dir_.Read("Vidorra/" + std::string(rel)); }
   bool Exists(std::string_view rel) const {
@@ -75,8 +73,7 @@ class UpdateTest : public IsolatedTest {
       } else if (fs::is_directory(st)) {
         tree[rel] = "dir";
       } else {
-        std::ifstream in(it->path(), std::ios::binary);
-        tree[rel] = "file:" + std::string(std::istreambuf_iterator<char>(in), {});
+        tree[rel] = "file:" + ReadBytes(it->path());
       }
     }
     return tree;

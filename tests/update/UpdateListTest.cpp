@@ -206,7 +206,7 @@ TEST_F(UpdateListTest, ReadingKeepsEachLineAndRefusesEntriesThatLeaveTheProgramF
   ASSERT_TRUE(list.Read());
   std::vector<std::string> entries;
   for (const UpdateEntry& e : list.Entries())
-    entries.push_back(plat::Cp1251ToUtf8(e.DateText + "|" + e.Description + "|") + OpsText(e.Ops));
+    entries.push_back(U8(e.DateText + "|" + e.Description + "|") + OpsText(e.Ops));
   EXPECT_EQ(entries, (std::vector<std::string>{
                          "08.01.2001|Новая версия|[+|vidorra|vidorra][$|Hypagen.vdp|Plugins\\Hypagen.vdp]",
                          "14.01.2001|Неизвестное|[*|anything|/etc/passwd][-|old.txt|]",

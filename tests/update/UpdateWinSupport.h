@@ -1,44 +1,35 @@
 #pragma once
 // What the window tests share: the controls of the update window found by their object
-// names, its rows as texts, and acting from the event loop while a download runs inside a
-// click handler.
+// names, its rows as texts, and the local update server's answers.
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "GuiTestSupport.h"
 #include "HttpTestServer.h"
 #include "Update.h"
-
-template <class T>
-T* Control(const QObject* window, const char* name) {
-  T* control = window->findChild<T*>(QString::fromLatin1(name));
-  EXPECT_NE(control, nullptr) << name;
-  return control;
-}
 
 // The controls a user works with, by the names the window's form gives them.
 struct UpdateControls {
   explicit UpdateControls(const QWidget* w)
-      : lvData(Control<QTreeWidget>(w, "lvData")),
-        sbGetLastUpdates(Control<QToolButton>(w, "sbGetLastUpdates")),
-        stLastUpdate(Control<QLabel>(w, "stLastUpdate")),
-        stStatus(Control<QLabel>(w, "stStatus")),
-        stFile(Control<QLabel>(w, "stFile")),
-        pbFile(Control<QProgressBar>(w, "pbFile")),
-        bBegin(Control<QPushButton>(w, "bBegin")),
-        bCancel(Control<QPushButton>(w, "bCancel")),
-        bExit(Control<QPushButton>(w, "bExit")) {}
+      : lvData(Child<QTreeWidget>(w, "lvData")),
+        sbGetLastUpdates(Child<QToolButton>(w, "sbGetLastUpdates")),
+        stLastUpdate(Child<QLabel>(w, "stLastUpdate")),
+        stStatus(Child<QLabel>(w, "stStatus")),
+        stFile(Child<QLabel>(w, "stFile")),
+        pbFile(Child<QProgressBar>(w, "pbFile")),
+        bBegin(Child<QPushButton>(w, "bBegin")),
+        bCancel(Child<QPushButton>(w, "bCancel")),
+        bExit(Child<QPushButton>(w, "bExit")) {}
 
   // The rows as "date|description|x" ("x" when ticked).
   std::vector<std::string> Rows() const {
@@ -68,21 +59,6 @@ struct UpdateControls {
   QPushButton* bCancel;
   QPushButton* bExit;
 };
-
-// Runs `action` once `ready` holds, checked from the event loop every few milliseconds, so a
-// test can act while a download runs inside a click handler or a modal window is open. The
-// check ends with `scope`.
-inline void WhenReady(QObject& scope, std::function<bool()> ready, std::function<void()> action) {
-  auto* timer = new QTimer(&scope);
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, ready = std::move(ready), action = std::move(action)] {
-    if (!ready()) return;
-    timer->stop();
-    timer->deleteLater();
-    action();
-  });
-  timer->start();
-}
 
 inline HttpResponse Body(std::string body) {
   HttpResponse r;

@@ -75,7 +75,7 @@ TEST_F(UpdateWinTest, WithoutAListTheWindowOpensEmptyAndIdle) {
   EXPECT_FALSE(c.bBegin->isEnabled());
   EXPECT_FALSE(c.bCancel->isEnabled());
   EXPECT_TRUE(c.sbGetLastUpdates->isEnabled());
-  THTTPGet* get = Control<THTTPGet>(&win, "Get");
+  THTTPGet* get = Child<THTTPGet>(&win, "Get");
   ASSERT_NE(get, nullptr);
   EXPECT_EQ(get->Agent, "Quarvel Vidorra Update");
   EXPECT_TRUE(get->BinaryData);
@@ -89,7 +89,7 @@ TEST_F(UpdateWinTest, WithoutAListTheWindowOpensEmptyAndIdle) {
 TEST_F(UpdateWinTest, TheDownloadedListShowsTheEntriesWithWorkLeft) {
   Put("current.txt", "x");
   server_.Serve("/upd/updates.lst",
-                Body(plat::Utf8ToCp1251("[Updates]\n"
+                Body(W("[Updates]\n"
                                         "08.01.2001:Новый файл=+a.txt:a.txt\n"
                                         "08.01.2001:Только открыть=@current.txt:\n"
                                         "08.01.2001:Уже есть=+current.txt:current.txt\n"
@@ -126,7 +126,7 @@ TEST_F(UpdateWinTest, TheDownloadedListShowsTheEntriesWithWorkLeft) {
 // However the download fails, the old list stays as it was, on disk and on the screen, and
 // no partial file is left behind.
 TEST_F(UpdateWinTest, AFailedListDownloadKeepsTheOldList) {
-  const std::string old = plat::Utf8ToCp1251("[Updates]\n08.01.2001:Старое=+a.txt:a.txt\n");
+  const std::string old = W("[Updates]\n08.01.2001:Старое=+a.txt:a.txt\n");
   HttpResponse notFound;
   notFound.status = 404;
   notFound.body = "no such file";
@@ -349,7 +349,7 @@ TEST_F(UpdateWinTest, ListCommandsTickAndUntickRows) {
   QTest::keyClick(c.lvData, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(c.Rows(), (std::vector<std::string>{"08.01.2001|A|x", "08.01.2001|B|x", "08.01.2001|C|x"}));
 
-  QMenu* popup = Control<QMenu>(&win, "pmData");
+  QMenu* popup = Child<QMenu>(&win, "pmData");
   ASSERT_NE(popup, nullptr);
   ASSERT_EQ(popup->actions().size(), 2);
   EXPECT_EQ(popup->actions()[0]->text().toStdString(), "Выделить все");
@@ -399,8 +399,8 @@ TEST_F(UpdateWinTest, ThePlaceSizeAndColumnWidthsAreKeptInTheDataPackage) {
 TEST_F(UpdateWinTest, TheButtonsSitBottomRightAndTheGroupsSpanTheWindow) {
   TUpdateWin win;
   const UpdateControls c(&win);
-  const auto* list = Control<QWidget>(&win, "gbList");
-  const auto* status = Control<QWidget>(&win, "gbStatus");
+  const auto* list = Child<QWidget>(&win, "gbList");
+  const auto* status = Child<QWidget>(&win, "gbStatus");
   win.show();
   for (const QSize size : {win.minimumSize(), QSize(620, 660)}) {
     win.resize(size);

@@ -28,14 +28,6 @@ namespace {
 
 constexpr std::chrono::seconds kAnswerLimit{30};
 
-int RowOf(const TMainWin& win, std::string_view utf8Title) {
-  const std::string title = W(utf8Title);
-  const auto& rows = win.Rows();
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].Title == title) return static_cast<int>(i);
-  return -1;
-}
-
 }  // namespace
 
 class HostileFilesTest : public ViewerTest {};
