@@ -3,7 +3,6 @@
 // row they mark, a mark that cannot be written is not shown, and whatever changes the files
 // behind the store has the week read again.
 #include <QAction>
-#include <QElapsedTimer>
 #include <QTableView>
 #include <filesystem>
 
@@ -32,17 +31,14 @@ TEST_F(WeekInMemoryWindowTest, TheProgramsFirstListIsReadAfterTheWindowHasPainte
   EXPECT_TRUE(win.FirstListPending());
   EXPECT_TRUE(win.Rows().empty());
   win.StartShown(true);
-  QElapsedTimer waited;
-  waited.start();
-  while (win.FirstListPending() && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  WaitUntil([&] { return !win.FirstListPending(); });
   EXPECT_FALSE(win.FirstListPending());
   EXPECT_FALSE(win.Rows().empty());
 
   // A window that starts hidden reads its list as soon as the loop runs.
   TMainWin hidden(TMainWin::TFirstList::AfterFirstPaint);
   hidden.StartShown(false);
-  waited.restart();
-  while (hidden.FirstListPending() && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  WaitUntil([&] { return !hidden.FirstListPending(); });
   EXPECT_FALSE(hidden.Rows().empty());
 }
 
