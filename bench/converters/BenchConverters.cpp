@@ -31,6 +31,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using plat::WinToKoi;
 
 constexpr int kChannels = 300;
 constexpr std::size_t kPageSize = 1024u * 1024u;
@@ -39,21 +40,6 @@ constexpr int kRuns = 5;
 const char* const kDays[7] = {"Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота", "Воскресенье"};
 
 std::string W(const std::string& utf8) { return plat::Utf8ToCp1251(utf8); }
-
-std::string WinToKoi(std::string_view text1251) {
-  static const std::array<unsigned char, 256> table = [] {
-    std::array<unsigned char, 256> t{};
-    for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c);
-    for (int k = 128; k < 256; ++k) {
-      const unsigned char w = plat::KoiToWinByte(static_cast<unsigned char>(k));
-      if (w != k) t[w] = static_cast<unsigned char>(k);
-    }
-    return t;
-  }();
-  std::string out(text1251);
-  for (char& c : out) c = static_cast<char>(table[static_cast<unsigned char>(c)]);
-  return out;
-}
 
 // Fixed-width numbers, so no channel's name is a part of another's.
 std::string Number(int n) {

@@ -1,6 +1,7 @@
 #include "Encoding.h"
 
 #include <algorithm>
+#include <array>
 
 namespace plat {
 namespace {
@@ -264,5 +265,20 @@ bool AnsiSameText(std::string_view a, std::string_view b) {
 }
 
 unsigned char KoiToWinByte(unsigned char c) { return kKoiToWin[c]; }
+
+std::string WinToKoi(std::string_view text1251) {
+  static const std::array<unsigned char, 256> table = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c);
+    for (int k = 128; k < 256; ++k) {
+      const unsigned char w = kKoiToWin[k];
+      if (w != k) t[w] = static_cast<unsigned char>(k);
+    }
+    return t;
+  }();
+  std::string out(text1251);
+  for (char& c : out) c = static_cast<char>(table[static_cast<unsigned char>(c)]);
+  return out;
+}
 
 }  // namespace plat

@@ -32,6 +32,8 @@ std::string AnsiCollationKey(std::string_view text);
 
 // KOI8-R letter bytes (192..255, 163, 179) to Windows-1251; other bytes unchanged.
 unsigned char KoiToWinByte(unsigned char c);
+// The other way: Windows-1251 text as a KOI8-R site would send it (letters recoded, the rest kept).
+std::string WinToKoi(std::string_view text1251);
 
 }  // namespace plat
 

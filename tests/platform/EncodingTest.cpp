@@ -21,6 +21,13 @@ TEST(Encoding, KnownLettersAndCasing) {
   EXPECT_EQ(plat::KoiToWinByte(192), 254);
   EXPECT_EQ(plat::KoiToWinByte(163), 184);
   EXPECT_EQ(plat::KoiToWinByte('A'), 'A');
+  // Every Windows-1251 letter goes to KOI8-R and back unchanged.
+  const std::string letters = W1251("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя 12 ab");
+  const std::string koi = plat::WinToKoi(letters);
+  EXPECT_NE(koi, letters);
+  std::string back;
+  for (char c : koi) back.push_back(static_cast<char>(plat::KoiToWinByte(static_cast<unsigned char>(c))));
+  EXPECT_EQ(back, letters);
 }
 
 TEST(Encoding, TitlesCompareInRussianAlphabeticalOrder) {

@@ -1,6 +1,5 @@
 #include "Text1251.h"
 
-#include <array>
 
 #include "Encoding.h"
 
@@ -14,17 +13,3 @@ std::vector<std::string> W(std::initializer_list<std::string_view> utf8Lines) {
 
 std::string U8(std::string_view text1251) { return plat::Cp1251ToUtf8(text1251); }
 
-std::string WinToKoi(std::string_view text1251) {
-  static const std::array<unsigned char, 256> table = [] {
-    std::array<unsigned char, 256> t{};
-    for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c);
-    for (int k = 128; k < 256; ++k) {
-      const unsigned char w = plat::KoiToWinByte(static_cast<unsigned char>(k));
-      if (w != k) t[w] = static_cast<unsigned char>(k);
-    }
-    return t;
-  }();
-  std::string out(text1251);
-  for (char& c : out) c = static_cast<char>(table[static_cast<unsigned char>(c)]);
-  return out;
-}

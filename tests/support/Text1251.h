@@ -9,12 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "Encoding.h"
+
 // A UTF-8 text as the program's Windows-1251 bytes.
 std::string W(std::string_view utf8);
 // Lines of UTF-8 text as the program's Windows-1251 lines: W({"06:00 Новости", "07:00 Кино"}).
 std::vector<std::string> W(std::initializer_list<std::string_view> utf8Lines);
 // Windows-1251 bytes as UTF-8.
 std::string U8(std::string_view text1251);
-// Windows-1251 bytes as KOI8-R, as listing sites serve their pages: the inverse of the
-// program's own KOI8-R table, so a test page reads back as it was written.
-std::string WinToKoi(std::string_view text1251);
+// Windows-1251 bytes as KOI8-R, as listing sites serve their pages.
+using plat::WinToKoi;
