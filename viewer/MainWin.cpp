@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPrinter>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSplitter>
@@ -144,11 +145,6 @@ void TMainWin::FormCreate() {
     cbChannelChange();
   }
   ShowDateInDays(Ini.DateInDays);
-
-  // The print commands are enabled here, when a printer is installed, once printing exists;
-  // until then their items stay off.
-  mPrint->setEnabled(false);
-  mPrintSetup->setEnabled(false);
 
   ReadBands();
 }

@@ -42,6 +42,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QPrinter;
 class QSplitter;
 class QTableView;
 class QTimer;
@@ -223,6 +224,18 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   void AddToCateg(const std::optional<TPhraseRow>& row);
   void mPAddFavorClick();
   void mPAddCategClick();
+
+  // ---- Saving, opening and clearing weeks; printing the week (MainWinSaveData.cpp, ----
+  // ---- MainWinPrint.cpp) ---------------------------------------------------------------
+  void mFileSaveClick();
+  void mFileLoadClick();
+  void mFileClearClick();
+  // The copy progress: the text in the status bar shown as one simple panel.
+  void ShowCopyProgress(const std::string& text);
+  void mPrintClick();
+  void mFilePrintSetupClick();
+  // The printer both commands share, made on first use and kept for the run.
+  QPrinter& Printer();
 
   // ---- IHostSide (the plug-in API's view of the window) ------------------------------
   const TChannelList& Channels() const override { return FChannels; }
@@ -426,6 +439,11 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   QAction* mRemindAddData = nullptr;
   QAction* mPrint = nullptr;
   QAction* mPrintSetup = nullptr;
+  // Weeks and printing.
+  QAction* mFileSave = nullptr;
+  QAction* mFileLoad = nullptr;
+  QAction* mFileClear = nullptr;
+  std::unique_ptr<QPrinter> FPrinter;
   TTrayIcon* FTray = nullptr;
   QPointer<TProgressWin> FLoadProgress;  // the quick load's progress window
   TQVWavePlayer* Wave = nullptr;

@@ -46,6 +46,7 @@ bool PrintDialogService::Run(PrintDialogRequest::Kind kind, QPrinter& printer, Q
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(answer.pdfFile);
     }
+    if (answer.orientation) printer.setPageOrientation(*answer.orientation);
     return true;
   }
   if (!RealDialogsAllowed()) {

@@ -2,9 +2,11 @@
 // The print and printer set-up dialogs, each run through one service that tests answer in
 // place of the user (the same rule as the message boxes and file dialogs: with no answerer
 // on the offscreen platform a dialog aborts the process instead of waiting for a click).
+#include <QPageLayout>
 #include <QString>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,10 +23,17 @@ struct PrintDialogRequest {
 };
 
 struct PrintDialogAnswer {
+  PrintDialogAnswer() = default;
+  PrintDialogAnswer(bool accepted_, QString pdfFile_ = QString(),
+                    std::optional<QPageLayout::Orientation> orientation_ = std::nullopt)
+      : accepted(accepted_), pdfFile(std::move(pdfFile_)), orientation(orientation_) {}
+
   bool accepted = false;
   // When accepted and not empty: the printer writes a PDF file of that name instead of
   // printing on paper.
   QString pdfFile;
+  // When accepted and set: the page orientation chosen in the dialog.
+  std::optional<QPageLayout::Orientation> orientation;
 };
 
 // Stands in for the user: sees each dialog and returns what was chosen.
