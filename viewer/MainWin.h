@@ -44,6 +44,7 @@ class QMenu;
 class QPlainTextEdit;
 class QSplitter;
 class QTableView;
+class TLastColumnFill;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -385,6 +386,8 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   TCoolBar* cbMain = nullptr;
   QTableView* lvData = nullptr;
   TProgrammeModel* FModel = nullptr;
+  // ---- Window fit: the title column reaches the list's right edge ----
+  TLastColumnFill* FTitleFill = nullptr;
   QSplitter* spList = nullptr;
   QPlainTextEdit* mNotes = nullptr;
   TStatusBar* stStatus = nullptr;
