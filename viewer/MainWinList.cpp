@@ -211,6 +211,11 @@ void TMainWin::lvDataSelectItem() {
     stStatus->update();
     for (QAction* item : pMainList->actions()) item->setEnabled(false);
     SetProgrammeButtons(false);
+    // The marks shown belonged to the row that went away (a filter or a macro dropped it):
+    // a greyed button must not still read as pressed.
+    for (QAction* button : FMarkButtons) button->setChecked(false);
+    for (QAction* item : FFavorMenuItems)
+      if (item) item->setChecked(false);
     return;
   }
   const TListRow listRow = FModel->RowWithTexts(row);
