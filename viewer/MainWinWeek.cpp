@@ -139,7 +139,7 @@ void TMainWin::stDateResize() {
   const TTextWidth width = [&metrics](const std::string& text) { return metrics.horizontalAdvance(ToQ(text)); };
   // The band never squeezes the panel below the date alone (a panel too narrow for any
   // caption gets the short one): a narrow window leaves the weekday out but never shows a
-  // piece of the date.
+  // fragment of the date.
   const QString date = ToQ(FNav.DatePanelCaption(0, width));
   const QMargins margins = stDate->contentsMargins();
   stDate->setMinimumWidth(stDate->fontMetrics().horizontalAdvance(date) + margins.left() + margins.right() +

@@ -111,7 +111,7 @@ TEST_F(AutostartEntryTest, TheDesktopsCheckerAcceptsTheEntry) {
   }
 }
 
-// The child's part of ACopyInSuchAFolderWritesAnEntryThatNamesIt, in the parent's settings
+// The child's half of ACopyInSuchAFolderWritesAnEntryThatNamesIt, in the parent's settings
 // and configuration folders.
 TEST(AutostartChild, WritesTheSettingsWithAutoRun) {
   if (!std::getenv("VIDORRA_AUTOSTART_CHILD")) GTEST_SKIP() << "run by AutostartEntryTest only";

@@ -1,6 +1,6 @@
 // The main window in the room a desktop gives it: the title column reaches the list's right
 // edge while the other columns keep their stored widths, every category button shows once
-// the window is wide enough for it, the date panel never shows a piece of the date, and the
+// the window is wide enough for it, the date panel never shows a fragment of the date, and the
 // favourite-level buttons follow the selection when the selected row goes away.
 #include <QAction>
 #include <QHeaderView>

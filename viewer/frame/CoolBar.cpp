@@ -394,7 +394,7 @@ QSize TCoolBar::sizeHint() const {
 
 QSize TCoolBar::minimumSizeHint() const {
   // Every band of a row keeps its least width inside the window: a band pushed past the
-  // window's edge would show a piece of its control (the middle of the date).
+  // window's edge would show a fragment of its control (the middle of the date).
   int w = 0;
   for (const std::vector<int>& row : Rows()) {
     int rowWidth = 0;
