@@ -190,8 +190,9 @@ void TProgrammeDelegate::initStyleOption(QStyleOptionViewItem* option, const QMo
   if (look.FontColor.isValid()) option->palette.setColor(QPalette::Text, look.FontColor);
 }
 
-TLastColumnFill::TLastColumnFill(QTableView* view) : QObject(view), FView(view), FHeader(view->horizontalHeader()) {
-  view->viewport()->installEventFilter(this);
+TLastColumnFill::TLastColumnFill(QTableView* view)
+    : QObject(view), FViewport(view->viewport()), FHeader(view->horizontalHeader()) {
+  FViewport->installEventFilter(this);
   connect(FHeader, &QHeaderView::sectionResized, this,
           [this](int column, int, int newSize) { SectionResized(column, newSize); });
   connect(FHeader, &QHeaderView::sectionCountChanged, this, [this] { Fill(); });
@@ -208,7 +209,7 @@ void TLastColumnFill::Fill() {
   int others = 0;
   for (int column = 0; column < last; ++column)
     if (!FHeader->isSectionHidden(column)) others += FHeader->sectionSize(column);
-  const int width = std::max(FOwnWidth, FView->viewport()->width() - others);
+  const int width = std::max(FOwnWidth, FViewport->width() - others);
   if (FHeader->sectionSize(last) == width) return;
   FFilling = true;
   FHeader->resizeSection(last, width);
@@ -216,7 +217,9 @@ void TLastColumnFill::Fill() {
 }
 
 bool TLastColumnFill::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == FView->viewport() && event->type() == QEvent::Resize) Fill();
+  // The viewport is compared as kept: the list is asked nothing here, since its viewport
+  // still has events while the list is being destroyed.
+  if (watched == FViewport && event->type() == QEvent::Resize) Fill();
   return QObject::eventFilter(watched, event);
 }
 

@@ -128,7 +128,7 @@ class TLastColumnFill : public QObject {
  private:
   void SectionResized(int column, int newSize);
 
-  QTableView* FView;
+  QWidget* FViewport;
   QHeaderView* FHeader;
   int FOwnWidth = 0;
   bool FFilling = false;
