@@ -272,7 +272,7 @@ void WriteIni() {
   }
 
   if (Ini.AutoRun)
-    plat::WriteAutostart(plat::AutostartKind::Run, plat::ExecutablePath());
+    plat::WriteAutostartPath(plat::AutostartKind::Run, plat::ExecutableFsPath());
   else
     plat::DeleteAutostart(plat::AutostartKind::Run);
 }

@@ -112,11 +112,10 @@ fs::path AutostartFile(AutostartKind kind) {
   return ConfigHome() / "autostart" / (kind == AutostartKind::Run ? "vidorra.desktop" : "vidorra-updater.desktop");
 }
 
-bool WriteAutostart(AutostartKind kind, std::string_view program, std::string_view workingDir) {
-  const std::string programUtf8 = Cp1251ToUtf8(program);
+bool WriteAutostartPath(AutostartKind kind, const fs::path& program, const fs::path& workingDir) {
+  const std::string programUtf8 = program.native();
   if (programUtf8.empty()) return false;
-  const std::string dirUtf8 =
-      workingDir.empty() ? fs::path(programUtf8).parent_path().string() : Cp1251ToUtf8(workingDir);
+  const std::string dirUtf8 = workingDir.empty() ? program.parent_path().native() : workingDir.native();
   auto exec = EscapeValue(QuoteExecArgument(programUtf8));
   auto path = EscapeValue(dirUtf8);
   if (!exec || !path) return false;
@@ -129,6 +128,12 @@ bool WriteAutostart(AutostartKind kind, std::string_view program, std::string_vi
 
   const fs::path file = AutostartFile(kind);
   return MakePrivateFolder(file.parent_path()) && WriteFileAtomic(file, entry, 0644);
+}
+
+bool WriteAutostart(AutostartKind kind, std::string_view program, std::string_view workingDir) {
+  if (program.empty()) return false;
+  return WriteAutostartPath(kind, fs::path(Cp1251ToUtf8(program)),
+                            workingDir.empty() ? fs::path() : fs::path(Cp1251ToUtf8(workingDir)));
 }
 
 bool DeleteAutostart(AutostartKind kind) {

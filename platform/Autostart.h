@@ -14,8 +14,12 @@ namespace plat {
 enum class AutostartKind { Run, RunOnce };
 
 std::filesystem::path AutostartFile(AutostartKind kind);
-// program: the executable's full path (1251), started without arguments in workingDir
-// (empty: the program's own folder).
+// program: the executable's full path as the file system has it, started without arguments
+// in workingDir (empty: the program's own folder). The entry is written from these paths as
+// they are, so a folder named outside Windows-1251 is started all the same.
+bool WriteAutostartPath(AutostartKind kind, const std::filesystem::path& program,
+                        const std::filesystem::path& workingDir = {});
+// The same for paths in program text (1251), taken character for character.
 bool WriteAutostart(AutostartKind kind, std::string_view program, std::string_view workingDir = {});
 // True when the entry is gone afterwards (a missing entry is no error).
 bool DeleteAutostart(AutostartKind kind);

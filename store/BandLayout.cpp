@@ -14,6 +14,31 @@ std::string Section(std::size_t band) { return "ToolBar" + std::to_string(band);
 
 }  // namespace
 
+std::vector<int> LayoutBandRow(const std::vector<TRowBand>& row, int available) {
+  std::vector<int> widths;
+  if (row.empty()) return widths;
+  int used = 0;
+  for (const TRowBand& b : row) {
+    widths.push_back(std::max(b.Width, b.Least));
+    used += widths.back();
+  }
+  for (std::size_t k = 0; k < row.size() && used < available; ++k) {
+    const int grow = std::min(available - used, row[k].Wants - widths[k]);
+    if (grow <= 0) continue;
+    widths[k] += grow;
+    used += grow;
+  }
+  if (used < available) widths.back() += available - used;
+  int overflow = used - available;
+  for (std::size_t k = row.size(); k-- > 0 && overflow > 0;) {
+    const int cut = std::min(overflow, widths[k] - std::max(0, row[k].Least));
+    if (cut <= 0) continue;
+    widths[k] -= cut;
+    overflow -= cut;
+  }
+  return widths;
+}
+
 const TBands& BuiltInBands() {
   static const TBands bands = {
       {"tbDayOfWeek", true, true, 450, W1251("День")},

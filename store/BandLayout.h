@@ -22,6 +22,20 @@ struct TBand {
 };
 using TBands = std::vector<TBand>;
 
+// One band of a row as the cool bar lays it out, in pixels.
+struct TRowBand {
+  int Width = 0;  // as stored
+  int Least = 0;  // grip, caption and the least of its control
+  int Wants = 0;  // grip, caption and the whole control (a tool bar with all its buttons)
+};
+// The shown widths of one row's bands in `available` pixels. Each band has its stored width,
+// never below its least. While the row has room left, a band narrower than its control
+// wants grows into that room, left to right, so no button waits behind an overflow arrow
+// while there is space for it; the last band then takes whatever the row has left. A row
+// too narrow for its bands gives way from the right, each band down to its least. Stored
+// widths are not changed by any of this.
+std::vector<int> LayoutBandRow(const std::vector<TRowBand>& row, int available);
+
 // The window's own layout: seven bands, all visible.
 const TBands& BuiltInBands();
 // The names of the controls the cool bar holds, in built-in band order.

@@ -45,6 +45,7 @@ class QPlainTextEdit;
 class QPrinter;
 class QSplitter;
 class QTableView;
+class TLastColumnFill;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -398,6 +399,8 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   TCoolBar* cbMain = nullptr;
   QTableView* lvData = nullptr;
   TProgrammeModel* FModel = nullptr;
+  // ---- Window fit: the title column reaches the list's right edge ----
+  TLastColumnFill* FTitleFill = nullptr;
   QSplitter* spList = nullptr;
   QPlainTextEdit* mNotes = nullptr;
   TStatusBar* stStatus = nullptr;

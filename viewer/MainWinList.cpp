@@ -50,7 +50,9 @@ void TMainWin::DisposeViewData(bool free) {
     const TColumnLayout& layout = FModel->Layout();
     for (int column = 0; column < layout.Count(); ++column) {
       const int slot = layout.WidthSlot(column);
-      const int width = lvData->horizontalHeader()->sectionSize(column);
+      // The title's own width: what it shows beyond that is only the window's room.
+      const int width = column == layout.TitleColumn() ? FTitleFill->OwnWidth()
+                                                       : lvData->horizontalHeader()->sectionSize(column);
       if (slot >= 0 && width > 0) Ini.ColWidth[static_cast<std::size_t>(slot)] = width;
     }
   }
@@ -61,9 +63,13 @@ void TMainWin::SetColumns(int mode) {
   DisposeViewData(false);
   FModel->Clear(&FStore.FDayList, mode == 0);
   const TColumnLayout& layout = FModel->Layout();
-  for (int column = 0; column < layout.Count(); ++column)
-    lvData->horizontalHeader()->resizeSection(column,
-                                              std::max(16, Ini.ColWidth[static_cast<std::size_t>(layout.WidthSlot(column))]));
+  for (int column = 0; column < layout.Count(); ++column) {
+    const int width = std::max(16, Ini.ColWidth[static_cast<std::size_t>(layout.WidthSlot(column))]);
+    if (column == layout.TitleColumn())
+      FTitleFill->SetOwnWidth(width);
+    else
+      lvData->horizontalHeader()->resizeSection(column, width);
+  }
   FColumnMode = mode;
 }
 
@@ -205,6 +211,11 @@ void TMainWin::lvDataSelectItem() {
     stStatus->update();
     for (QAction* item : pMainList->actions()) item->setEnabled(false);
     SetProgrammeButtons(false);
+    // The marks shown belonged to the row that went away (a filter or a macro dropped it):
+    // a greyed button must not still read as pressed.
+    for (QAction* button : FMarkButtons) button->setChecked(false);
+    for (QAction* item : FFavorMenuItems)
+      if (item) item->setChecked(false);
     return;
   }
   const TListRow listRow = FModel->RowWithTexts(row);

@@ -136,6 +136,7 @@ void TMainWin::CreateWidgets() {
   lvData->horizontalHeader()->setHighlightSections(false);
   lvData->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   lvData->horizontalHeader()->setMinimumSectionSize(16);
+  FTitleFill = new TLastColumnFill(lvData);
   lvData->installEventFilter(this);
   connect(lvData->horizontalHeader(), &QHeaderView::sectionClicked, this, &TMainWin::lvDataColumnClick);
   connect(lvData->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { lvDataSelectItem(); });

@@ -137,6 +137,13 @@ void TMainWin::tNewDayTimer() { ApplyNavStep(FNav.tNewDayTimer()); }
 void TMainWin::stDateResize() {
   const QFontMetrics metrics = fontMetrics();
   const TTextWidth width = [&metrics](const std::string& text) { return metrics.horizontalAdvance(ToQ(text)); };
+  // The band never squeezes the panel below the date alone (a panel too narrow for any
+  // caption gets the short one): a narrow window leaves the weekday out but never shows a
+  // fragment of the date.
+  const QString date = ToQ(FNav.DatePanelCaption(0, width));
+  const QMargins margins = stDate->contentsMargins();
+  stDate->setMinimumWidth(stDate->fontMetrics().horizontalAdvance(date) + margins.left() + margins.right() +
+                          2 * stDate->margin() + 4);
   stDate->setText(ToQ(FNav.DatePanelCaption(stDate->width(), width)));
 }
 

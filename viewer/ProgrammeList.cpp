@@ -1,8 +1,12 @@
 #include "ProgrammeList.h"
 
+#include <QEvent>
 #include <QFont>
+#include <QHeaderView>
+#include <QTableView>
 #include <QFontDatabase>
 #include <QPalette>
+#include <algorithm>
 #include <unordered_map>
 
 #include "ImageList.h"
@@ -184,4 +188,45 @@ void TProgrammeDelegate::initStyleOption(QStyleOptionViewItem* option, const QMo
   if (look.Background.isValid()) option->backgroundBrush = look.Background;
   option->font = LookFont(option->font, look);
   if (look.FontColor.isValid()) option->palette.setColor(QPalette::Text, look.FontColor);
+}
+
+TLastColumnFill::TLastColumnFill(QTableView* view)
+    : QObject(view), FViewport(view->viewport()), FHeader(view->horizontalHeader()) {
+  FViewport->installEventFilter(this);
+  connect(FHeader, &QHeaderView::sectionResized, this,
+          [this](int column, int, int newSize) { SectionResized(column, newSize); });
+  connect(FHeader, &QHeaderView::sectionCountChanged, this, [this] { Fill(); });
+}
+
+void TLastColumnFill::SetOwnWidth(int width) {
+  FOwnWidth = std::max(width, FHeader->minimumSectionSize());
+  Fill();
+}
+
+void TLastColumnFill::Fill() {
+  const int last = FHeader->count() - 1;
+  if (last < 0 || FFilling) return;
+  int others = 0;
+  for (int column = 0; column < last; ++column)
+    if (!FHeader->isSectionHidden(column)) others += FHeader->sectionSize(column);
+  const int width = std::max(FOwnWidth, FViewport->width() - others);
+  if (FHeader->sectionSize(last) == width) return;
+  FFilling = true;
+  FHeader->resizeSection(last, width);
+  FFilling = false;
+}
+
+bool TLastColumnFill::eventFilter(QObject* watched, QEvent* event) {
+  // The viewport is compared as kept: the list is asked nothing here, since its viewport
+  // still has events while the list is being destroyed.
+  if (watched == FViewport && event->type() == QEvent::Resize) Fill();
+  return QObject::eventFilter(watched, event);
+}
+
+void TLastColumnFill::SectionResized(int column, int newSize) {
+  if (FFilling) return;
+  // A resize of the last column that the filling did not make is the user's (or the stored
+  // layout's): it becomes the column's own width.
+  if (column == FHeader->count() - 1) FOwnWidth = newSize;
+  Fill();
 }

@@ -13,6 +13,8 @@
 #include "ListBuilder.h"
 #include "Settings.h"
 
+class QHeaderView;
+class QTableView;
 class TImageList;
 
 // The columns of the two layouts. The header's sort key of each is its Tag.
@@ -102,4 +104,32 @@ class TProgrammeDelegate : public QStyledItemDelegate {
  private:
   const std::array<TFontStyles, 3>& FFavorStyle;
   const TFontStyles& FNoteStyle;
+};
+
+// Lets the last column of a list reach the list's right edge, as the last column of a report
+// list does: it shows at least its own width and takes whatever the other columns leave of
+// the list's width, so a wide window has no empty strip at the right. Its own width is the
+// one a user (or the stored layout) gave it, and changes only by such a resize, never by the
+// filling; the other columns are never touched.
+class TLastColumnFill : public QObject {
+  Q_OBJECT
+ public:
+  explicit TLastColumnFill(QTableView* view);
+
+  int OwnWidth() const { return FOwnWidth; }
+  // The width given to the last column, for the layout being built.
+  void SetOwnWidth(int width);
+  // Widens or narrows the last column to the list's edge again.
+  void Fill();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void SectionResized(int column, int newSize);
+
+  QWidget* FViewport;
+  QHeaderView* FHeader;
+  int FOwnWidth = 0;
+  bool FFilling = false;
 };

@@ -177,10 +177,15 @@ bool SetCurrentDir(std::string_view folder) {
   return ::chdir(ToFsPath(folder).c_str()) == 0;
 }
 
-std::string ExecutablePath() {
+fs::path ExecutableFsPath() {
   std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : FromFsPath(exe);
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : exe;
+}
+
+std::string ExecutablePath() {
+  const fs::path exe = ExecutableFsPath();
+  return exe.empty() ? std::string() : FromFsPath(exe);
 }
 
 }  // namespace plat

@@ -39,5 +39,9 @@ std::string GetCurrentDir();                 // with a trailing "/"
 bool SetCurrentDir(std::string_view folder);
 // The running executable's full path.
 std::string ExecutablePath();
+// The same as the file system has it: what is handed to the system (an autostart entry)
+// comes from here, since a folder name outside Windows-1251 ("Café") does not survive the
+// program text.
+std::filesystem::path ExecutableFsPath();
 
 }  // namespace plat

@@ -103,8 +103,11 @@ TEST_F(CoolBarTest, BuiltInBandsAreLaidOutInTheirRows) {
   EXPECT_EQ(bar_.Layout(), BuiltInBands());
   const std::vector<std::vector<int>> rows = {{0, 1}, {2, 3, 4}, {5, 6}};
   EXPECT_EQ(bar_.Rows(), rows);
-  // Widths as given, the last band of a row up to the bar's right edge.
-  EXPECT_EQ(bar_.BandRect(0).width(), 450);
+  // Widths as given, or wider while the row has room for a control they would cut (the
+  // day buttons), the last band of a row up to the bar's right edge.
+  EXPECT_GE(bar_.BandRect(0).width(), 450);
+  EXPECT_GE(bar_.BandRect(0).width(), bar_.GripRect(0).width() + bar_.BandControl(0)->sizeHint().width());
+  EXPECT_EQ(bar_.BandWidth(0), 450);
   EXPECT_EQ(bar_.BandRect(1).right(), bar_.width() - 1);
   EXPECT_EQ(bar_.BandRect(2).top(), bar_.BandRect(3).top());
   EXPECT_GT(bar_.BandRect(2).top(), bar_.BandRect(0).bottom());

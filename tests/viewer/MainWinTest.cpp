@@ -114,17 +114,20 @@ TEST_F(MainWinTest, OneChannelViewShowsItsStoredOrShiftedTimes) {
 
 TEST_F(MainWinTest, EachLayoutKeepsItsTitleWidthWhilePictureAndTimeWidthsAreShared) {
   auto win = NewMainWin();
-  auto* header = Child<QTableView>(win.get(), "lvData")->horizontalHeader();
-  header->resizeSection(3, 333);  // all channels: title
+  auto* list = Child<QTableView>(win.get(), "lvData");
+  auto* header = list->horizontalHeader();
+  // Titles wider than the window, which the list shows at their own widths; a narrower one
+  // reaches the list's right edge.
+  header->resizeSection(3, 933);  // all channels: title
   header->resizeSection(2, 66);   // time
   SelectChannel(*win, 1);
   EXPECT_EQ(header->sectionSize(1), 66);
-  EXPECT_EQ(header->sectionSize(2), Ini.ColWidth[3]);
-  header->resizeSection(2, 222);  // one channel: title
+  EXPECT_EQ(header->sectionSize(2), std::max(Ini.ColWidth[3], list->viewport()->width() - header->sectionSize(0) - 66));
+  header->resizeSection(2, 922);  // one channel: title
   SelectChannel(*win, 2);
-  EXPECT_EQ(header->sectionSize(2), 222);
+  EXPECT_EQ(header->sectionSize(2), 922);
   SelectChannel(*win, 0);
-  EXPECT_EQ(header->sectionSize(3), 333);
+  EXPECT_EQ(header->sectionSize(3), 933);
   EXPECT_EQ(header->sectionSize(2), 66);
 }
 
@@ -459,7 +462,11 @@ TEST_F(MainWinTest, ClosingStoresPlacesColumnsSettingsAndFiltersForTheNextStart)
   // Programmes of Спорт with level 1: none on channel 2.
   EXPECT_TRUE(win->Rows().empty());
   SelectChannel(*win, 0);
-  EXPECT_EQ(Child<QTableView>(win.get(), "lvData")->horizontalHeader()->sectionSize(3), 250);
+  // The stored title width, or up to the list's right edge when that is farther.
+  auto* list = Child<QTableView>(win.get(), "lvData");
+  const QHeaderView* header = list->horizontalHeader();
+  const int others = header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2);
+  EXPECT_EQ(header->sectionSize(3), std::max(250, list->viewport()->width() - others));
 }
 
 TEST_F(MainWinTest, AChannelBeyondTheListSelectsAllChannels) {

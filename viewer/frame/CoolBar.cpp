@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
-#include <numeric>
 
 #include "QtText.h"
 
@@ -59,6 +58,16 @@ class TCoolBand : public QWidget {
   }
   int ControlLeft() const { return kGripWidth + CaptionWidth(); }
   int MinWidth() const { return ControlLeft() + (FControl ? kMinControl : 0) + kEdgeWidth; }
+  // What the band is never laid out below: a control that asks for a least width (the date
+  // panel, for the date it shows) keeps it. Stored widths are not raised to it, since the
+  // control's wish changes with what it shows.
+  int LeastWidth() const {
+    return ControlLeft() + (FControl ? std::max(kMinControl, FControl->minimumWidth()) : 0) + kEdgeWidth;
+  }
+  // The width at which the whole control shows: a tool bar with all its buttons.
+  int WantedWidth() const {
+    return ControlLeft() + (FControl ? std::max(FControl->sizeHint().width(), 0) : 0) + kEdgeWidth;
+  }
   int ContentHeight() const {
     int h = FCaption->sizeHint().height();
     if (FControl) h = std::max(h, FControl->sizeHint().height());
@@ -348,22 +357,12 @@ void TCoolBar::Relayout() {
   int y = kBorderTop;
   for (const std::vector<int>& row : rows) {
     const int h = RowHeight(row);
-    std::vector<int> widths;
-    std::vector<int> minimum;
+    std::vector<TRowBand> bands;
     for (const int b : row) {
-      minimum.push_back(MinBandWidth(b));
-      widths.push_back(std::max(BandWidth(b), minimum.back()));
+      const TCoolBand* w = FBands[static_cast<std::size_t>(b)].Widget;
+      bands.push_back({BandWidth(b), w->LeastWidth(), w->WantedWidth()});
     }
-    // The last band takes the rest of the row; when the row is too narrow, the bands give
-    // way from the right, down to their smallest width.
-    const int others = std::accumulate(widths.begin(), widths.end() - 1, 0);
-    widths.back() = std::max(minimum.back(), available - others);
-    int overflow = std::accumulate(widths.begin(), widths.end(), 0) - available;
-    for (std::size_t k = widths.size(); k-- > 0 && overflow > 0;) {
-      const int cut = std::min(overflow, widths[k] - minimum[k]);
-      widths[k] -= cut;
-      overflow -= cut;
-    }
+    const std::vector<int> widths = LayoutBandRow(bands, available);
     int x = kBorderLeft;
     for (std::size_t k = 0; k < row.size(); ++k) {
       TCoolBand* w = FBands[static_cast<std::size_t>(row[k])].Widget;
@@ -394,9 +393,14 @@ QSize TCoolBar::sizeHint() const {
 }
 
 QSize TCoolBar::minimumSizeHint() const {
+  // Every band of a row keeps its least width inside the window: a band pushed past the
+  // window's edge would show a fragment of its control (the middle of the date).
   int w = 0;
-  for (int i = 0; i < BandCount(); ++i)
-    if (BandVisible(i)) w = std::max(w, MinBandWidth(i));
+  for (const std::vector<int>& row : Rows()) {
+    int rowWidth = 0;
+    for (const int b : row) rowWidth += FBands[static_cast<std::size_t>(b)].Widget->LeastWidth();
+    w = std::max(w, rowWidth);
+  }
   return {kBorderLeft + w, sizeHint().height()};
 }
 

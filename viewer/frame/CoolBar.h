@@ -3,7 +3,9 @@
 // caption and one control (a tool bar, a combo box, the date panel). The user drags a band
 // by its grip or caption to another place in its row, into another row or into a new row
 // above or below the others, and drags a band's right edge to make it wider or narrower.
-// The last band of a row takes what is left of the row.
+// While a row has room, a band whose control is cut (a tool bar with buttons behind its
+// overflow arrow) grows to show it whole, and the last band of a row takes what is left of
+// the row (LayoutBandRow).
 //
 // The bar does not decide anything about its layout's storage: Layout() reports the bands
 // as plain records and ApplyLayout() takes them back, looking the controls up by their

@@ -1,0 +1,206 @@
+// The main window in the room a desktop gives it: the title column reaches the list's right
+// edge while the other columns keep their stored widths, every category button shows once
+// the window is wide enough for it, the date panel never shows a fragment of the date, and the
+// favourite-level buttons follow the selection when the selected row goes away.
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QToolButton>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ChannelBox.h"
+#include "IniFile.h"
+#include "MainWindowTest.h"
+#include "WidgetFit.h"
+#include "frame/CoolBar.h"
+#include "qvCtrls.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString Plain(const QString& tip) {
+  QTextDocument doc;
+  doc.setHtml(tip);
+  return doc.toPlainText();
+}
+
+// The button of a tool bar whose hint reads `hint`.
+QAction* Button(TMainWin& win, const char* bar, const char* hint) {
+  for (QAction* button : Child<QToolBar>(&win, bar)->actions())
+    if (Plain(button->toolTip()) == QString::fromUtf8(hint)) return button;
+  ADD_FAILURE() << "no button " << hint << " on " << bar;
+  return nullptr;
+}
+
+class MainWindowRoomTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    // The data package a new user starts with, and a day of listings for its channels.
+    for (const char* file : {"channel.chl", "categor.ctl", "favorit.fvl", "macros.mcl"})
+      Place(fs::path(VIDORRA_SOURCE_DIR) / "resources/program/Data/Default" / file, std::string("Data/Default/") + file);
+    for (int channel = 0; channel < 6; ++channel)
+      WriteText("Data/Default/11.03.2024/channel" + std::to_string(channel) + ".vdg",
+                "[13.03.2024]\n"
+                "07:00=Новости\n"
+                "09:00=Т/с \"Тихая заводь\"\n"
+                "12:00=Футбол. Кубок Заречья\n"
+                "13:30={2}Х/ф \"Дом у реки\"\n"
+                "18:00=Погода\n");
+  }
+
+  // A main window shown at `width` x 700 and laid out.
+  std::unique_ptr<TMainWin> ShownAt(int width) const {
+    auto win = NewMainWin(false);
+    win->resize(width, 700);
+    win->show();
+    SettleWindows();
+    return win;
+  }
+};
+
+}  // namespace
+
+TEST_F(MainWindowRoomTest, TitleColumnReachesTheListsEdgeAndTheOtherColumnsKeepTheirStoredWidths) {
+  struct Case {
+    const char* name;
+    int channel;  // 0: all channels
+    int width;
+  };
+  const Case cases[] = {
+      {"all channels, wide window", 0, 1600},
+      {"one channel, wide window", 2, 1600},
+      {"all channels, ordinary window", 0, 800},
+      {"all channels, window narrower than the columns", 0, 400},
+  };
+  const int stored[5] = {22, 140, 75, 260, 230};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteText("Data/Default/desktop.cfg",
+              "[MainColumns]\nWidth0=22\nWidth1=140\nWidth2=75\nWidth3=260\nWidth4=230\n");
+    {
+      auto win = ShownAt(c.width);
+      Child<TChannelBox>(win.get(), "cbChannel")->setCurrentIndex(c.channel);
+      SettleWindows();
+      auto* list = Child<QTableView>(win.get(), "lvData");
+      QHeaderView* header = list->horizontalHeader();
+      const std::vector<int> slots = c.channel == 0 ? std::vector<int>{0, 1, 2, 4} : std::vector<int>{0, 2, 3};
+      ASSERT_EQ(header->count(), static_cast<int>(slots.size()));
+      const int title = header->count() - 1;
+      int others = 0;
+      for (int column = 0; column < title; ++column) {
+        EXPECT_EQ(header->sectionSize(column), stored[slots[static_cast<std::size_t>(column)]]) << "column " << column;
+        others += header->sectionSize(column);
+      }
+      const int room = list->viewport()->width() - others;
+      EXPECT_EQ(header->sectionSize(title), std::max(room, stored[slots.back()]));
+
+      // Growing the window widens the title with it, and only the title.
+      win->resize(c.width + 300, 700);
+      SettleWindows();
+      EXPECT_EQ(header->sectionViewportPosition(title) + header->sectionSize(title),
+                std::max(list->viewport()->width(), others + stored[slots.back()]));
+      EXPECT_EQ(header->sectionSize(0), stored[0]);
+      win->close();
+    }
+    // What the window had to spare is not taken for a width the user chose.
+    plat::TIniFile cfg("Data/Default/desktop.cfg");
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(cfg.ReadInteger("MainColumns", "Width" + std::to_string(i), -1), stored[i]) << "Width" << i;
+  }
+}
+
+TEST_F(MainWindowRoomTest, AWidenedTitleColumnIsStoredAsTheUserLeftIt) {
+  {
+    auto win = ShownAt(500);
+    QHeaderView* header = Child<QTableView>(win.get(), "lvData")->horizontalHeader();
+    header->resizeSection(header->count() - 1, 900);
+    SettleWindows();
+    EXPECT_EQ(header->sectionSize(header->count() - 1), 900);
+    win->close();
+  }
+  plat::TIniFile cfg("Data/Default/desktop.cfg");
+  EXPECT_EQ(cfg.ReadInteger("MainColumns", "Width4", -1), 900);
+}
+
+TEST_F(MainWindowRoomTest, EveryCategoryButtonShowsWhenTheWindowHasRoomForIt) {
+  for (const int width : {1200, 1600}) {
+    SCOPED_TRACE(width);
+    auto win = ShownAt(width);
+    auto* bar = Child<QToolBar>(win.get(), "tbTypes");
+    for (const char* name : {"tbTypes", "tbIssue"}) {
+      QToolBar* tools = Child<QToolBar>(win.get(), name);
+      for (QAction* button : tools->actions()) {
+        if (!button->isVisible()) continue;  // a level or category switched off
+        QWidget* shown = tools->widgetForAction(button);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->isVisible()) << name << ": " << Plain(button->toolTip()).toStdString()
+                                        << " waits behind the overflow arrow";
+      }
+    }
+    EXPECT_TRUE(bar->widgetForAction(Child<QAction>(win.get(), "tbEsc"))->isVisible());
+    // The room is lent, not stored: the bands keep the widths they are stored with.
+    EXPECT_EQ(win->CoolBar()->Layout(), BuiltInBands());
+  }
+}
+
+TEST_F(MainWindowRoomTest, DatePanelShowsTheWholeDateAtEveryWidth) {
+  for (const int width : {0, 500, 800, 1200}) {
+    SCOPED_TRACE(width);
+    auto win = ShownAt(std::max(width, 100));
+    if (width == 0) {
+      win->resize(win->minimumSizeHint().width(), 700);
+      SettleWindows();
+    }
+    auto* date = Child<TQVPanel>(win.get(), "stDate");
+    const QString caption = date->text().trimmed();
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("13 марта 2024"))) << caption.toStdString();
+    EXPECT_GE(date->contentsRect().width(), date->fontMetrics().horizontalAdvance(caption)) << "at " << win->width();
+    // The whole panel lies inside the window.
+    EXPECT_LE(date->mapTo(win.get(), QPoint(date->width(), 0)).x(), win->width()) << "at " << win->width();
+    if (width >= 1200) {
+      EXPECT_TRUE(caption.endsWith(QStringLiteral("(Среда)"))) << caption.toStdString();
+    }
+  }
+}
+
+TEST_F(MainWindowRoomTest, LevelButtonsFollowTheSelectionWhenItsRowGoesAway) {
+  struct Case {
+    const char* name;
+    std::function<void(TMainWin&)> dropRow;
+  };
+  const Case cases[] = {
+      {"a category filter", [](TMainWin& w) { Button(w, "tbTypes", "Спорт")->trigger(); }},
+      {"a macro", [](TMainWin& w) { Button(w, "tbTools", "Спорт")->trigger(); }},
+      {"another day", [](TMainWin& w) { Child<QAction>(&w, "tbDay0")->trigger(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto win = ShownAt(1000);
+    const int row = RowOf(*win, "Х/ф \"Дом у реки\"");
+    ASSERT_GE(row, 0);
+    win->SelectRow(row);
+    QAction* cool = Child<QAction>(win.get(), "tbCool");
+    ASSERT_TRUE(cool->isChecked()) << "the marked programme shows its level";
+    ASSERT_TRUE(cool->isEnabled());
+
+    c.dropRow(*win);
+    ASSERT_EQ(RowOf(*win, "Х/ф \"Дом у реки\""), -1) << "the row must be gone";
+    ASSERT_EQ(win->SelectedRow(), -1);
+    for (const char* name : {"tbNormal", "tbGood", "tbCool"}) {
+      QAction* button = Child<QAction>(win.get(), name);
+      EXPECT_FALSE(button->isEnabled()) << name;
+      EXPECT_FALSE(button->isChecked()) << name << " still shown pressed";
+    }
+    for (QAction* item : Child<QMenu>(win.get(), "pMainList")->actions())
+      EXPECT_FALSE(item->isChecked()) << item->text().toStdString();
+  }
+}
