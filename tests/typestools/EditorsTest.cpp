@@ -30,6 +30,7 @@
 #include "MainWin.h"
 #include "MainWindowTest.h"
 #include "MessageBox.h"
+#include "Resources.h"
 #include "TempDir.h"
 #include "Tools.h"
 #include "Types.h"
@@ -43,6 +44,7 @@ class EditorsTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
+    InitVidorraResources();  // the tool-bar and default pictures
     WriteText("Data/Default/channel.chl", "Первый = ch1.vdg\n");
     WriteText("Data/Default/11.03.2024/ch1.vdg", "[13.03.2024]\n07:00=Новости дня\n");
   }
@@ -252,6 +254,36 @@ TEST_F(EditorsTest, DeletingACategoryAsksOnlyWhenItHasStoredPhrases) {
   EXPECT_EQ(answers.Requests().size(), 1u);
   ASSERT_EQ(types->topLevelItemCount(), 2);
   EXPECT_TRUE(types->topLevelItem(1)->isSelected());  // the last row, as the deleted was last
+}
+
+TEST_F(EditorsTest, SaveTakesTheShownPhrasesAndLoadReplacesTheList) {
+  WriteText("Data/Default/categor.ctl", "А = , а\n");
+  WriteText("Data/Default/other.ctl", "Икс = , икс|игрек;зет\nЭль = , эль\n");
+  TTypesWin w([](QWidget*, const QString&, std::string& is, std::string& notIs) {
+    is = "new";
+    notIs = "old";
+    return true;
+  });
+  auto* types = Child<QTreeWidget>(&w, "lvTypes");
+  auto* words = Child<QTreeWidget>(&w, "lvWords");
+  types->topLevelItem(0)->setSelected(true);
+  w.tbWordsAddClick();
+
+  const std::filesystem::path saved = ProgramFolder() / "Data/Default/saved";
+  plat::ScopedFileDialogAnswers files({{true, QString::fromStdString(saved.string()), 0},
+                                       {true, QString::fromStdString((ProgramFolder() / "Data/Default/other.ctl").string()), 0}});
+  w.tbTypesSaveClick();
+  EXPECT_EQ(Records("Data/Default/saved.ctl"), (Lines{"А = , а;new|old"}));
+  EXPECT_FALSE(std::filesystem::exists(saved));
+
+  w.tbTypesLoadClick();
+  ASSERT_EQ(types->topLevelItemCount(), 2);
+  EXPECT_EQ(types->topLevelItem(0)->text(1), QStringLiteral("Икс"));
+  ASSERT_EQ(words->topLevelItemCount(), 2);
+  EXPECT_EQ(words->topLevelItem(0)->text(1), QStringLiteral("игрек"));
+  EXPECT_EQ(words->topLevelItem(1)->text(0), QStringLiteral("зет"));
+  // The data package's own list stays as it was until OK.
+  EXPECT_EQ(Records("Data/Default/categor.ctl"), (Lines{"А = , а"}));
 }
 
 // ---- Macro editor ----------------------------------------------------------------------
