@@ -184,11 +184,39 @@ bool WriteChannels(std::string_view fileName, std::vector<TChannelRow>& rows) {
   return plat::WriteListFile(CatalogueWritePath(fileName), "Channels", lines);
 }
 
+// ---- Names and fields ---------------------------------------------------------------
+
+namespace {
+
+bool IsNameLead(char c) { return c == '@' || c == '_' || c == ';' || c == '\\'; }
+
+}  // namespace
+
+std::string EscapeRecordName(std::string_view name) {
+  std::string out;
+  if (!name.empty() && IsNameLead(name.front())) out.push_back('\\');
+  out += EscapeText(name, "=");
+  return out;
+}
+
+std::string UnescapeRecordName(std::string_view name) {
+  if (name.size() >= 2 && name[0] == '\\' && IsNameLead(name[1])) name.remove_prefix(1);
+  return std::string(name);
+}
+
+std::string EscapeField(std::string_view field) {
+  std::string out = EscapeText(field, ",");
+  if (!out.empty() && out.back() == '\\') out.push_back(' ');
+  return out;
+}
+
 // ---- Categories ---------------------------------------------------------------------
 
-std::vector<TType> ReadTypes() {
+std::vector<TType> ReadTypes() { return ReadTypes(kTypeFile); }
+
+std::vector<TType> ReadTypes(std::string_view fileName) {
   std::vector<TType> types;
-  for (const std::string& line : ReadCatalogueLines(kTypeFile)) {
+  for (const std::string& line : ReadCatalogueLines(fileName)) {
     std::string_view rest = line;
     const bool disabled = !rest.empty() && rest.front() == '@';
     if (disabled) rest.remove_prefix(1);
@@ -199,7 +227,7 @@ std::vector<TType> ReadTypes() {
     CutRecordLine(rest, name, value);
     if (name.empty()) continue;
     TType type;
-    type.FTitle = std::move(name);
+    type.FTitle = UnescapeRecordName(name);
     type.FLogo = NextField(value);
     type.FWords = std::move(value);  // the rest of the line, escapes and all
     type.FBlackList = blackList;
@@ -213,10 +241,70 @@ std::string TypeLine(const TType& type) {
   std::string line;
   if (!type.FEnabled) line += '@';
   if (type.FBlackList) line += '_';
-  line += type.FTitle + " = " + type.FLogo + ", " + type.FWords;
+  line += EscapeRecordName(type.FTitle) + " = " + EscapeField(type.FLogo) + ", " + type.FWords;
   CutLineEnd(line, " ,;");
   return line;
 }
+
+namespace {
+
+// Blanks, ";" and "|" off the end; a "|" with a "\\" in front is text and stays.
+void CutWordsEnd(std::string& words) {
+  while (!words.empty()) {
+    const char c = words.back();
+    if (c == '|' && words.size() >= 2 && words[words.size() - 2] == '\\') break;
+    if (c != ' ' && c != ';' && c != '|') break;
+    words.pop_back();
+  }
+}
+
+std::string EntryText(const TKeyPhraseRow& row) {
+  std::string entry = EscapeText(row.contains, "|");
+  const std::string notContains = Trim(row.notContains);
+  if (!notContains.empty()) {
+    if (!entry.empty() && entry.back() == '\\') entry.push_back(' ');
+    entry += "|" + notContains;
+  }
+  return entry;
+}
+
+}  // namespace
+
+std::vector<TKeyPhraseRow> SplitTypeWords(std::string_view words) {
+  std::vector<TKeyPhraseRow> rows;
+  std::size_t start = 0;
+  while (start <= words.size()) {
+    std::size_t semi = words.find(';', start);
+    if (semi == std::string_view::npos) semi = words.size();
+    const std::string entry = Trim(words.substr(start, semi - start));
+    TKeyPhraseRow row;
+    SplitAt(entry, '|', row.contains, row.notContains);
+    row.contains = Trim(row.contains);
+    row.notContains = Trim(row.notContains);
+    if (!row.contains.empty() || !row.notContains.empty()) rows.push_back(std::move(row));
+    start = semi + 1;
+  }
+  return rows;
+}
+
+std::string JoinTypeWords(const std::vector<TKeyPhraseRow>& rows) {
+  std::string words;
+  for (const TKeyPhraseRow& row : rows) {
+    words += EntryText(row);
+    if (!words.empty()) words += ';';
+  }
+  CutWordsEnd(words);
+  return words;
+}
+
+void AppendTypeWords(std::string& words, const TKeyPhraseRow& row) {
+  const std::string entry = EntryText(row);
+  if (entry.empty()) return;
+  words += ";" + entry;
+  CutWordsEnd(words);
+}
+
+bool KeyPhraseTextAllowed(std::string_view text) { return text.find(';') == std::string_view::npos; }
 
 bool WriteTypes(std::string_view fileName, const std::vector<TType>& types) {
   if (types.empty()) return true;
@@ -255,7 +343,7 @@ std::vector<TMacros> ReadMacros() {
     CutRecordLine(line, name, value);
     if (name.empty()) continue;
     TMacros macro;
-    macro.FTitle = std::move(name);
+    macro.FTitle = UnescapeRecordName(name);
     macro.FLogo = NextField(value);
     // The stored line breaks join the command lines with nothing between them.
     macro.FCommands = plat::AnsiUpperCase(DeleteChars(value, "|"));
@@ -274,10 +362,36 @@ std::vector<TMacroRow> ReadMacroRows(std::string_view fileName) {
     std::string name, value;
     CutRecordLine(rest, name, value);
     if (name.empty()) continue;
-    row.macro.FTitle = std::move(name);
+    row.macro.FTitle = UnescapeRecordName(name);
     row.macro.FLogo = NextField(value);
     row.macro.FCommands = std::move(value);
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+std::string ToCrLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out.push_back('\r');
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+std::string MacroLine(const TMacroRow& row) {
+  std::string line = row.enabled ? "" : "@";
+  line += EscapeRecordName(row.macro.FTitle) + " = " + EscapeField(row.macro.FLogo) + ", " +
+          FoldLines(ToCrLf(row.macro.FCommands));
+  CutLineEnd(line, " ,;");
+  return line;
+}
+
+bool WriteMacros(std::string_view fileName, const std::vector<TMacroRow>& rows) {
+  if (rows.empty()) return true;
+  std::vector<std::string> lines;
+  lines.reserve(rows.size());
+  for (const TMacroRow& row : rows) lines.push_back(MacroLine(row));
+  return plat::WriteListFile(CatalogueWritePath(fileName), "Macros", lines);
 }

@@ -86,15 +86,53 @@ std::string ChannelLine(const TChannelRow& row);
 // which it keeps. Nothing is written, and true returned, for an empty list.
 bool WriteChannels(std::string_view fileName, std::vector<TChannelRow>& rows);
 
+// ---- Names and fields that any typed text survives ---------------------------------
+
+// A record name as written: a leading "@", "_", ";" or "\" (which a reader would take for a
+// prefix, a comment or an escape) gets a "\" in front, and every "=" is written "\=".
+std::string EscapeRecordName(std::string_view name);
+// The reader's side for a name already cut from its line ("\=" resolved): the "\" in front
+// of a leading "@", "_", ";" or "\" is dropped.
+std::string UnescapeRecordName(std::string_view name);
+// A field that more fields follow: every "," written "\,", and a blank after a trailing
+// "\", which would otherwise escape the separating comma.
+std::string EscapeField(std::string_view field);
+
 // ---- Categories ---------------------------------------------------------------------
 
 // Every category of categor.ctl in file order, disabled ones included.
 std::vector<TType> ReadTypes();
-// "@" (disabled) "_" (black list) title " = " logo ", " words, trailing blanks, "," and ";" cut.
+// The same for any category list file: a name without a folder part by the location rule
+// above, a name with one as it is.
+std::vector<TType> ReadTypes(std::string_view fileName);
+// "@" (disabled) "_" (black list) title " = " logo ", " words, trailing blanks, "," and ";"
+// cut. The title and the logo are escaped as above; the words are written as they stand
+// (JoinTypeWords makes them).
 std::string TypeLine(const TType& type);
 // Writes nothing (and leaves an existing file alone) for an empty list; true then. False
 // when the file could not be written.
 bool WriteTypes(std::string_view fileName, const std::vector<TType>& types);
+
+// One entry of a key-phrase list: the words a title must contain and those it must not.
+struct TKeyPhraseRow {
+  std::string contains;
+  std::string notContains;
+  bool operator==(const TKeyPhraseRow&) const = default;
+};
+// The entries of a key-phrase list: cut at every ";", each entry trimmed and cut at its
+// first unescaped "|" ("\|" in the contains side is a "|"), both sides trimmed; an entry
+// with both sides empty is left out.
+std::vector<TKeyPhraseRow> SplitTypeWords(std::string_view words);
+// The entries back into a list: the contains side ("|" escaped, a blank after a trailing
+// "\"), "|" and the trimmed not-contains side when there is one, ";" after each once the
+// text is not empty; trailing blanks, ";" and unescaped "|" cut. A ";" has no escape: an
+// entry holding one reads back as two (KeyPhraseTextAllowed).
+std::string JoinTypeWords(const std::vector<TKeyPhraseRow>& rows);
+// An entry moved in from elsewhere: ";" + the entry, then the trailing cut above. Nothing
+// changes when both sides are empty.
+void AppendTypeWords(std::string& words, const TKeyPhraseRow& row);
+// A text may stand in an entry when it holds no ";", the separator of entries.
+bool KeyPhraseTextAllowed(std::string_view text);
 
 // ---- Favourites ---------------------------------------------------------------------
 
@@ -118,3 +156,12 @@ struct TMacroRow {
   bool enabled = true;
 };
 std::vector<TMacroRow> ReadMacroRows(std::string_view fileName);
+// "@" (disabled) title " = " logo ", " command text folded ("|" for each line break; a text
+// with bare LF line ends, as text widgets give it, is first turned into CR LF), trailing
+// blanks, "," and ";" cut. Title and logo escaped as above.
+std::string MacroLine(const TMacroRow& row);
+// Writes nothing (and leaves an existing file alone) for an empty list; true then. False
+// when the file could not be written.
+bool WriteMacros(std::string_view fileName, const std::vector<TMacroRow>& rows);
+// LF line ends (with or without CR before them) as CR LF.
+std::string ToCrLf(std::string_view text);

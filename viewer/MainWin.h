@@ -160,6 +160,12 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   // One macro action (1..14); with refresh the list is rebuilt afterwards.
   void RunAction(int index, bool refresh, const std::string& argument);
 
+  // ---- Category and macro editors (MainWinTypes.cpp) ---------------------------------
+  // The category editor; after OK the categories are read again, the bands kept.
+  void mOptionsTypesClick();
+  // The macro editor; after OK the macro bar is rebuilt, the bands kept.
+  void mOptionsToolsClick();
+
   // ---- Weeks, days and listings ------------------------------------------------------
   void ReadWeek();
   void WeekNow(bool registerFlag, TDateTime wanted, TDateTime fallback);

@@ -210,10 +210,12 @@ void TMainWin::CreateMenus() {
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
   Item(mOptions, "mOptionsFavorits", QStringLiteral("Любимые передачи..."), im, imFavorites, false)
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-  Item(mOptions, "mOptionsTypes", QStringLiteral("Классификация передач..."), im, imCategories, false)
-      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
-  Item(mOptions, "mOptionsTools", QStringLiteral("Панель макросов..."), im, imMacros, false)
-      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+  QAction* mOptionsTypes = Item(mOptions, "mOptionsTypes", QStringLiteral("Классификация передач..."), im, imCategories);
+  mOptionsTypes->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+  connect(mOptionsTypes, &QAction::triggered, this, &TMainWin::mOptionsTypesClick);
+  QAction* mOptionsTools = Item(mOptions, "mOptionsTools", QStringLiteral("Панель макросов..."), im, imMacros);
+  mOptionsTools->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+  connect(mOptionsTools, &QAction::triggered, this, &TMainWin::mOptionsToolsClick);
   mFile->addSeparator();
   connect(Item(mFile, "mFileExit", QStringLiteral("Выход"), im, imExit), &QAction::triggered, this,
           &TMainWin::mFileExitClick);

@@ -97,8 +97,11 @@ TEST_F(FrameTest, MenuBarBandsAndProgrammeButtonsAsBuilt) {
   for (const char* name : {"tbAddFavor", "tbNormal", "tbGood", "tbCool"})
     EXPECT_TRUE(Child<QAction>(win.get(), name)->isEnabled()) << name;
   for (const char* name : {"tbAddRemind", "tbSearch", "tbAdvSearch", "mOptionsMain", "mOptionsChannels",
-                           "mOptionsFavorits", "mOptionsTypes", "mOptionsTools", "mSearchAdv", "mPAdvFind"})
+                           "mOptionsFavorits", "mSearchAdv", "mPAdvFind"})
     EXPECT_FALSE(Child<QAction>(win.get(), name)->isEnabled()) << name;
+  // The category and macro editors open from the menu at any time.
+  for (const char* name : {"mOptionsTypes", "mOptionsTools"})
+    EXPECT_TRUE(Child<QAction>(win.get(), name)->isEnabled()) << name;
   EXPECT_TRUE(Child<QAction>(win.get(), "mHelpUpdate")->isEnabled());
 }
 

@@ -1,0 +1,82 @@
+#pragma once
+// TItemTypeWin: one category (title, black-list flag, logo) or, after InitMacros, one macro
+// (title, logo). The dialog stores nothing: its caller fills it, shows it and, after OK,
+// reads the title, the flag and the logo spec (LogoSpec).
+#include <QComboBox>
+#include <QDialog>
+#include <memory>
+#include <string>
+
+namespace Ui {
+class TItemTypeWin;
+}
+
+// The library box: tells when its list is about to open, so the list can be refilled then.
+class TLibraryBox : public QComboBox {
+  Q_OBJECT
+ public:
+  using QComboBox::QComboBox;
+  void showPopup() override;
+ Q_SIGNALS:
+  void popupOpening();
+};
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+class TItemTypeWin : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TItemTypeWin(QWidget* parent = nullptr);
+  ~TItemTypeWin() override;
+
+  // The macro form; N from 1 to 9 proposes "default.vdl:M<N>", -1 leaves the pictures as
+  // they are, anything else gives the default macro picture.
+  void InitMacros(int N);
+  // The image box filled from a logo (its picture chosen), the library box with the
+  // logo's file part.
+  void LoadImages(const std::string& LogoSpec);
+  void DisposeImages();
+
+  // What the caller reads after OK: the title as typed, the black-list flag, and the logo
+  // made of the library box and the chosen picture's name.
+  std::string Title() const;
+  bool BlackList() const;
+  std::string LogoSpec() const;
+  int Kind() const { return FKind; }
+
+  // The handlers of the logo group.
+  void eImageDropDown();
+  void eImageChange();
+  void sbApplyImageClick();
+  void sbLoadImageClick();
+  void sbClearClick();
+
+  QGroupBox* gb1;
+  QLineEdit* eTitle;
+  QCheckBox* cbNegative;
+  QGroupBox* gbLogo;
+  TLibraryBox* eImage;
+  QComboBox* cbImages;
+  QToolButton* sbLoadImage;
+  QToolButton* sbApplyImage;
+  QToolButton* sbClear;
+  QPushButton* bOK;
+  QPushButton* bCancel;
+  QPushButton* bHelp;
+
+ protected:
+  void done(int result) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void eTitleChange();
+
+  std::unique_ptr<Ui::TItemTypeWin> ui;
+  int FKind = 1;
+  bool FListDropped = false;
+  bool FClosed = false;
+};
