@@ -4,8 +4,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "Resources.h"
+
 void EditorsTest::SetUp() {
   MainWindowTest::SetUp();
+  // The tool buttons' pictures and the default channel picture.
+  InitVidorraResources();
   WriteText("Data/Default/channel.chl",
             ";Channels List\n;Vidorra 2.1\n;(c) test\n\n"
             "Ясень = yasen.vdg\n"
