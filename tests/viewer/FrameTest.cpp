@@ -96,9 +96,11 @@ TEST_F(FrameTest, MenuBarBandsAndProgrammeButtonsAsBuilt) {
   win->SelectRow(0);
   for (const char* name : {"tbAddFavor", "tbNormal", "tbGood", "tbCool"})
     EXPECT_TRUE(Child<QAction>(win.get(), name)->isEnabled()) << name;
-  for (const char* name : {"tbAddRemind", "tbSearch", "tbAdvSearch", "mOptionsMain", "mOptionsChannels",
-                           "mOptionsFavorits", "mOptionsTypes", "mOptionsTools", "mSearchAdv", "mPAdvFind"})
+  for (const char* name : {"tbAddRemind", "tbSearch", "tbAdvSearch", "mOptionsMain", "mOptionsTypes",
+                           "mOptionsTools", "mSearchAdv", "mPAdvFind"})
     EXPECT_FALSE(Child<QAction>(win.get(), name)->isEnabled()) << name;
+  for (const char* name : {"mOptionsChannels", "mOptionsFavorits"})
+    EXPECT_TRUE(Child<QAction>(win.get(), name)->isEnabled()) << name;
   EXPECT_TRUE(Child<QAction>(win.get(), "mHelpUpdate")->isEnabled());
 }
 
