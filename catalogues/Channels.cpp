@@ -217,7 +217,11 @@ TChannWin::TChannWin(QWidget* parent) : QDialog(parent), ui(new Ui::TChannWin) {
   FormCreate();
 }
 
-TChannWin::~TChannWin() = default;
+TChannWin::~TChannWin() {
+  // The list goes with the window's children, after this object: what it reports on its
+  // way out is for no one.
+  lvChannels->disconnect(this);
+}
 
 void TChannWin::FormCreate() {
   if (parentWidget()) move(parentWidget()->frameGeometry().center() - rect().center());

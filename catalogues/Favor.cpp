@@ -118,7 +118,11 @@ TFavorWin::TFavorWin(const TFavorWords& words, const TImageList* levelImages, QW
   FormCreate();
 }
 
-TFavorWin::~TFavorWin() = default;
+TFavorWin::~TFavorWin() {
+  // The list goes with the window's children, after this object: what it reports on its
+  // way out is for no one.
+  lvFavor->disconnect(this);
+}
 
 void TFavorWin::FormCreate() {
   if (parentWidget()) move(parentWidget()->frameGeometry().center() - rect().center());
