@@ -155,14 +155,42 @@ bool IsSafeListingFileName(std::string_view fileName) {
   return !plat::AnsiSameText(fileName, "dir.crc");
 }
 
+namespace {
+
+// A field as the reader gives it back: "," escaped, and a blank after a closing "\" so it
+// cannot escape the separator that follows it (the reader trims the blank away).
+std::string ChannelField(std::string_view text) {
+  std::string field = EscapeText(text, ",");
+  if (!field.empty() && field.back() == '\\') field += ' ';
+  return field;
+}
+
+bool HasChannelFile(const std::vector<TChannelRow>& rows, std::string_view fileName) {
+  for (const TChannelRow& row : rows)
+    if (plat::AnsiSameText(row.channel.FFileName, fileName)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string NewChannelFileName(const std::vector<TChannelRow>& rows, std::size_t position) {
+  for (std::size_t n = position;; ++n) {
+    std::string name = "channel" + std::to_string(n) + ".vdg";
+    if (!HasChannelFile(rows, name)) return name;
+  }
+}
+
 std::string ChannelLine(const TChannelRow& row) {
   const TChannel& c = row.channel;
   std::string line = row.enabled ? "" : "@";
-  line += row.name + " = " + c.FFileName;
-  line += c.FLogo.empty() ? std::string(",") : ", " + c.FLogo;
+  // The reader turns "\=" of the name back into "="; the blank before " = " keeps a closing
+  // "\\" from escaping the cut.
+  line += EscapeText(row.name, "=") + " = " + ChannelField(c.FFileName);
+  line += c.FLogo.empty() ? std::string(",") : ", " + ChannelField(c.FLogo);
   line += c.FTimeShift == 0 ? std::string(",") : ", " + std::to_string(c.FTimeShift);
   line += c.FIgnore ? std::string(", ") + BoolToDigit(true) : std::string(",");
-  line += c.FDescription.empty() ? std::string(",") : ", " + EscapeText(c.FDescription, ",");
+  line += c.FDescription.empty() ? std::string(",") : ", " + ChannelField(c.FDescription);
+  // The synonyms are the rest of the line: a closing "\" escapes nothing there.
   if (!c.FSynonyms.empty()) line += ", " + EscapeText(c.FSynonyms, ",");
   // An escaped comma is part of the text, so it ends the cut.
   while (!line.empty() && (line.back() == ' ' || line.back() == ',')) {
@@ -174,13 +202,13 @@ std::string ChannelLine(const TChannelRow& row) {
 
 bool WriteChannels(std::string_view fileName, std::vector<TChannelRow>& rows) {
   if (rows.empty()) return true;
+  // Two channels never share a listing file: a row without one gets the first free
+  // "channel<n>.vdg" from its own position on.
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].channel.FFileName.empty()) rows[i].channel.FFileName = NewChannelFileName(rows, i);
   std::vector<std::string> lines;
   lines.reserve(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    TChannelRow& row = rows[i];
-    if (row.channel.FFileName.empty()) row.channel.FFileName = "channel" + std::to_string(i) + ".vdg";
-    lines.push_back(ChannelLine(row));
-  }
+  for (const TChannelRow& row : rows) lines.push_back(ChannelLine(row));
   return plat::WriteListFile(CatalogueWritePath(fileName), "Channels", lines);
 }
 

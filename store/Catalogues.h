@@ -78,12 +78,18 @@ struct TChannelRow {
   bool enabled = true;
   TChannel channel;
 };
+// The first "channel<n>.vdg" with n from position on that no row's file uses (compared
+// ignoring letter case).
+std::string NewChannelFileName(const std::vector<TChannelRow>& rows, std::size_t position);
 // The line of one row: "@" for a disabled row, "Name = file", then logo, shift (only when
-// not 0), ignore flag "1", description and synonyms ("," escaped); an empty field is a bare
-// ","; trailing blanks and commas are cut, an escaped comma ending the text stays.
+// not 0), ignore flag "1", description and synonyms; an empty field is a bare ","; trailing
+// blanks and commas are cut, an escaped comma ending the text stays. Everything reads back
+// as written: "=" in the name and "," in every field are escaped, and a field that ends
+// with "\" gets a blank before the next separator.
 std::string ChannelLine(const TChannelRow& row);
-// Writes the rows as a channel list. A row without a file name gets "channel<position>.vdg",
-// which it keeps. Nothing is written, and true returned, for an empty list.
+// Writes the rows as a channel list. A row without a file name gets the first free
+// "channel<n>.vdg" from its position on (NewChannelFileName), which it keeps. Nothing is
+// written, and true returned, for an empty list.
 bool WriteChannels(std::string_view fileName, std::vector<TChannelRow>& rows);
 
 // ---- Names and fields that any typed text survives ---------------------------------

@@ -243,6 +243,13 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   void mFilePrintSetupClick();
   // The printer both commands share, made on first use and kept for the run.
   QPrinter& Printer();
+  // ---- Channel and favourites editors (MainWinChannels.cpp, MainWinFavorEdit.cpp) ------
+  void mOptionsChannelsClick();
+  void mOptionsFavoritsClick();
+  // After the editors' OK: the channels read again, the selected index kept while it
+  // exists; the favourite levels taken, written and the marks renewed.
+  void ChannelsEdited();
+  void FavoritesEdited(const TFavorWords& words);
 
   // ---- IHostSide (the plug-in API's view of the window) ------------------------------
   const TChannelList& Channels() const override { return FChannels; }

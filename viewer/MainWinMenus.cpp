@@ -206,10 +206,13 @@ void TMainWin::CreateMenus() {
   mOptions->menuAction()->setIcon(im->Icon(imOptions));
   Item(mOptions, "mOptionsMain", QStringLiteral("Настройка программы..."), im, imOptions, false)
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  Item(mOptions, "mOptionsChannels", QStringLiteral("Каналы..."), im, imChannels, false)
-      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-  Item(mOptions, "mOptionsFavorits", QStringLiteral("Любимые передачи..."), im, imFavorites, false)
-      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+  QAction* mOptionsChannels = Item(mOptions, "mOptionsChannels", QStringLiteral("Каналы..."), im, imChannels);
+  mOptionsChannels->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+  connect(mOptionsChannels, &QAction::triggered, this, &TMainWin::mOptionsChannelsClick);
+  QAction* mOptionsFavorits =
+      Item(mOptions, "mOptionsFavorits", QStringLiteral("Любимые передачи..."), im, imFavorites);
+  mOptionsFavorits->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+  connect(mOptionsFavorits, &QAction::triggered, this, &TMainWin::mOptionsFavoritsClick);
   QAction* mOptionsTypes = Item(mOptions, "mOptionsTypes", QStringLiteral("Классификация передач..."), im, imCategories);
   mOptionsTypes->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
   connect(mOptionsTypes, &QAction::triggered, this, &TMainWin::mOptionsTypesClick);

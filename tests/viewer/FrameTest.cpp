@@ -96,11 +96,10 @@ TEST_F(FrameTest, MenuBarBandsAndProgrammeButtonsAsBuilt) {
   win->SelectRow(0);
   for (const char* name : {"tbAddFavor", "tbNormal", "tbGood", "tbCool"})
     EXPECT_TRUE(Child<QAction>(win.get(), name)->isEnabled()) << name;
-  for (const char* name : {"tbAddRemind", "tbSearch", "tbAdvSearch", "mOptionsMain", "mOptionsChannels",
-                           "mOptionsFavorits", "mSearchAdv", "mPAdvFind"})
+  for (const char* name : {"tbAddRemind", "tbSearch", "tbAdvSearch", "mOptionsMain", "mSearchAdv", "mPAdvFind"})
     EXPECT_FALSE(Child<QAction>(win.get(), name)->isEnabled()) << name;
-  // The category and macro editors open from the menu at any time.
-  for (const char* name : {"mOptionsTypes", "mOptionsTools"})
+  // The catalogue editors open from the menu at any time.
+  for (const char* name : {"mOptionsChannels", "mOptionsFavorits", "mOptionsTypes", "mOptionsTools"})
     EXPECT_TRUE(Child<QAction>(win.get(), name)->isEnabled()) << name;
   EXPECT_TRUE(Child<QAction>(win.get(), "mHelpUpdate")->isEnabled());
 }

@@ -12,9 +12,13 @@ class TOwnerDrawComboBox : public QComboBox {
   using TDrawItem = std::function<void(QPainter& painter, const QRect& rect, int index)>;
 
   TOwnerDrawComboBox(int itemHeight, int dropDownCount, QWidget* parent = nullptr);
+  // As a form creates it: rows of 16 pixels and 19 lines until SetItemHeight and
+  // setMaxVisibleItems say otherwise.
+  explicit TOwnerDrawComboBox(QWidget* parent = nullptr) : TOwnerDrawComboBox(16, 19, parent) {}
 
   void SetDrawItem(TDrawItem draw) { FDrawItem = std::move(draw); }
   int ItemHeight() const { return FItemHeight; }
+  void SetItemHeight(int height) { FItemHeight = height; }
   // Paints one entry as the list and the closed box do: background, then the owner's drawing.
   void PaintItem(QPainter& painter, const QRect& rect, int index, const QPalette& palette, bool selected) const;
 

@@ -1,87 +1,48 @@
 #include "ItFavorWin.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QRegularExpressionValidator>
 
 #include "Dates.h"
-#include "FormPos.h"
 #include "ImageList.h"
 #include "OwnerDrawComboBox.h"
 #include "QtText.h"
+#include "WindowFit.h"
+#include "WindowPlace.h"
+#include "ui_ItFavorWin.h"
 
 namespace {
 const char* const kPlaceName = "WordsItem";
 constexpr int kItemHeight = 16;
 constexpr int kDropDownCount = 19;
-
-QString Hint(const char* first) {
-  return QString::fromUtf8(first) + QLatin1Char('\n') + QStringLiteral("телепередачи. Разделяются запятыми.");
-}
 }  // namespace
 
-TItFavorWin::TItFavorWin(QWidget* parent, const TImageList* images) : QDialog(parent), FImages(images) {
-  setObjectName(QStringLiteral("ItFavorWin"));
-  setWindowTitle(QStringLiteral("Новая запись"));
+TItFavorWin::TItFavorWin(QWidget* parent, const TImageList* images)
+    : QDialog(parent), ui(new Ui::TItFavorWin), FImages(images) {
+  ui->setupUi(this);
   setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  eIs = ui->eIs;
+  eNotIs = ui->eNotIs;
+  lTypes = ui->lTypes;
+  cbTypes = ui->cbTypes;
+  bOK = ui->bOK;
+  bCancel = ui->bCancel;
+  bHelp = ui->bHelp;
+  gbTypes = ui->gbTypes;
 
-  auto* gbWords = new QGroupBox(QStringLiteral("Ключевые фразы"), this);
-  auto* lIs = new QLabel(QStringLiteral("Содержит:"), gbWords);
-  auto* lNotIs = new QLabel(QStringLiteral("Не содержит:"), gbWords);
-  eIs = new QLineEdit(gbWords);
-  eIs->setObjectName(QStringLiteral("eIs"));
-  eNotIs = new QLineEdit(gbWords);
-  eNotIs->setObjectName(QStringLiteral("eNotIs"));
-  const QString isHint = Hint("Слова которые должны быть в названии");
-  const QString notIsHint = Hint("Слова которые не должны быть в названии");
-  lIs->setToolTip(isHint);
-  eIs->setToolTip(isHint);
-  lNotIs->setToolTip(notIsHint);
-  eNotIs->setToolTip(notIsHint);
-  lIs->setBuddy(eIs);
-  lNotIs->setBuddy(eNotIs);
-  auto* words = new QGridLayout(gbWords);
-  words->addWidget(lIs, 0, 0);
-  words->addWidget(eIs, 0, 1);
-  words->addWidget(lNotIs, 1, 0);
-  words->addWidget(eNotIs, 1, 1);
-
-  gbTypes = new QGroupBox(this);
-  lTypes = new QLabel(QStringLiteral("Степень любимости телепередачи:"), gbTypes);
-  lTypes->setObjectName(QStringLiteral("lTypes"));
-  cbTypes = new TOwnerDrawComboBox(kItemHeight, kDropDownCount, gbTypes);
-  cbTypes->setObjectName(QStringLiteral("cbTypes"));
+  const auto* noSemicolon = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^;]*")), this);
+  eIs->setValidator(noSemicolon);
+  eNotIs->setValidator(noSemicolon);
+  cbTypes->SetItemHeight(kItemHeight);
+  cbTypes->setMaxVisibleItems(kDropDownCount);
   cbTypes->SetDrawItem([this](QPainter& painter, const QRect& rect, int index) { cbTypesDrawItem(painter, rect, index); });
-  lTypes->setBuddy(cbTypes);
-  auto* types = new QVBoxLayout(gbTypes);
-  types->addWidget(lTypes);
-  types->addWidget(cbTypes);
-
-  bOK = new QPushButton(QStringLiteral("OK"), this);
-  bOK->setObjectName(QStringLiteral("bOK"));
-  bOK->setDefault(true);
-  bCancel = new QPushButton(QStringLiteral("Отмена"), this);
-  bCancel->setObjectName(QStringLiteral("bCancel"));
-  bHelp = new QPushButton(QStringLiteral("Помощь"), this);
-  bHelp->setObjectName(QStringLiteral("bHelp"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(bOK);
-  buttons->addWidget(bCancel);
-  buttons->addWidget(bHelp);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(gbWords);
-  layout->addWidget(gbTypes);
-  layout->addStretch(1);
-  layout->addLayout(buttons);
-  resize(400, 200);
+  FitWindowToLayout(this, QSize(0, 0), QSize(400, 200));
 
   connect(bOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -94,14 +55,8 @@ TItFavorWin::TItFavorWin(QWidget* parent, const TImageList* images) : QDialog(pa
 TItFavorWin::~TItFavorWin() = default;
 
 void TItFavorWin::FormCreate() {
-  TFormPos pos;
-  pos.Left = -1;
-  pos.Top = -1;
-  ReadFormPos(kPlaceName, pos);
-  if (pos.Left != -1 && pos.Top != -1)
-    move(pos.Left, pos.Top);
-  else if (parentWidget())
-    move(parentWidget()->frameGeometry().center() - rect().center());
+  if (parentWidget()) move(parentWidget()->frameGeometry().center() - rect().center());
+  ReadWindowPlace(this, kPlaceName, false);
   for (int level = 0; level < 3; ++level) cbTypes->addItem(ToQ(FavorNames(level)));
   FTypesMode = false;
   FImageIndexes = {0, 1, 2};
@@ -109,10 +64,7 @@ void TItFavorWin::FormCreate() {
 
 void TItFavorWin::done(int result) {
   // FormClose: the dialog keeps only its position.
-  TFormPos pos;
-  pos.Left = x();
-  pos.Top = y();
-  WriteFormPos(kPlaceName, pos, false, false);
+  WriteWindowPlace(this, kPlaceName, false, false);
   QDialog::done(result);
 }
 
@@ -124,7 +76,9 @@ void TItFavorWin::InitForm(int level, bool enabled) {
 void TItFavorWin::InitTypes() {
   const int shrink = gbTypes->sizeHint().height() + 8;
   gbTypes->hide();
-  resize(width(), std::max(minimumSizeHint().height(), height() - shrink));
+  layout()->activate();
+  setMinimumSize(minimumSizeHint());
+  resize(width(), std::max(minimumHeight(), height() - shrink));
 }
 
 void TItFavorWin::InitTypes2(const std::vector<TType>& types) {

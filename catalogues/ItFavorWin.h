@@ -1,7 +1,11 @@
 #pragma once
 // The small dialog that edits one key phrase: the words a title must contain, the words it
 // must not contain, and the favourite level (or the category) that receives the phrase.
+//
+// Its entries cannot hold a ";": that ends an entry of every key-phrase list, and no reader
+// takes it back as part of the words.
 #include <QDialog>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TImageList;
+
+namespace Ui {
+class TItFavorWin;
+}
 
 class TItFavorWin : public QDialog {
   Q_OBJECT
@@ -52,6 +60,7 @@ class TItFavorWin : public QDialog {
   void done(int result) override;
 
  private:
+  std::unique_ptr<Ui::TItFavorWin> ui;
   QGroupBox* gbTypes = nullptr;
   const TImageList* FImages;
   bool FTypesMode = false;

@@ -1,0 +1,98 @@
+// The channel list editor on synthetic packages of 300 and 1,000 channels: the window made,
+// shown with its first channel selected, and closed with OK, which writes channel.chl.
+// Medians over repetitions, each with its ratio to the aim it is held to (x_aim: 250 ms,
+// the longest a modal window may take to appear or to close and still feel at hand).
+// Offscreen unless QT_QPA_PLATFORM says otherwise.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include <benchmark/benchmark.h>
+
+#include "Channels.h"
+#include "Settings.h"
+#include "SyntheticPackage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRepetitions = 5;
+constexpr double kAim = 0.250;
+
+fs::path g_base;
+
+// A program folder for each size, the package as its default data package.
+const TSyntheticPackage& Package(int channels) {
+  static std::map<int, TSyntheticPackage> packages;
+  auto it = packages.find(channels);
+  if (it != packages.end()) return it->second;
+  const fs::path root = g_base / std::to_string(channels);
+  fs::create_directories(root);
+  TPackageShape shape;
+  shape.channels = channels;
+  shape.days = 1;
+  shape.programmes = 1;
+  return packages.emplace(channels, WriteSyntheticPackage(root, shape)).first->second;
+}
+
+void UsePackage(const TSyntheticPackage& package) {
+  ::setenv("VIDORRA_REGISTRY", (package.root / "registry.reg").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", package.root.c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", package.root.c_str(), 1);
+  fs::current_path(package.root);
+  ProgramDir = package.root.string() + "/";
+  DefaultIni();
+  Ini.DirOfData = package.dirOfData;
+}
+
+void OpenAndOk(benchmark::State& state) {
+  UsePackage(Package(static_cast<int>(state.range(0))));
+  double total = 0;
+  int rows = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    {
+      TChannWin editor;
+      editor.show();
+      QApplication::processEvents();
+      rows = editor.RowCount();
+      editor.bOK->click();
+      QApplication::processEvents();
+    }
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    total += seconds.count();
+    state.SetIterationTime(seconds.count());
+  }
+  state.counters["rows"] = rows;
+  state.counters["x_aim"] = state.iterations() ? total / static_cast<double>(state.iterations()) / kAim : 0;
+}
+
+}  // namespace
+
+BENCHMARK(OpenAndOk)
+    ->Arg(300)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  g_base = fs::temp_directory_path() / ("bench_chanfavor_" + std::to_string(::getpid()));
+  fs::create_directories(g_base);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  fs::current_path(fs::temp_directory_path(), ignored);
+  fs::remove_all(g_base, ignored);
+  return 0;
+}

@@ -1,0 +1,148 @@
+#pragma once
+// The channel list editor: which channels the data package has and in which order, which
+// are active, and each one's name, listing file, logo, time shift, ignore flag, synonyms
+// and description. It reads its own copy of channel.chl and writes it back on OK; the main
+// window then reads its channels again. The decisions without a window are ChannelList.h's.
+#include <QComboBox>
+#include <QDialog>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ChannelList.h"
+#include "ImageList.h"
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TOwnerDrawComboBox;
+
+namespace Ui {
+class TChannWin;
+}
+
+// The library box: tells when its list is opened, and Shift+Enter applies what is typed
+// (Enter alone stays the window's OK).
+class TLibraryBox : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit TLibraryBox(QWidget* parent = nullptr);
+  void showPopup() override;
+
+ Q_SIGNALS:
+  void DroppedDown();
+  void ShiftEnter();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+class TChannWin : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TChannWin(QWidget* parent = nullptr);
+  ~TChannWin() override;
+
+  QTreeWidget* lvChannels;
+  QToolButton* tbAdd;
+  QToolButton* tbDel;
+  QToolButton* tbLoad;
+  QToolButton* tbSave;
+  QToolButton* tbSelAll;
+  QToolButton* tbClearSel;
+  QToolButton* tbUp;
+  QToolButton* tbDn;
+  QMenu* pmChannels;
+  QAction* mAdd;
+  QAction* mDel;
+  QLabel* stCount;
+  QGroupBox* gbLogo;
+  TLibraryBox* eImage;
+  TOwnerDrawComboBox* cbImages;
+  QPushButton* sbLoadImage;
+  QPushButton* sbApplyImage;
+  QPushButton* sbClear;
+  QLineEdit* eName;
+  QLineEdit* eName2;
+  QLineEdit* eFile;
+  QLineEdit* eDescription;
+  QLineEdit* edT;
+  QSpinBox* udT;
+  QCheckBox* cbIgnor;
+  QPushButton* bOK;
+  QPushButton* bCancel;
+  QPushButton* bHelp;
+
+  TImageList Images{28, 17};
+
+  // The rows as they would be written.
+  std::vector<TChannelRow> Rows() const;
+  int RowCount() const;
+  // The image slot of a row, -1 for none.
+  int ImageSlot(int row) const;
+
+  void ReadChannels(const std::string& fileName);
+  // False when the file could not be written.
+  bool WriteChannels(const std::string& fileName);
+  void AddChannel(const TChannelEditRow& row);
+  void DisposeChannels();
+  void LoadImages(const std::string& spec);
+  void DisposeImages();
+  void LoadNewImages(const std::string& spec);
+  void ChangeChannelFile();
+  void ChangeChannelImage(int slot);
+  void ED(bool enable);
+  static void CopyChannel(TChannel& destination, const TChannel& source);
+
+  void lvChannelsSelectItem();
+  void tbAddClick();
+  void tbDelClick();
+  void tbLoadClick();
+  void tbSaveClick();
+  void tbSelAllClick();
+  void tbClearSelClick();
+  void tbUpClick();
+  void tbDnClick();
+  void eNameChange();
+  void eName2Change();
+  void eFileChange();
+  void eDescriptionChange();
+  void edTChange();
+  void cbIgnorClick();
+  void eImageChange();
+  void eImageDropDown();
+  void cbImagesChange();
+  void sbApplyImageClick();
+  void sbLoadImageClick();
+  void sbClearClick();
+  void bOKClick();
+
+ protected:
+  void done(int result) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void FormCreate();
+  int SelectedRow() const;
+  void SelectRow(int row);
+  QTreeWidgetItem* SelectedItem() const;
+  void MoveChannel(int row, int other);
+  // Says, with a message, why rows may not be written; true when they may.
+  bool CheckRows(const std::vector<TChannelRow>& rows);
+  std::string LibraryText() const;
+  void SetLibraryText(const std::string& text);
+
+  std::unique_ptr<Ui::TChannWin> ui;
+  std::vector<QPixmap> FPictures;  // the image box's pictures, by entry
+  bool FLive = true;
+  bool FDropped = false;
+  bool FShown = false;
+};

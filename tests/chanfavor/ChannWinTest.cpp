@@ -1,0 +1,157 @@
+// The channel list editor, opened by its menu command in the real main window and driven
+// through its controls by name.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "Channels.h"
+#include "EditorsFixture.h"
+#include "MessageBox.h"
+
+class ChannWinTest : public EditorsTest {};
+
+TEST_F(ChannWinTest, AddedChannelIsWrittenAndTheBoxKeepsItsPlace) {
+  auto win = NewMainWin();
+  auto* box = Child<QComboBox>(win.get(), "cbChannel");
+  box->setCurrentIndex(2);  // Берёза
+  ASSERT_GE(RowOf(*win, "Лесные новости"), 0);
+
+  AnswerNext<TChannWin>([](TChannWin& editor) {
+    EXPECT_EQ(Child<QLabel>(&editor, "stCount")->text(), QStringLiteral("4/3"));
+    Child<QToolButton>(&editor, "tbAdd")->click();
+    EXPECT_EQ(Child<QLineEdit>(&editor, "eName")->text(), QStringLiteral("channel4"));
+    EXPECT_EQ(Child<QLineEdit>(&editor, "eFile")->text(), QStringLiteral("channel4.vdg"));
+    Child<QLineEdit>(&editor, "eName")->setText(QStringLiteral("Дуб = старый"));
+    Child<QLineEdit>(&editor, "eFile")->setText(QStringLiteral("dub"));
+    Child<QLineEdit>(&editor, "eDescription")->setText(QStringLiteral("Вековой, могучий"));
+    Child<QLineEdit>(&editor, "edT")->setText(QStringLiteral("-30"));
+    Child<QCheckBox>(&editor, "cbIgnor")->setChecked(true);
+    Child<QPushButton>(&editor, "bOK")->click();
+  });
+  Child<QAction>(win.get(), "mOptionsChannels")->trigger();
+
+  const std::string bytes = Bytes("Data/Default/channel.chl");
+  EXPECT_NE(bytes.find(W(";Channels List\r\n")), std::string::npos);
+  EXPECT_NE(bytes.find(W("\r\nБерёза = bereza.vdg,, 60,, Лесной\\, канал\r\n")), std::string::npos);
+  EXPECT_NE(bytes.find(W("\r\n@Осина = osina.vdg\r\n")), std::string::npos);
+  EXPECT_NE(bytes.find(W("\r\nДуб \\= старый = dub.vdg,, -30, 1, Вековой\\, могучий\r\n")), std::string::npos);
+
+  ASSERT_EQ(box->count(), 5);
+  EXPECT_EQ(box->itemText(4), QStringLiteral("Дуб = старый"));
+  EXPECT_EQ(box->currentIndex(), 2);
+  EXPECT_GE(RowOf(*win, "Лесные новости"), 0);
+}
+
+TEST_F(ChannWinTest, CancelLeavesTheFileAndTheBox) {
+  const std::string before = Bytes("Data/Default/channel.chl");
+  auto win = NewMainWin();
+  AnswerNext<TChannWin>([](TChannWin& editor) {
+    Child<QToolButton>(&editor, "tbDel")->click();
+    Child<QToolButton>(&editor, "tbAdd")->click();
+    Child<QPushButton>(&editor, "bCancel")->click();
+  });
+  Child<QAction>(win.get(), "mOptionsChannels")->trigger();
+  EXPECT_EQ(Bytes("Data/Default/channel.chl"), before);
+  EXPECT_EQ(Child<QComboBox>(win.get(), "cbChannel")->count(), 4);
+}
+
+TEST_F(ChannWinTest, DeletingEveryRowKeepsTheOldList) {
+  const std::string before = Bytes("Data/Default/channel.chl");
+  auto win = NewMainWin();
+  AnswerNext<TChannWin>([](TChannWin& editor) {
+    while (editor.RowCount() > 0) Child<QToolButton>(&editor, "tbDel")->click();
+    Child<QPushButton>(&editor, "bOK")->click();
+  });
+  Child<QAction>(win.get(), "mOptionsChannels")->trigger();
+  EXPECT_EQ(Bytes("Data/Default/channel.chl"), before);
+  EXPECT_EQ(Child<QComboBox>(win.get(), "cbChannel")->count(), 4);
+}
+
+TEST_F(ChannWinTest, OkRefusesAListThatWouldLoseOrMixUpChannels) {
+  struct Case {
+    const char* label;
+    int row;
+    const char* field;
+    const char* text;
+    const char* said;  // a part of the message
+  };
+  const Case cases[] = {
+      {"name typed twice", 3, "eName", "ясень", "уже есть"},
+      {"name cleared", 0, "eName", "", "нет названия"},
+      {"comment name", 0, "eName", ";Ясень", "не может начинаться"},
+      {"file of another channel", 3, "eFile", "YASEN.vdg", "один файл"},
+      {"leading dot", 1, "eFile", ".hidden", "простым именем"},
+      {"parent folder", 1, "eFile", "../x", "простым именем"},
+      {"slash", 1, "eFile", "/tmp/x", "простым именем"},
+  };
+  const std::string before = Bytes("Data/Default/channel.chl");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    plat::ScopedMessageAnswers answers;
+    TChannWin editor;
+    editor.show();
+    editor.lvChannels->setCurrentItem(editor.lvChannels->topLevelItem(c.row));
+    Child<QLineEdit>(&editor, c.field)->setText(QString::fromUtf8(c.text));
+    Child<QPushButton>(&editor, "bOK")->click();
+    ASSERT_EQ(answers.Requests().size(), 1u);
+    EXPECT_TRUE(answers.Requests()[0].text.contains(QString::fromUtf8(c.said))) << answers.Requests()[0].text.toStdString();
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.result(), QDialog::Rejected);
+    editor.reject();
+    EXPECT_EQ(Bytes("Data/Default/channel.chl"), before);
+  }
+}
+
+TEST_F(ChannWinTest, FieldsEditTheSelectedRow) {
+  TChannWin editor;
+  editor.show();
+  auto* list = Child<QTreeWidget>(&editor, "lvChannels");
+  ASSERT_EQ(list->topLevelItemCount(), 4);
+  EXPECT_EQ(list->topLevelItem(2)->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(list->topLevelItem(1)->text(1), QStringLiteral("60"));
+  EXPECT_EQ(list->topLevelItem(1)->text(3), QStringLiteral("Лесной, канал"));
+  // The first row is selected on showing: nothing above it.
+  EXPECT_FALSE(Child<QToolButton>(&editor, "tbUp")->isEnabled());
+  EXPECT_TRUE(Child<QToolButton>(&editor, "tbDn")->isEnabled());
+
+  const struct {
+    const char* typed;
+    const char* shown;
+    int stored;
+  } shifts[] = {{"-", "0", 0}, {"-15", "-15", -15}, {"x", "0", 0}};
+  for (const auto& c : shifts) {
+    Child<QLineEdit>(&editor, "edT")->setText(QString::fromUtf8(c.typed));
+    EXPECT_EQ(list->topLevelItem(0)->text(1), QString::fromUtf8(c.shown)) << c.typed;
+    EXPECT_EQ(editor.Rows()[0].channel.FTimeShift, c.stored) << c.typed;
+  }
+  Child<QLineEdit>(&editor, "eFile")->setText(QStringLiteral("abc"));
+  EXPECT_EQ(editor.Rows()[0].channel.FFileName, "abc.vdg");
+  Child<QCheckBox>(&editor, "cbIgnor")->setChecked(true);
+  EXPECT_EQ(list->topLevelItem(0)->text(2), QStringLiteral("Да"));
+
+  // Moving down carries the whole channel; the last row cannot go further.
+  Child<QToolButton>(&editor, "tbDn")->click();
+  EXPECT_EQ(list->topLevelItem(1)->text(0), QStringLiteral("Ясень"));
+  EXPECT_EQ(editor.Rows()[1].channel.FFileName, "abc.vdg");
+  EXPECT_EQ(editor.Rows()[0].channel.FFileName, "bereza.vdg");
+  EXPECT_EQ(Child<QLineEdit>(&editor, "eName")->text(), QStringLiteral("Ясень"));
+  list->setCurrentItem(list->topLevelItem(3));
+  EXPECT_FALSE(Child<QToolButton>(&editor, "tbDn")->isEnabled());
+
+  // The logo reset leaves no logo and the default picture.
+  list->setCurrentItem(list->topLevelItem(1));
+  Child<QComboBox>(&editor, "eImage")->setEditText(QStringLiteral("logos.bmp"));
+  EXPECT_EQ(editor.Rows()[1].channel.FLogo, "logos.bmp");
+  Child<QPushButton>(&editor, "sbClear")->click();
+  EXPECT_EQ(editor.Rows()[1].channel.FLogo, "");
+
+  Child<QToolButton>(&editor, "tbClearSel")->click();
+  Child<QToolButton>(&editor, "tbSelAll")->click();
+  EXPECT_EQ(Child<QLabel>(&editor, "stCount")->text(), QStringLiteral("4/4"));
+  editor.reject();
+}
