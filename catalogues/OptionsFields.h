@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-// "hh:mm" of a minute of the day, each part two digits ("06:00" for 360).
+// "hh:mm" of a minute of the day, hours and minutes two digits each ("06:00" for 360).
 std::string FormatNewDay(int minutes);
 // The day-start minute of a typed "hh:mm": hours (6 when not a number) × 60 + minutes (0
 // when not a number or missing); nothing when the hours are outside 0..23 or the minutes

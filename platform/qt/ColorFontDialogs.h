@@ -14,7 +14,7 @@ namespace plat {
 
 struct ColorDialogRequest {
   QColor initial;
-  bool fullOpen = false;  // the custom-colour part shown at once
+  bool fullOpen = false;  // the custom colours offered at once
   QWidget* parent = nullptr;
 };
 
