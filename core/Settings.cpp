@@ -8,6 +8,7 @@
 #include "Paths.h"
 #include "Registry.h"
 #include "SecretBox.h"
+#include "SettingsFields.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ const std::string& Key(std::string_view sub = {}) {
   return main;
 }
 
-constexpr std::string_view kFavorKeys[3] = {"Normal", "Good", "Cool"};
 constexpr std::string_view kPassword = "UpdateHostPassword";
 
 TIni DefaultRecord() {
@@ -44,79 +44,6 @@ TIni DefaultRecord() {
     ini.FavoritInfo[i].Color = colors[i];
   }
   return ini;
-}
-
-// The values of each key, in the order they are written. One list serves reading and
-// writing, so the two can never disagree on a name.
-template <class F>
-void MainFields(TIni& ini, F&& f) {
-  f("DirOfData", ini.DirOfData);
-  f("Channel", ini.Channel);
-  f("InThisTime", ini.InThisTime);
-  f("FromThisTime", ini.FromThisTime);
-  f("AutoRun", ini.AutoRun);
-  f("AutoHide", ini.AutoHide);
-  f("OneCopy", ini.OneCopy);
-  f("GridLines", ini.GridLines);
-  f("Types", ini.Types);
-  f("Favorites", ini.Favorites);
-  f("ShowText", ini.ShowText);
-  f("Refresh", ini.Refresh);
-  f("Sort", ini.Sort);
-  f("NewDay", ini.NewDay);
-  f("Converter", ini.Converter);
-  f("DateInDays", ini.DateInDays);
-  f("ArchiveWeeks", ini.ArchiveWeeks);
-  f("DelPoints", ini.DelPoints);
-  f("CoolMarks", ini.CoolMarks);
-  f("ShowHints", ini.ShowHints);
-  f("ShowWarnings", ini.ShowWarnings);
-  f("TimeFormat", ini.TimeFormat[1]);
-  f("TimeFormat2", ini.TimeFormat[2]);
-  f("LastWriteDataDir", ini.LastWriteDataDir);
-  f("LastConvertDir", ini.LastConvertDir);
-  f("AutoLoad", ini.AutoLoad);
-  f("AutoLoadDay", ini.AutoLoadDay);
-  f("AutoLoadTime", ini.AutoLoadTime);
-  f("AutoLoadNextWeek", ini.AutoLoadNextWeek);
-  f("CheckDataAction", ini.CheckDataAction);
-  f("UpdateHost", ini.UpdateHost);
-  f("UpdateHostUserName", ini.UpdateHostUserName);
-}
-
-template <class F>
-void ReminderFields(TIni& ini, F&& f) {
-  f("RemindFor", ini.RemindFor);
-  f("Refresh", ini.RemindRefresh);
-  f("Format", ini.Format);
-  f("IsSound", ini.IsSound);
-  f("Sound", ini.Sound);
-  f("Loop", ini.Loop);
-  f("MoreRemind", ini.MoreRemind);
-  f("OnlySound", ini.OnlySound);
-}
-
-template <class F>
-void FavoritFields(TFavoritInfo& info, F&& f) {
-  f("Color", info.Color);
-  f("FontName", info.FontName);
-  f("FontColor", info.FontColor);
-  f("Bold", info.Bold);
-  f("Italic", info.Italic);
-  f("Underline", info.Underline);
-  f("Remind", info.Remind);
-}
-
-template <class F>
-void AnnounceFields(TNoteInfo& info, F&& f) {
-  f("Show", info.Show);
-  f("LengthTitle", info.LengthTitle);
-  f("FontName", info.FontName);
-  f("FontColor", info.FontColor);
-  f("Bold", info.Bold);
-  f("Italic", info.Italic);
-  f("Underline", info.Underline);
-  f("StrikeOut", info.StrikeOut);
 }
 
 // Longer than any path, template or font name the settings dialog can make: a text beyond

@@ -336,7 +336,7 @@ void TMainWin::tWelcomeTimer() {
     TWelcomeWin welcome(this);
     welcome.exec();
   }
-  // The settings dialog follows the greeting once it exists.
+  mOptionsMainClick();
 }
 
 // ---- The plug-in API's view of the window ----------------------------------------------

@@ -280,6 +280,16 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   void CloseLoadProgress() override;
   void FreeLoadProgress() override;
 
+  // ---- Settings dialog and data packages (MainWinOptions.cpp, MainWinPackage.cpp) ----
+  // "Настройка программы...": the settings dialog, modal; also after the first greeting.
+  void mOptionsMainClick();
+  // The current package is about to be left: what the window holds of it (column widths,
+  // places, bands) is written into it while DirOfData still names it.
+  void LeavePackage();
+  // DirOfData names another package: everything the window shows of one is read afresh.
+  void ReadPackage();
+  friend class TOptionsHost;
+
   // ---- State other parts read --------------------------------------------------------
   const std::vector<TType>& TypeList() const { return FTypeList; }
   const TFavorWords& FavorWords() const { return FFavorWords; }

@@ -204,8 +204,9 @@ void TMainWin::CreateMenus() {
   mFile->addSeparator();
   QMenu* mOptions = SubMenu(mFile, "mOptions", QStringLiteral("Настройки"));
   mOptions->menuAction()->setIcon(im->Icon(imOptions));
-  Item(mOptions, "mOptionsMain", QStringLiteral("Настройка программы..."), im, imOptions, false)
-      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  QAction* mOptionsMain = Item(mOptions, "mOptionsMain", QStringLiteral("Настройка программы..."), im, imOptions);
+  mOptionsMain->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  connect(mOptionsMain, &QAction::triggered, this, &TMainWin::mOptionsMainClick);
   QAction* mOptionsChannels = Item(mOptions, "mOptionsChannels", QStringLiteral("Каналы..."), im, imChannels);
   mOptionsChannels->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
   connect(mOptionsChannels, &QAction::triggered, this, &TMainWin::mOptionsChannelsClick);

@@ -18,6 +18,7 @@
 #include "BandLayout.h"
 #include "IniFile.h"
 #include "MainWin.h"
+#include "OptionsWin.h"
 #include "QtText.h"
 #include "RemindWin.h"
 #include "SearchWin.h"
@@ -96,10 +97,10 @@ TEST_F(FrameTest, MenuBarBandsAndProgrammeButtonsAsBuilt) {
   win->SelectRow(0);
   for (const char* name : {"tbAddFavor", "tbNormal", "tbGood", "tbCool"})
     EXPECT_TRUE(Child<QAction>(win.get(), name)->isEnabled()) << name;
-  for (const char* name : {"tbAddRemind", "tbSearch", "tbAdvSearch", "mOptionsMain", "mSearchAdv", "mPAdvFind"})
+  for (const char* name : {"tbAddRemind", "tbSearch", "tbAdvSearch", "mSearchAdv", "mPAdvFind"})
     EXPECT_FALSE(Child<QAction>(win.get(), name)->isEnabled()) << name;
-  // The catalogue editors open from the menu at any time.
-  for (const char* name : {"mOptionsChannels", "mOptionsFavorits", "mOptionsTypes", "mOptionsTools"})
+  // The settings and the catalogue editors open from the menu at any time.
+  for (const char* name : {"mOptionsMain", "mOptionsChannels", "mOptionsFavorits", "mOptionsTypes", "mOptionsTools"})
     EXPECT_TRUE(Child<QAction>(win.get(), name)->isEnabled()) << name;
   EXPECT_TRUE(Child<QAction>(win.get(), "mHelpUpdate")->isEnabled());
 }
@@ -270,6 +271,8 @@ TEST_F(FrameTest, TheFirstStartGreetsOnceAfterTheFirstShow) {
     text = welcome.mText->toPlainText();
     EXPECT_TRUE(welcome.mText->isReadOnly());
     EXPECT_EQ(welcome.bOK->text(), QStringLiteral("Закрыть"));
+    // The settings dialog follows the greeting.
+    AnswerNext<TOptionsWin>([](TOptionsWin& options) { options.reject(); });
     welcome.bOK->click();
   });
   win->tWelcomeTimer();

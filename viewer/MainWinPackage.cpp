@@ -1,0 +1,44 @@
+// The main window's change of data package: what it holds of the package it leaves is
+// written there first, then everything it shows of a package is read from the new one, so
+// no list read from one package is ever written into another's files.
+#include <QSignalBlocker>
+
+#include "ChannelBox.h"
+#include "MainWin.h"
+
+void TMainWin::LeavePackage() {
+  DisposeViewData(false);
+  WriteMainPos();
+}
+
+void TMainWin::ReadPackage() {
+  ReadMainPos();
+  // The channel view, the column layout and today's alert list are rebuilt below.
+  FLastChannel = -1;
+  FColumnMode = -1;
+  FNav.SetTodayDay(-1);
+
+  DisposeChannels();
+  FStore.DropWeek();
+  FStore.FDayList.Clear();
+  DisposeWeeks();
+  // A package without a favourites file must not go on showing the levels of the last one.
+  FFavorWords = {};
+  FFavorFilter = {};
+
+  ReadChannels();
+  {
+    const QSignalBlocker block(cbChannel);
+    cbChannel->setCurrentIndex(cbChannel->count() > 0 ? 0 : -1);
+  }
+  ReadWeek();
+  ReadTypes();
+  ReadFavorites();
+  ReadMacros();
+  // The reminder list of the new package is read here, once the reminders keep one per package.
+
+  tNewDayTimer();
+  FLastChannel = -1;
+  cbChannelChange();
+  ReadBands();
+}
