@@ -176,7 +176,7 @@ TEST_F(AdvFindTest, StopDuringLoadingHidesNoChannelFromLaterRuns) {
   EXPECT_EQ(Search(find, Text("новости")),
             (std::vector<std::string>{"Ранние новости", "НОВОСТИ ДНЯ", "Новости спорта", "новости региона"}));
   EXPECT_TRUE(find.Loaded());
-  EXPECT_EQ(find.Count(), firstOnly + 2);
+  EXPECT_EQ(find.Count(), firstOnly + 5);
 }
 
 TEST_F(AdvFindTest, StopDuringMatchingKeepsRowsFoundSoFar) {
