@@ -41,7 +41,10 @@ std::string FindDayText(const TWeekDates& week, int day) {
 
 // ---- The week list ----------------------------------------------------------------------------
 
-TAdvFind::TAdvFind(TFindWeek week) : FWeek(std::move(week)) { FStore.FixDataFolder(FWeek.DirOfData); }
+TAdvFind::TAdvFind(TFindWeek week) : FWeek(std::move(week)) {
+  FStore.FixDataFolder(FWeek.DirOfData);
+  for (int d = 0; d < 7; ++d) FDayTexts[static_cast<std::size_t>(d)] = FindDayText(FWeek.WeekDates, d);
+}
 
 int TAdvFind::ChannelCount() const { return std::max(0, static_cast<int>(FWeek.Channels.size()) - 1); }
 
@@ -125,13 +128,10 @@ std::vector<TFindRow> TAdvFind::MatchData(const TFindFilter& filter, const TFind
   PrepareMatcher(rules);
   const std::string text = plat::AnsiUpperCase(filter.Text);
 
-  // The text test of each distinct title, made once: a week repeats its titles many times.
+  // The text test of each distinct title, made once per run: a week repeats its titles.
   std::vector<std::int8_t> hits;
   bool weekKnown = false;
   std::uint32_t weekOfHits = 0;
-  auto hasText = [&](const TData& data) {
-    return plat::AnsiUpperCase(data.FTitle).find(text) != std::string::npos;
-  };
 
   const std::size_t count = Count();
   for (std::size_t i = 0; i < count; ++i) {
@@ -155,10 +155,21 @@ std::vector<TFindRow> TAdvFind::MatchData(const TFindFilter& filter, const TFind
       weekOfHits = week;
       if (id >= hits.size()) hits.resize(std::max<std::size_t>(id + 1, hits.size() * 2), -1);
       std::int8_t& known = hits[id];
-      if (known < 0) known = hasText(data) ? 1 : 0;
+      if (known < 0) {
+        if (id >= FUpperTitles.size()) {
+          const std::size_t size = std::max<std::size_t>(id + 1, FUpperTitles.size() * 2);
+          FUpperTitles.resize(size);
+          FUpperMade.resize(size, false);
+        }
+        if (!FUpperMade[id]) {
+          FUpperTitles[id] = plat::AnsiUpperCase(data.FTitle);
+          FUpperMade[id] = true;
+        }
+        known = FUpperTitles[id].find(text) != std::string::npos ? 1 : 0;
+      }
       hit = known == 1;
     } else {
-      hit = hasText(data);
+      hit = plat::AnsiUpperCase(data.FTitle).find(text) != std::string::npos;
     }
     if (!hit) continue;
 
@@ -168,41 +179,46 @@ std::vector<TFindRow> TAdvFind::MatchData(const TFindFilter& filter, const TFind
     if (filter.ByFavor && level != filter.Favor) continue;
 
     int image = -1;
-    std::string caption;
-    if (match.TypeIndex >= 0 && static_cast<std::size_t>(match.TypeIndex) < rules.Types.size()) {
-      const TType& type = rules.Types[static_cast<std::size_t>(match.TypeIndex)];
-      image = type.FImageIndex;
-      caption = type.FTitle;
-    }
-    rows.push_back(AddResult(i, image, match.TypeIndex, level, caption, rules));
+    if (match.TypeIndex >= 0 && static_cast<std::size_t>(match.TypeIndex) < rules.Types.size())
+      image = rules.Types[static_cast<std::size_t>(match.TypeIndex)].FImageIndex;
+    rows.push_back(AddResult(i, image, match.TypeIndex, level));
     if (hooks.Found) hooks.Found(rows.back(), rows.size());
   }
   if (hooks.Activity) hooks.Activity({});
   return rows;
 }
 
-TFindRow TAdvFind::AddResult(std::size_t i, int imageIndex, int typeIndex, int level, const std::string& caption,
-                             const TFindRules& rules) const {
-  const TPlace& place = FIndex[i];
-  const TBlock& block = FBlocks[place.block];
-  const TData& data = block.list.Data(place.item);
+TFindRow TAdvFind::AddResult(std::size_t i, int imageIndex, int typeIndex, int level) {
   TFindRow row;
-  row.Caption = caption;
   row.ImageIndex = imageIndex;
   row.TypeIndex = typeIndex;
   row.Data.FDataIndex = static_cast<int>(i);
   row.Data.FFavorLevel = level;
-  row.Channel = FWeek.Channels[static_cast<std::size_t>(block.channel)].name;
-  row.Day = FindDayText(FWeek.WeekDates, block.day);
-  row.Time = StarsTitle(data.FTimeText, data.FTitle);
+  return row;
+}
+
+std::string_view TAdvFind::TitleCell(const TFindRow& row) const {
+  const std::string& title = Data(static_cast<std::size_t>(row.Data.FDataIndex)).FTitle;
+  return title == kStars ? std::string_view() : std::string_view(title);
+}
+
+TFindTexts TAdvFind::RowTexts(const TFindRow& row, const TFindRules& rules, int now) const {
+  const TPlace& place = FIndex[static_cast<std::size_t>(row.Data.FDataIndex)];
+  const TBlock& block = FBlocks[place.block];
+  const TData& data = block.list.Data(place.item);
+  TFindTexts texts;
+  if (row.TypeIndex >= 0 && static_cast<std::size_t>(row.TypeIndex) < rules.Types.size())
+    texts.Caption = rules.Types[static_cast<std::size_t>(row.TypeIndex)].FTitle;
+  texts.Channel = FWeek.Channels[static_cast<std::size_t>(block.channel)].name;
+  texts.Day = FDayTexts[static_cast<std::size_t>(block.day)];
+  texts.Time = StarsTitle(data.FTimeText, data.FTitle);
   if (!rules.TimeFormat.empty()) {
     // The end of a programme without one is the next start of its channel's day.
-    row.Time = ApplyTimeTemplate(rules.TimeFormat, row.Time, data,
-                                 ExtractEndLenRemain(static_cast<int>(place.item), block.list, block.next,
-                                                     ProgrammeNow(rules.NewDay)));
+    texts.Time = ApplyTimeTemplate(rules.TimeFormat, texts.Time, data,
+                                   ExtractEndLenRemain(static_cast<int>(place.item), block.list, block.next, now));
   }
-  if (data.FTitle != kStars) row.Title = data.FTitle;
-  return row;
+  texts.Title = TitleCell(row);
+  return texts;
 }
 
 // ---- Sorting ----------------------------------------------------------------------------------
@@ -221,7 +237,7 @@ int lvResultCompare(const TFindRow& a, const TFindRow& b, const TAdvFind& find, 
     case 3:
       return cmp(find.Data(ia).FBegin, find.Data(ib).FBegin);
     case 4: {
-      const int c = plat::AnsiCompareText(a.Title, b.Title);
+      const int c = plat::AnsiCompareText(find.TitleCell(a), find.TitleCell(b));
       return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     default:

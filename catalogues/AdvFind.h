@@ -13,6 +13,7 @@
 // Monday to Sunday, each day's programmes sorted by start minute. A result row keeps the
 // programme's index in that list.
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -59,12 +60,18 @@ struct TFindRules {
   int NewDay = 360;
 };
 
-// One result row.
+// One result row: the programme and what matching found. Its texts are made when the row
+// is shown (TAdvFind::RowTexts), so a word found in thousands of titles costs no text that
+// is never painted.
 struct TFindRow {
-  std::string Caption;  // the category's title, empty without one
   int ImageIndex = -1;  // the category's picture, -1 none
   int TypeIndex = -1;   // the category's index in the category list, -1 none
   TOBJData Data;        // the programme's index in the week list and the level found for it
+};
+
+// What a result row shows.
+struct TFindTexts {
+  std::string Caption;  // the category's title, empty without one
   std::string Channel;  // the channel's name
   std::string Day;      // the day as the day filter lists it
   std::string Time;     // the time text, through the time template when there is one
@@ -128,8 +135,11 @@ class TAdvFind {
   // list's order. A stop keeps the rows found so far.
   std::vector<TFindRow> MatchData(const TFindFilter& filter, const TFindRules& rules, const TFindHooks& hooks);
   // The row of the programme at i with the category and level found for it.
-  TFindRow AddResult(std::size_t i, int imageIndex, int typeIndex, int level, const std::string& caption,
-                     const TFindRules& rules) const;
+  static TFindRow AddResult(std::size_t i, int imageIndex, int typeIndex, int level);
+  // The texts of a row; now is "now" as a minute of the programme day (ProgrammeNow).
+  TFindTexts RowTexts(const TFindRow& row, const TFindRules& rules, int now) const;
+  // The row's title cell: the title, empty for a "***" programme.
+  std::string_view TitleCell(const TFindRow& row) const;
 
  private:
   struct TBlock {  // one day of one channel, sorted by start minute
@@ -156,6 +166,12 @@ class TAdvFind {
   TTypeRules FRules;
   TTitleMatcher FMatcher;
   bool FMatcherReady = false;
+
+  std::array<std::string, 7> FDayTexts;  // the day filter's texts, made once
+  // Each distinct title of the week upper-cased, by its number (TDayList::TitleId), made
+  // when first met: a week repeats its titles, and every run tests them all.
+  std::vector<std::string> FUpperTitles;
+  std::vector<bool> FUpperMade;
 
   // Reads channel c (1..n) completely, or nothing when a stop comes first: false then.
   bool LoadWeekData(int channel, const TFindHooks& hooks);

@@ -288,12 +288,12 @@ void TAdvFindWin::bFindClick() {
       filter.Type = cmbType->currentIndex();
       filter.ByFavor = cbFavor->isChecked();
       filter.Favor = cmbFavor->currentIndex();
-      TFindRules rules;
-      if (FContext.Types) rules.Types = *FContext.Types;
-      if (FContext.FavorWords) rules.FavorWords = *FContext.FavorWords;
-      rules.TimeFormat = Ini.TimeFormat[2];
-      rules.NewDay = Ini.NewDay;
-      FRows = FFind->MatchData(filter, rules, hooks);
+      FRules = TFindRules{};
+      if (FContext.Types) FRules.Types = *FContext.Types;
+      if (FContext.FavorWords) FRules.FavorWords = *FContext.FavorWords;
+      FRules.TimeFormat = Ini.TimeFormat[2];
+      FRules.NewDay = Ini.NewDay;
+      FRows = FFind->MatchData(filter, FRules, hooks);
       ShowRows();
     }
     FProgress->setValue(0);
@@ -313,12 +313,17 @@ void TAdvFindWin::ShowRows() {
   lvResult->clearSelection();
   lvResult->setRowCount(static_cast<int>(FRows.size()));
   const QFont base = lvResult->font();
+  const int now = ProgrammeNow(FRules.NewDay);
   for (std::size_t r = 0; r < FRows.size(); ++r) {
     const TFindRow& row = FRows[r];
     const bool hasNotes = !FFind->Data(static_cast<std::size_t>(row.Data.FDataIndex)).FNotes.empty();
-    const std::array<std::string, ColumnCount> texts{row.Caption, row.Channel, row.Day, row.Time, row.Title};
+    TFindTexts made = FFind->RowTexts(row, FRules, now);
+    const std::array<std::string, ColumnCount> texts{std::move(made.Caption), std::move(made.Channel),
+                                                     std::move(made.Day), std::move(made.Time), std::move(made.Title)};
     for (int c = 0; c < ColumnCount; ++c) {
-      auto* cell = new QTableWidgetItem(ToQ(texts[static_cast<std::size_t>(c)]));
+      // The picture column is too narrow for the category title: it shows as the hint.
+      auto* cell = new QTableWidgetItem(c == colPicture ? QString() : ToQ(texts[static_cast<std::size_t>(c)]));
+      if (c == colPicture) cell->setToolTip(ToQ(texts[colPicture]));
       if (c == colPicture && row.ImageIndex >= 0 && FContext.ImageTypes)
         cell->setIcon(FContext.ImageTypes->Icon(row.ImageIndex));
       if (FContext.CellLook) {
@@ -332,6 +337,10 @@ void TAdvFindWin::ShowRows() {
   }
   lvResult->setUpdatesEnabled(true);
   lvResultSelectItem();
+}
+
+TFindTexts TAdvFindWin::ResultTexts(std::size_t row) const {
+  return FFind->RowTexts(FRows.at(row), FRules, ProgrammeNow(FRules.NewDay));
 }
 
 // ---- Results ----------------------------------------------------------------------------------
@@ -369,13 +378,13 @@ void TAdvFindWin::mPRemindClick() {
 void TAdvFindWin::mPFavorClick() {
   const TFindRow* row = SelectedResult();
   if (row == nullptr) return;
-  const std::string title = row->Title;
+  const std::string title(FFind->TitleCell(*row));
   Q_EMIT FavorRequested(title, row->Data.FFavorLevel);
 }
 
 void TAdvFindWin::mPCategClick() {
   const TFindRow* row = SelectedResult();
   if (row == nullptr) return;
-  const std::string title = row->Title;
+  const std::string title(FFind->TitleCell(*row));
   Q_EMIT CategRequested(title);
 }

@@ -97,6 +97,8 @@ class TAdvFindWin : public QDialog {
   // ---- State -----------------------------------------------------------------------------
   const TAdvFind& Find() const { return *FFind; }
   const std::vector<TFindRow>& Results() const { return FRows; }
+  // The texts a result row shows.
+  TFindTexts ResultTexts(std::size_t row) const;
   bool Running() const { return FRunning; }
   int SortColumn() const { return FSortColumn; }
   // The texts of the status bar's found-count and activity panels.
@@ -123,6 +125,7 @@ class TAdvFindWin : public QDialog {
   TAdvFindContext FContext;
   std::unique_ptr<TAdvFind> FFind;
   std::vector<TFindRow> FRows;
+  TFindRules FRules;  // what the last run matched with: its rows' texts are made from it
   std::vector<std::string> FHistory;
   int FSortColumn = -1;
   int FLastType = 0;

@@ -107,17 +107,20 @@ TEST_F(AdvFindTest, RowsShowChannelDayTimeAndCategory) {
   find.LoadWeek({});
   const std::vector<TFindRow> rows = find.MatchData(Text("***"), Rules(), {});
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].Time, "* * *");
-  EXPECT_EQ(rows[0].Title, "");
-  EXPECT_EQ(U8(rows[0].Channel), "Ярило");
-  EXPECT_EQ(rows[0].Day, FormatDateKind(2, plat::EncodeDate(2024, 3, 11)));
+  const TFindTexts stars = find.RowTexts(rows[0], Rules(), 0);
+  EXPECT_EQ(stars.Time, "* * *");
+  EXPECT_EQ(stars.Title, "");
+  EXPECT_EQ(U8(stars.Channel), "Ярило");
+  EXPECT_EQ(stars.Day, FormatDateKind(2, plat::EncodeDate(2024, 3, 11)));
 
   const std::vector<TFindRow> sport = find.MatchData(Text("спорт"), Rules(), {});
   ASSERT_EQ(sport.size(), 1u);
-  EXPECT_EQ(U8(sport[0].Caption), "Новости");
+  const TFindTexts texts = find.RowTexts(sport[0], Rules(), 0);
+  EXPECT_EQ(U8(texts.Caption), "Новости");
   EXPECT_EQ(sport[0].TypeIndex, 0);
   EXPECT_EQ(sport[0].Data.FFavorLevel, -1);
-  EXPECT_EQ(sport[0].Time, "12:00");
+  EXPECT_EQ(texts.Time, "12:00");
+  EXPECT_EQ(U8(texts.Title), "Новости спорта");
   EXPECT_EQ(find.DateOf(static_cast<std::size_t>(sport[0].Data.FDataIndex)), plat::EncodeDate(2024, 3, 13));
   EXPECT_EQ(find.Programme(static_cast<std::size_t>(sport[0].Data.FDataIndex)).FDay, 2);
 }
@@ -138,7 +141,7 @@ TEST_F(AdvFindTest, TimeTemplateEndsAtTheNextStartOfTheSameChannelAndDay) {
   for (const Case& c : cases) {
     const std::vector<TFindRow> rows = find.MatchData(Text(c.text), Rules("%begin%%-%%END%"), {});
     ASSERT_EQ(rows.size(), 1u) << c.text;
-    EXPECT_EQ(rows[0].Time, c.time) << c.text;
+    EXPECT_EQ(find.RowTexts(rows[0], Rules("%begin%%-%%END%"), 0).Time, c.time) << c.text;
   }
 }
 
@@ -206,15 +209,15 @@ TEST_F(AdvFindTest, HeaderClickOrdersByChannelPlaceAndTitleIgnoringCase) {
 
   // "Альфа" sorts before "Ярило" by name, but is the second channel of the list.
   SortResults(rows, find, 1);
-  EXPECT_EQ(U8(rows.front().Channel), "Ярило");
-  EXPECT_EQ(U8(rows.back().Channel), "Альфа");
+  EXPECT_EQ(U8(find.RowTexts(rows.front(), Rules(), 0).Channel), "Ярило");
+  EXPECT_EQ(U8(find.RowTexts(rows.back(), Rules(), 0).Channel), "Альфа");
   const std::vector<std::string> once = TitlesOf(find, rows);
   SortResults(rows, find, 1);
   EXPECT_EQ(TitlesOf(find, rows), once);
 
   SortResults(rows, find, 4);
   for (std::size_t i = 1; i < rows.size(); ++i)
-    EXPECT_LE(plat::AnsiCompareText(rows[i - 1].Title, rows[i].Title), 0) << U8(rows[i].Title);
+    EXPECT_LE(plat::AnsiCompareText(find.TitleCell(rows[i - 1]), find.TitleCell(rows[i])), 0) << i;
   SortResults(rows, find, 3);
   for (std::size_t i = 1; i < rows.size(); ++i)
     EXPECT_LE(find.Data(static_cast<std::size_t>(rows[i - 1].Data.FDataIndex)).FBegin,

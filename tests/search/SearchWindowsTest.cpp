@@ -169,7 +169,7 @@ TEST_F(SearchWindowsTest, ResultMenuMakesReminderFavouriteAndCategoryEntries) {
     w.bFindClick();
     ASSERT_EQ(w.Results().size(), 2u);
     EXPECT_EQ(w.Results()[1].TypeIndex, 0);
-    EXPECT_EQ(U8(w.Results()[1].Caption), "Новости");
+    EXPECT_EQ(U8(w.ResultTexts(1).Caption), "Новости");
   });
   EXPECT_NE(ReadText("Data/Default/favorit.fvl").find("Погода"), std::string::npos);
 }
