@@ -422,10 +422,8 @@ void TMainWin::CreateBars() {
           this, &TMainWin::mPAddCategClick);
   tbIssue->addSeparator();
   QAction* tbSearch = issueButton("tbSearch", QStringLiteral("Поиск на странице"), imFind);
-  tbSearch->setEnabled(true);
   connect(tbSearch, &QAction::triggered, this, &TMainWin::mSearchFindClick);
   QAction* tbAdvSearch = issueButton("tbAdvSearch", QStringLiteral("Специальный поиск"), imAdvSearch);
-  tbAdvSearch->setEnabled(true);
   connect(tbAdvSearch, &QAction::triggered, this, &TMainWin::mPAdvFindClick);
   tbIssue->addSeparator();
   const char* const markNames[3] = {"tbNormal", "tbGood", "tbCool"};
