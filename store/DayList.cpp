@@ -278,6 +278,13 @@ class TWeekCache {
     return TWeekFolder(folder).Target(fileName);
   }
 
+  // The data package read from: a fixed one, else the setting as it is now.
+  const std::string& DataFolder() const { return fixedDir_ ? *fixedDir_ : Ini.DirOfData; }
+  void FixDataFolder(std::string dirOfData) {
+    fixedDir_ = std::move(dirOfData);
+    Drop();
+  }
+
   void Drop() {
     folder_.clear();
     names_ = TWeekFolder();
@@ -339,6 +346,7 @@ class TWeekCache {
   };
 
   std::uint32_t week_ = NextWeekNumber();
+  std::optional<std::string> fixedDir_;
   std::unordered_map<std::string, std::uint32_t> titles_;  // the week's distinct titles
   std::string folder_;  // the week folder held, as a program path
   TWeekFolder names_;
@@ -347,7 +355,7 @@ class TWeekCache {
 
   // Holds the week of date from now on; another week, or another data package, lets the
   // one held go.
-  static std::string FolderOf(TDateTime date) { return Ini.DirOfData + FormatDateKind(1, WeekBegin(date)) + "\\"; }
+  std::string FolderOf(TDateTime date) const { return DataFolder() + FormatDateKind(1, WeekBegin(date)) + "\\"; }
 
   void Use(TDateTime date) {
     std::string folder = FolderOf(date);
@@ -485,13 +493,15 @@ TDayStore::~TDayStore() = default;
 
 void TDayStore::DropWeek() const { cache_->Drop(); }
 
+void TDayStore::FixDataFolder(std::string dirOfData) { cache_->FixDataFolder(std::move(dirOfData)); }
+
 int TDayStore::TimeShiftOf(int channel) const { return static_cast<int>(ShiftOf(*channels_, channel)); }
 
 std::string TDayStore::ChannelDataFile(int channel, TDateTime date) const {
   if (channel < 1 || static_cast<std::size_t>(channel) >= channels_->size()) return {};
   const std::string& fileName = (*channels_)[static_cast<std::size_t>(channel)].channel.FFileName;
   if (!IsSafeListingFileName(fileName)) return {};
-  return Ini.DirOfData + FormatDateKind(1, WeekBegin(date)) + "\\" + fileName;
+  return cache_->DataFolder() + FormatDateKind(1, WeekBegin(date)) + "\\" + fileName;
 }
 
 void TDayStore::ReadD(int channel, TDayList& list, TDateTime date) const {

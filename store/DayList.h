@@ -138,6 +138,9 @@ class TDayStore {
   // Forgets the week in memory: the next read reads the files again. Lists already filled
   // keep their programmes.
   void DropWeek() const;
+  // Reads from that data package from now on, whatever DirOfData says later: a reader that
+  // keeps a week it was opened on (the advanced search) is not moved by a package switch.
+  void FixDataFolder(std::string dirOfData);
 
   static void DisposeData(TDayList& list) { list.Clear(); }
 

@@ -39,6 +39,7 @@
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -49,6 +50,7 @@ class TLastColumnFill;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class TAdvFindWin;
 class TChannelBox;
 class TCoolBar;
 class TProgrammeModel;
@@ -250,6 +252,21 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   // exists; the favourite levels taken, written and the marks renewed.
   void ChannelsEdited();
   void FavoritesEdited(const TFavorWords& words);
+  // ---- Searches (MainWinSearch.cpp) --------------------------------------------------
+  // "Поиск на странице...": the find-text dialog prefilled with the selected title, then
+  // SearchText on OK. "Искать далее": SearchText without the dialog.
+  void mSearchFindClick();
+  void mSearchAgainClick();
+  // Selects the next row after the focused one whose title holds the find-text dialog's
+  // text, or says that none does.
+  void SearchText();
+  // The advanced search: from the Search menu with an empty text, from the list's pop-up
+  // item and tool button with the selected programme's title.
+  void mSearchAdvClick();
+  void mPAdvFindClick();
+  void AdvFind(const std::string& text);
+  // The advanced search while it is open, else null.
+  TAdvFindWin* AdvFindWindow() const;
 
   // ---- IHostSide (the plug-in API's view of the window) ------------------------------
   const TChannelList& Channels() const override { return FChannels; }
@@ -473,6 +490,7 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   TTrayIcon* FTray = nullptr;
   QPointer<TProgressWin> FLoadProgress;  // the quick load's progress window
   TQVWavePlayer* Wave = nullptr;
+  QPointer<QDialog> FAdvFindWin;  // searches: the advanced search (a TAdvFindWin) while it is open
   QTimer* tRefresh = nullptr;
   QTimer* tRemind = nullptr;
   QTimer* tNewDay = nullptr;

@@ -197,7 +197,7 @@ void TMainWin::stStatusMouseMove(int x) {
 
 void TMainWin::SetProgrammeButtons(bool enabled) {
   mRemindAddData->setEnabled(false);  // reminders come with their own part
-  for (const char* name : {"tbAddFavor", "tbAddCateg"})
+  for (const char* name : {"tbAddFavor", "tbAddCateg", "tbSearch", "tbAdvSearch"})
     if (auto* button = findChild<QAction*>(QString::fromLatin1(name))) button->setEnabled(enabled);
   for (QAction* button : FMarkButtons) button->setEnabled(enabled);
 }
@@ -228,7 +228,7 @@ void TMainWin::lvDataSelectItem() {
     item->setChecked(false);
   }
   // Items whose commands come with later parts stay off.
-  for (const char* name : {"mPRemind", "mPFind", "mPAdvFind"})
+  for (const char* name : {"mPRemind"})
     if (auto* item = pMainList->findChild<QAction*>(QString::fromLatin1(name))) item->setEnabled(false);
   SetProgrammeButtons(true);
   for (QAction* button : FMarkButtons) button->setChecked(false);

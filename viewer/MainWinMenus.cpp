@@ -227,9 +227,14 @@ void TMainWin::CreateMenus() {
   // ---- Поиск
   QMenu* mSearch = bar->addMenu(QStringLiteral("Поиск"));
   mSearch->setObjectName(QStringLiteral("mSearch"));
-  Item(mSearch, "mSearchFind", QStringLiteral("Поиск на странице..."), im, imFind, false)
-      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-  Item(mSearch, "mSearchAdv", QStringLiteral("Специальный поиск..."), im, imAdvSearch, false);
+  QAction* mSearchFind = Item(mSearch, "mSearchFind", QStringLiteral("Поиск на странице..."), im, imFind);
+  mSearchFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  connect(mSearchFind, &QAction::triggered, this, &TMainWin::mSearchFindClick);
+  QAction* mSearchAgain = Item(mSearch, "mSearchAgain", QStringLiteral("Искать далее"));
+  mSearchAgain->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+  connect(mSearchAgain, &QAction::triggered, this, &TMainWin::mSearchAgainClick);
+  connect(Item(mSearch, "mSearchAdv", QStringLiteral("Специальный поиск..."), im, imAdvSearch), &QAction::triggered,
+          this, &TMainWin::mSearchAdvClick);
 
   // ---- Вид
   QMenu* mView = bar->addMenu(QStringLiteral("Вид"));
@@ -348,8 +353,10 @@ void TMainWin::CreateMenus() {
   connect(Item(pMainList, "mPAddCateg", QStringLiteral("Добавить в классификацию..."), im, imAddCateg),
           &QAction::triggered, this, &TMainWin::mPAddCategClick);
   pMainList->addSeparator();
-  Item(pMainList, "mPFind", QStringLiteral("Поиск на странице..."), im, imFind);
-  Item(pMainList, "mPAdvFind", QStringLiteral("Специальный поиск..."), im, imAdvSearch);
+  connect(Item(pMainList, "mPFind", QStringLiteral("Поиск на странице..."), im, imFind), &QAction::triggered, this,
+          &TMainWin::mSearchFindClick);
+  connect(Item(pMainList, "mPAdvFind", QStringLiteral("Специальный поиск..."), im, imAdvSearch), &QAction::triggered,
+          this, &TMainWin::mPAdvFindClick);
   pMainList->addSeparator();
 }
 
@@ -426,9 +433,10 @@ void TMainWin::CreateBars() {
   connect(issueButton("tbAddCateg", QStringLiteral("Добавить в классификацию"), imAddCateg), &QAction::triggered,
           this, &TMainWin::mPAddCategClick);
   tbIssue->addSeparator();
-  // Finding text and the advanced search come with their windows.
-  issueButton("tbSearch", QStringLiteral("Поиск на странице"), imFind);
-  issueButton("tbAdvSearch", QStringLiteral("Специальный поиск"), imAdvSearch);
+  QAction* tbSearch = issueButton("tbSearch", QStringLiteral("Поиск на странице"), imFind);
+  connect(tbSearch, &QAction::triggered, this, &TMainWin::mSearchFindClick);
+  QAction* tbAdvSearch = issueButton("tbAdvSearch", QStringLiteral("Специальный поиск"), imAdvSearch);
+  connect(tbAdvSearch, &QAction::triggered, this, &TMainWin::mPAdvFindClick);
   tbIssue->addSeparator();
   const char* const markNames[3] = {"tbNormal", "tbGood", "tbCool"};
   for (int level = 0; level < 3; ++level) {

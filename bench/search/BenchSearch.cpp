@@ -1,0 +1,175 @@
+// The advanced search over the whole week of the synthetic 300-channel package (7 days x 40
+// programmes per channel, 84,000 programmes): the search alone with the week loaded, a
+// search with every filter ticked, and the first search of a window including reading the
+// week; each against the floor of merely reading the week's bytes, measured in the same
+// run (x_floor). The files are warm in the page cache throughout.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "AdvFind.h"
+#include "Catalogues.h"
+#include "Encoding.h"
+#include "Settings.h"
+#include "SyntheticPackage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double MedianSeconds(int runs, const std::function<void()>& work) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+class TLoopClock {
+ public:
+  TLoopClock() : start_(std::chrono::steady_clock::now()) {}
+  double PerIteration(const benchmark::State& state) const {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    return state.iterations() > 0 ? seconds / static_cast<double>(state.iterations()) : 0;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+};
+
+std::size_t ReadBytes(const std::vector<fs::path>& files) {
+  static std::vector<char> buffer(1 << 20);
+  std::size_t total = 0;
+  for (const fs::path& f : files) {
+    const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) total += static_cast<std::size_t>(n);
+    ::close(fd);
+  }
+  return total;
+}
+
+// The package, written once for the run and removed at its end, with the settings, the
+// captured week and the catalogues of a search on it.
+class TBench {
+ public:
+  TBench() {
+    char templ[] = "/tmp/vidorra-bench-search-XXXXXX";
+    if (::mkdtemp(templ) == nullptr) std::abort();
+    package = WriteSyntheticPackage(templ);
+    fs::current_path(package.root);
+    DefaultIni();
+    Ini.DirOfData = package.dirOfData;
+    Ini.TimeFormat[2] = "%begin%-%end%";
+    week.DirOfData = package.dirOfData;
+    for (int d = 0; d < 7; ++d) week.WeekDates[static_cast<std::size_t>(d)] = package.monday + d;
+    week.Channels = ReadChannels();
+    types = ReadTypes();
+    rules.Types = types;
+    ReadFavorites(rules.FavorWords);
+    rules.TimeFormat = Ini.TimeFormat[2];
+    rules.NewDay = Ini.NewDay;
+    floor = MedianSeconds(9, [&] { ReadBytes(package.listingFiles); });
+  }
+  ~TBench() {
+    std::error_code ec;
+    fs::current_path("/", ec);
+    fs::remove_all(package.root, ec);
+  }
+
+  TSyntheticPackage package;
+  TFindWeek week;
+  std::vector<TType> types;
+  TFindRules rules;
+  double floor = 0;
+};
+
+TBench& Bench() {
+  static TBench bench;
+  return bench;
+}
+
+TFindFilter Text(const char* utf8) {
+  TFindFilter filter;
+  filter.Text = plat::Utf8ToCp1251(utf8);
+  return filter;
+}
+
+void Report(benchmark::State& state, const TLoopClock& clock, std::size_t found, std::size_t programmes) {
+  state.counters["found"] = static_cast<double>(found);
+  state.counters["programmes"] = static_cast<double>(programmes);
+  state.counters["x_floor"] = clock.PerIteration(state) / Bench().floor;
+}
+
+// Merely reading the week's bytes: what any search of the files must pay once.
+void Floor(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(ReadBytes(Bench().package.listingFiles));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Bench().package.listingBytes));
+}
+
+// A search of a window whose week is loaded: a word found in thousands of titles.
+void SearchLoaded(benchmark::State& state) {
+  TBench& b = Bench();
+  TAdvFind find(b.week);
+  find.LoadWeek({});
+  find.MatchData(Text("итоги"), b.rules, {});
+  std::size_t found = 0;
+  const TLoopClock clock;
+  for (auto _ : state) found = find.MatchData(Text("новости"), b.rules, {}).size();
+  Report(state, clock, found, find.Count());
+}
+
+// The same with every filter ticked.
+void SearchLoadedFiltered(benchmark::State& state) {
+  TBench& b = Bench();
+  TAdvFind find(b.week);
+  find.LoadWeek({});
+  TFindFilter filter = Text("новости");
+  filter.ByChannel = true;
+  filter.Channel = 7;
+  filter.ByDay = true;
+  filter.Day = 3;
+  filter.ByType = true;
+  filter.Type = 0;
+  std::size_t found = 0;
+  const TLoopClock clock;
+  for (auto _ : state) found = find.MatchData(filter, b.rules, {}).size();
+  Report(state, clock, found, find.Count());
+}
+
+// The first search of a window: the week read and cut, then matched.
+void FirstSearch(benchmark::State& state) {
+  TBench& b = Bench();
+  std::size_t found = 0;
+  std::size_t programmes = 0;
+  const TLoopClock clock;
+  for (auto _ : state) {
+    TAdvFind find(b.week);
+    find.LoadWeek({});
+    found = find.MatchData(Text("новости"), b.rules, {}).size();
+    programmes = find.Count();
+  }
+  Report(state, clock, found, programmes);
+}
+
+constexpr int kRepetitions = 5;
+
+BENCHMARK(Floor)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(SearchLoaded)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(SearchLoadedFiltered)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(FirstSearch)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
