@@ -83,33 +83,6 @@ std::string FolderPart(const std::string& path) {
 
 }  // namespace
 
-// ---- The library box -------------------------------------------------------------------
-
-TLibraryBox::TLibraryBox(QWidget* parent) : QComboBox(parent) {
-  setEditable(true);
-  setInsertPolicy(QComboBox::NoInsert);
-  setMaxVisibleItems(kDropDownCount);
-  lineEdit()->installEventFilter(this);
-}
-
-void TLibraryBox::showPopup() {
-  Q_EMIT DroppedDown();
-  QComboBox::showPopup();
-}
-
-bool TLibraryBox::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    // Enter alone stays the window's: OK.
-    if (enter && (key->modifiers() & Qt::ShiftModifier)) {
-      Q_EMIT ShiftEnter();
-      return true;
-    }
-  }
-  return QComboBox::eventFilter(watched, event);
-}
-
 // ---- The window --------------------------------------------------------------------------
 
 TChannWin::TChannWin(QWidget* parent) : QDialog(parent), ui(new Ui::TChannWin) {

@@ -25,25 +25,11 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TOwnerDrawComboBox;
 
+#include "LibraryBox.h"
+
 namespace Ui {
 class TChannWin;
 }
-
-// The library box: tells when its list is opened, and Shift+Enter applies what is typed
-// (Enter alone stays the window's OK).
-class TLibraryBox : public QComboBox {
-  Q_OBJECT
- public:
-  explicit TLibraryBox(QWidget* parent = nullptr);
-  void showPopup() override;
-
- Q_SIGNALS:
-  void DroppedDown();
-  void ShiftEnter();
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-};
 
 class TChannWin : public QDialog {
   Q_OBJECT

@@ -38,11 +38,6 @@ std::string ExtensionOf(const std::string& path) {
 
 }  // namespace
 
-void TLibraryBox::showPopup() {
-  Q_EMIT popupOpening();
-  QComboBox::showPopup();
-}
-
 TItemTypeWin::TItemTypeWin(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TItemTypeWin>()) {
   ui->setupUi(this);
   gb1 = ui->gb1;
@@ -62,7 +57,7 @@ TItemTypeWin::TItemTypeWin(QWidget* parent) : QDialog(parent), ui(std::make_uniq
   bHelp->setAutoDefault(false);
 
   connect(eTitle, &QLineEdit::textChanged, this, &TItemTypeWin::eTitleChange);
-  connect(eImage, &TLibraryBox::popupOpening, this, &TItemTypeWin::eImageDropDown);
+  connect(eImage, &TLibraryBox::DroppedDown, this, &TItemTypeWin::eImageDropDown);
   connect(eImage, &QComboBox::currentTextChanged, this, &TItemTypeWin::eImageChange);
   connect(sbApplyImage, &QToolButton::clicked, this, &TItemTypeWin::sbApplyImageClick);
   connect(sbLoadImage, &QToolButton::clicked, this, &TItemTypeWin::sbLoadImageClick);

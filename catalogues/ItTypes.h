@@ -7,19 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "LibraryBox.h"
+
 namespace Ui {
 class TItemTypeWin;
 }
-
-// The library box: tells when its list is about to open, so the list can be refilled then.
-class TLibraryBox : public QComboBox {
-  Q_OBJECT
- public:
-  using QComboBox::QComboBox;
-  void showPopup() override;
- Q_SIGNALS:
-  void popupOpening();
-};
 
 class QCheckBox;
 class QGroupBox;
