@@ -190,8 +190,8 @@ void TMainWin::stStatusMouseMove(int x) {
 // ---- Selection ---------------------------------------------------------------------------
 
 void TMainWin::SetProgrammeButtons(bool enabled) {
-  mRemindAddData->setEnabled(false);  // reminders come with their own part
-  for (const char* name : {"tbAddFavor", "tbAddCateg"})
+  mRemindAddData->setEnabled(enabled);
+  for (const char* name : {"tbAddRemind", "tbAddFavor", "tbAddCateg"})
     if (auto* button = findChild<QAction*>(QString::fromLatin1(name))) button->setEnabled(enabled);
   for (QAction* button : FMarkButtons) button->setEnabled(enabled);
 }
@@ -217,7 +217,7 @@ void TMainWin::lvDataSelectItem() {
     item->setChecked(false);
   }
   // Items whose commands come with later parts stay off.
-  for (const char* name : {"mPRemind", "mPFind", "mPAdvFind"})
+  for (const char* name : {"mPFind", "mPAdvFind"})
     if (auto* item = pMainList->findChild<QAction*>(QString::fromLatin1(name))) item->setEnabled(false);
   SetProgrammeButtons(true);
   for (QAction* button : FMarkButtons) button->setChecked(false);
@@ -348,7 +348,8 @@ void TMainWin::FavoritClick(QAction* item) {
     if (FFavorMenuItems[l]) FFavorMenuItems[l]->setChecked(static_cast<int>(l) == result);
     FMarkButtons[l]->setChecked(static_cast<int>(l) == result);
   }
-  // Today's favourite alerts are re-read here once reminders exist.
+  // Today's favourite alerts follow the new mark.
+  ReadDataRemind();
 }
 
 void TMainWin::tbFavoritClick(QAction* button) {
