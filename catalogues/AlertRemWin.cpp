@@ -11,6 +11,7 @@
 #include "ReminderHooks.h"
 #include "RemindWin.h"
 #include "Settings.h"
+#include "WindowFit.h"
 #include "WindowPlace.h"
 #include "ui_AlertRemWin.h"
 
@@ -25,7 +26,6 @@ constexpr const char* kPlaceName = "Reminder\\Alert";
 TAlertRemWin::TAlertRemWin(QWidget* parent) : QDialog(parent), ui(new Ui::TAlertRemWin) {
   ui->setupUi(this);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  setSizeGripEnabled(true);
   tTimeOut = new QTimer(this);
   tTimeOut->setObjectName(QStringLiteral("tTimeOut"));
   tTimeOut->setInterval(120000);
@@ -33,6 +33,7 @@ TAlertRemWin::TAlertRemWin(QWidget* parent) : QDialog(parent), ui(new Ui::TAlert
   for (int i = 0; i < kRemindAgainCount; ++i) ui->cbTimes->addItem(ToQ(RemindAgainCaption(i)));
   connect(ui->bOK, &QPushButton::clicked, this, &TAlertRemWin::bOKClick);
   connect(ui->bRemindAgain, &QPushButton::clicked, this, &TAlertRemWin::bRemindAgainClick);
+  FitWindowToLayout(this, QSize(337, 220), QSize(337, 266));
   ReadWindowPlace(this, kPlaceName, true);
 }
 

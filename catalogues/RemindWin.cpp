@@ -16,6 +16,7 @@
 #include "QtText.h"
 #include "ReminderHooks.h"
 #include "Settings.h"
+#include "WindowFit.h"
 #include "WindowPlace.h"
 #include "ui_RemindWin.h"
 
@@ -74,6 +75,7 @@ TRemindWin::TRemindWin(QWidget* parent) : QDialog(parent), ui(new Ui::TRemindWin
   QHeaderView* header = ui->lvRemind->horizontalHeader();
   for (int c = 0; c < 4; ++c) header->resizeSection(c, kColumnWidths[c]);
   ui->lvRemind->verticalHeader()->setDefaultSectionSize(ui->lvRemind->fontMetrics().height() + 4);
+  FitWindowToLayout(this, QSize(0, 100), QSize(470, 260));
   ReadWindowPlace(this, kPlaceName, true);
   ReadColumnWidths(header, kColumnsName);
 
