@@ -69,7 +69,7 @@ TRemindWin::TRemindWin(QWidget* parent) : QDialog(parent), ui(new Ui::TRemindWin
   }
   connect(ui->lvRemind, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { pRemind->popup(ui->lvRemind->viewport()->mapToGlobal(at)); });
-  connect(ui->lvRemind, &QTableWidget::itemSelectionChanged, this, &TRemindWin::ED);
+  connect(ui->lvRemind, &QTableWidget::itemSelectionChanged, this, &TRemindWin::lvRemindSelectItem);
   connect(ui->lvRemind, &QTableWidget::cellDoubleClicked, this, [this](int, int) { sbInfoClick(); });
 
   QHeaderView* header = ui->lvRemind->horizontalHeader();
@@ -133,6 +133,7 @@ TRemindId TRemindWin::UpdateItem(std::unique_ptr<TReminder> R, TRemindId id) {
     if (!FList.Replace(id, std::move(R))) return 0;
     const int row = FList.IndexOf(id);
     AddItem(row, id, FList.Item(row));
+    FMenuStale = true;
   }
   ED();
   return id;
@@ -175,12 +176,16 @@ void TRemindWin::ED() {
   for (const char* name : {"mDel", "mProp", "mInfo"})
     if (auto* item = pRemind->findChild<QAction*>(QString::fromLatin1(name))) item->setEnabled(selected);
   ui->stPanel0->setText(QStringLiteral("Записей: %1").arg(ui->lvRemind->rowCount()));
-  RebuildMenu();
+  // A long list makes a long menu: a new selection leaves it as it is.
+  if (FMenuStale || FMenuGeneration != FList.Generation()) RebuildMenu();
 }
 
 void TRemindWin::RebuildMenu() {
   QMenu* menu = ReminderHooks().RemindsMenu;
-  if (!menu) return;
+  if (!menu) {
+    FMenuStale = true;
+    return;
+  }
   menu->clear();
   for (int i = 0; i < FList.Count(); ++i) {
     const TRemindId id = FList.Id(i);
@@ -189,6 +194,8 @@ void TRemindWin::RebuildMenu() {
     connect(item, &QAction::triggered, this, [this, id] { RemindClick(id); });
   }
   menu->menuAction()->setVisible(!FList.Empty());
+  FMenuStale = false;
+  FMenuGeneration = FList.Generation();
 }
 
 void TRemindWin::ListChanged() {
@@ -204,6 +211,8 @@ void TRemindWin::DeleteEntries(const std::vector<TRemindId>& ids) {
 
 void TRemindWin::RemarkDel() {
   const std::vector<TRemindId> removed = FList.RemarkDel();
+  // Put-off entries have new moments: their captions change.
+  FMenuStale = true;
   DeleteEntries(removed);
   UpdateItems();
   ED();

@@ -43,7 +43,8 @@ class TRemindWin : public QDialog {
   TRemindId UpdateItem(std::unique_ptr<TReminder> R, TRemindId id);
   // Every row rebuilt from the list.
   void UpdateItems();
-  // The buttons, the status panel and the main menu's submenu, from the list.
+  // The buttons, the status panel and the main menu's submenu, from the list. The submenu
+  // is built again only when the list changed since it was built.
   void ED();
   // The entries changed behind the window (the timer appended alerts): rows and menu follow.
   void ListChanged();
@@ -61,6 +62,7 @@ class TRemindWin : public QDialog {
   void sbPropClick();
   void sbInfoClick();
   void sbExitClick() { close(); }
+  void lvRemindSelectItem() { ED(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -74,6 +76,8 @@ class TRemindWin : public QDialog {
   TRemindList FList;
   std::string FDirOfData;
   std::uint64_t FRowsGeneration = ~std::uint64_t{0};  // the list's generation the rows show
+  bool FMenuStale = true;  // the submenu no longer shows the list
+  std::uint64_t FMenuGeneration = 0;
   QMenu* pRemind = nullptr;
 };
 

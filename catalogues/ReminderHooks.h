@@ -19,6 +19,8 @@ struct TReminderHooks {
   std::function<void(int waiting)> TrayAlerts;
   // The main menu's submenu of reminders, filled from the list.
   QPointer<QMenu> RemindsMenu;
+  // Who set the hooks; it clears them when it goes.
+  const void* Owner = nullptr;
 };
 
 // The hooks in place; empty ones until the main window sets them.

@@ -66,7 +66,10 @@ class TRemindList {
   bool Replace(TRemindId id, std::unique_ptr<TReminder> reminder);
   // Removes and frees one entry.
   void Delete(int index);
-  void Clear() { entries_.clear(); }
+  void Clear() {
+    entries_.clear();
+    ++generation_;
+  }
 
   // Clearing finished entries once the last waiting alert is closed: every "*" entry is
   // armed again (with the moment remind-again gave it), every "-" entry is removed. The ids

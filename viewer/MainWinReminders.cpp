@@ -25,14 +25,14 @@ void TMainWin::InitReminders() {
                                : QStringLiteral("Vidorra 2.1"));
   };
   hooks.RemindsMenu = findChild<QMenu*>(QStringLiteral("mReminds"));
+  hooks.Owner = this;
   // The favourites were read after the first list: today's levels follow them.
   UpdateRemindFavorits();
 }
 
 void TMainWin::DoneReminders() {
-  // The hooks are this window's only while they still point at its menu.
   TReminderHooks& hooks = ReminderHooks();
-  if (hooks.RemindsMenu && hooks.RemindsMenu->window() == this) hooks = {};
+  if (hooks.Owner == this) hooks = {};
 }
 
 // ---- The timer ---------------------------------------------------------------------------

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "Dates.h"
 #include "Paths.h"
@@ -160,15 +159,14 @@ TEST_F(RemindFileTest, EmptyListRemovesTheFileAndAFailedWriteKeepsTheOldOne) {
   EXPECT_FALSE(fs::is_symlink(ProgramFolder() / "Data/Default/reminder.rml"));
   EXPECT_EQ(ReadText("Data/Default/other.txt"), "чужой файл\n");
 
-  // A folder that cannot be written: the write fails and the file on disk stays as it was.
-  const fs::path dir = ProgramFolder() / "Data/Default";
-  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  // A place that cannot take the file (a folder stands there, with a file of its own): the
+  // write fails and whatever stood there stays.
+  fs::remove(ProgramFolder() / "Data/Default/reminder.rml");
+  fs::create_directories(ProgramFolder() / "Data/Default/reminder.rml");
+  WriteText("Data/Default/reminder.rml/keep.txt", "остаётся\n");
   list.Add(Reminder(2, At(13, 11, 0), "ещё"));
-  const bool written = WriteRemindFile(file, list);
-  fs::permissions(dir, fs::perms::owner_all);
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
-  EXPECT_FALSE(written);
-  EXPECT_EQ(ReadRemindFile(file, plat::Now()).size(), 1u);
+  EXPECT_FALSE(WriteRemindFile(file, list));
+  EXPECT_EQ(ReadText("Data/Default/reminder.rml/keep.txt"), "остаётся\n");
 }
 
 TEST_F(RemindFileTest, ThousandsOfEntriesWithJunkAreReadWithoutHanging) {

@@ -24,6 +24,7 @@
 #include "MessageBox.h"
 #include "Paths.h"
 #include "RemindWin.h"
+#include "Resources.h"
 #include "Settings.h"
 #include "WavePlayer.h"
 #include "WidgetFit.h"
@@ -356,20 +357,19 @@ TEST_F(ReminderWindowsTest, ListIsSavedIntoThePackageItWasReadFrom) {
   EXPECT_EQ(Child<QMenu>(win.get(), "mReminds")->actions().size(), 1);
 }
 
-TEST_F(ReminderWindowsTest, FailedSaveTellsTheUserAndKeepsTheOldFile) {
-  WriteText("Data/Default/reminder.rml", "[R]\nType=2\nTime=09:00\nText=сохранено\n");
+TEST_F(ReminderWindowsTest, FailedSaveTellsTheUserAndKeepsTheListInMemory) {
   auto win = Start();
   RemindWin->UpdateItem(Reminder(2, At(13, 11, 0), "не сохранится"), 0);
-  const fs::path dir = ProgramFolder() / "Data/Default";
-  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  // A folder stands where the file should go.
+  fs::create_directories(ProgramFolder() / "Data/Default/reminder.rml");
+  WriteText("Data/Default/reminder.rml/keep.txt", "остаётся\n");
   plat::ScopedMessageAnswers answers;
-  const bool saved = RemindWin->SaveList();
-  fs::permissions(dir, fs::perms::owner_all);
-  if (saved) GTEST_SKIP() << "the folder stays writable for this user";
+  EXPECT_FALSE(RemindWin->SaveList());
   ASSERT_EQ(answers.Requests().size(), 1u);
-  EXPECT_TRUE(answers.Requests()[0].text.startsWith(Q("Unable to write to ")));
-  EXPECT_EQ(ReadText("Data/Default/reminder.rml"), "[R]\nType=2\nTime=09:00\nText=сохранено\n");
-  EXPECT_EQ(RemindWin->List().Count(), 2);
+  EXPECT_EQ(answers.Requests()[0].text, Q("Unable to write to Data\\Default\\reminder.rml"));
+  EXPECT_EQ(ReadText("Data/Default/reminder.rml/keep.txt"), "остаётся\n");
+  EXPECT_EQ(ListTexts(), std::vector<std::string>{"не сохранится"});
+  fs::remove_all(ProgramFolder() / "Data/Default/reminder.rml");
 }
 
 TEST_F(ReminderWindowsTest, EditorRefusesABadTimeAndEditingKeepsMarkButMakesItTheUsers) {
@@ -466,8 +466,11 @@ TEST_F(ReminderWindowsTest, ViewFromTheListAndTheMenuIsReadOnly) {
 }
 
 TEST_F(ReminderWindowsTest, WindowsFitTheirCaptions) {
+  InitVidorraResources();
   auto win = Start();
   RemindWin->UpdateItem(Reminder(2, At(13, 7, 30), "Утренняя зарядка"), 0);
+  RemindWin->UpdateItem(Reminder(3, At(13, 19, 0), "Вечерний выпуск\r\nс ведущим", 4), 0);
+  RemindWin->SaveList();
   const std::vector<TWindowFitCase> windows = {
       {"list", [] { return std::make_unique<TRemindWin>(); }},
       {"editor",
