@@ -122,8 +122,10 @@ std::vector<TRemindEffect> TRemindTicker::Tick(TRemindList& list, std::vector<TD
   const TAbsMinute current = AbsMinute(now);
   TAbsMinute first = current;
   if (last_) {
-    if (*last_ >= current) return {};  // this minute is done (or the clock went back)
-    first = std::max(*last_ + 1, current - std::max(maxMinutes, 1) + 1);
+    if (*last_ == current) return {};  // this minute is done
+    // A clock put back starts afresh at its minute; the "+" marks keep what has fired from
+    // firing again.
+    if (*last_ < current) first = std::max(*last_ + 1, current - std::max(maxMinutes, 1) + 1);
   }
   std::vector<TRemindEffect> effects;
   for (TAbsMinute minute = first; minute <= current; ++minute) {

@@ -83,8 +83,8 @@ class TRemindTicker {
  public:
   // Handles every minute after the last one handled up to now's, each with both duties,
   // minute after minute; at most maxMinutes minutes back (a machine that slept for hours
-  // does not bring up the whole time it missed). The first tick handles now's minute only;
-  // a clock put back handles now's minute once more only when it was not handled yet.
+  // does not bring up the whole time it missed). The first tick handles now's minute only,
+  // and so does a tick after the clock was put back.
   std::vector<TRemindEffect> Tick(TRemindList& list, std::vector<TData>& todayList, const TIni& ini, TDateTime now,
                                   const TChannelNameFn& channelName, int maxMinutes);
   std::optional<TAbsMinute> LastHandled() const { return last_; }

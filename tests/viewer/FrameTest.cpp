@@ -91,12 +91,12 @@ TEST_F(FrameTest, MenuBarBandsAndProgrammeButtonsAsBuilt) {
     EXPECT_EQ(issue[i]->toolTip(), QString::fromUtf8(buttons[i].hint));
     EXPECT_FALSE(issue[i]->isEnabled()) << buttons[i].name;
   }
-  // A selected programme enables what exists; the reminder and search commands come with
-  // their own windows.
+  // A selected programme enables what exists; the search commands come with their own
+  // windows.
   win->SelectRow(0);
-  for (const char* name : {"tbAddFavor", "tbNormal", "tbGood", "tbCool"})
+  for (const char* name : {"tbAddRemind", "mRemindAddData", "mPRemind", "tbAddFavor", "tbNormal", "tbGood", "tbCool"})
     EXPECT_TRUE(Child<QAction>(win.get(), name)->isEnabled()) << name;
-  for (const char* name : {"tbAddRemind", "tbSearch", "tbAdvSearch", "mOptionsMain", "mOptionsChannels",
+  for (const char* name : {"tbSearch", "tbAdvSearch", "mOptionsMain", "mOptionsChannels",
                            "mOptionsFavorits", "mOptionsTypes", "mOptionsTools", "mSearchAdv", "mPAdvFind"})
     EXPECT_FALSE(Child<QAction>(win.get(), name)->isEnabled()) << name;
   EXPECT_TRUE(Child<QAction>(win.get(), "mHelpUpdate")->isEnabled());
