@@ -1,11 +1,55 @@
 #pragma once
-// The alert window: a top-level window of its own that shows the reminders as they fire.
-#include <QWidget>
+// The alert window: shows the reminders as they fire. The one instance of the run keeps the
+// waiting alerts in a queue (by reminder id, the newest on show), lets the user put one off,
+// repeats the general reminder sound while alerts wait and has the tray icon count them;
+// when the last one is closed the reminder list clears its finished entries and saves.
+// Another instance serves as a read-only view of one reminder.
+#include <QDialog>
+#include <memory>
 
-class TAlertRemWin : public QWidget {
+#include "Reminders.h"
+
+class QTimer;
+namespace Ui {
+class TAlertRemWin;
+}
+
+class TAlertRemWin : public QDialog {
   Q_OBJECT
  public:
   explicit TAlertRemWin(QWidget* parent = nullptr);
+  ~TAlertRemWin() override;
+
+  // A reminder of the list has fired.
+  void ActionAlert(TRemindId id);
+  // Shows the entry (an id that names no entry keeps the texts shown) and the count on OK.
+  void ViewAlert(TRemindId id);
+  // Makes this window a read-only view of the entry; the caller shows it modally.
+  void ShowAlert(TRemindId id);
+  // The entry left the reminder list: its waiting alerts go too.
+  void EntryDeleted(TRemindId id);
+
+  const TAlertQueue& Queue() const { return FQueue; }
+  QTimer* TimeOutTimer() const { return tTimeOut; }
+
+  void bOKClick();
+  void bRemindAgainClick();
+  void tTimeOutTimer();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  // The last waiting alert has gone: back to idle, and the list clears its finished entries.
+  void AlertsDone();
+  void TrayCount();
+
+  std::unique_ptr<Ui::TAlertRemWin> ui;
+  TAlertQueue FQueue;
+  QTimer* tTimeOut = nullptr;
+  int FTimeOutTag = 0;
 };
 
 // The one instance while the program runs, else null.

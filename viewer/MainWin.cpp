@@ -48,9 +48,11 @@ TMainWin::TMainWin(TFirstList firstList, QWidget* parent) : QMainWindow(parent) 
   resize(780, 560);
   CreateWidgets();
   FormCreate();
+  InitReminders();
 }
 
 TMainWin::~TMainWin() {
+  DoneReminders();
   if (HostSide() == this) {
     SetHostSide(nullptr);
     SetProgressWindowFactory({});
@@ -299,10 +301,7 @@ void TMainWin::FormShow() {
 
 void TMainWin::FormHide() { FTray->SetWindowShown(false); }
 
-bool TMainWin::AlertsWaiting() const {
-  // The alert window keeps the queue of fired reminders; until it holds one, none waits.
-  return false;
-}
+bool TMainWin::AlertsWaiting() const { return AlertRemWin && !AlertRemWin->Queue().Empty(); }
 
 void TMainWin::AnimateTray(bool animate) { FTray->SetAnimate(animate); }
 

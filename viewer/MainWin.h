@@ -33,6 +33,7 @@
 #include "PlugInHost.h"
 #include "ProgressWin.h"
 #include "Records.h"
+#include "RemindTimer.h"
 #include "Settings.h"
 #include "WeekStore.h"
 
@@ -204,6 +205,22 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   // The reminder timer's tick; it also starts the scheduled load in its minute.
   void tRemindTimer();
 
+  // ---- Reminders (MainWinReminders.cpp) ---------------------------------------------
+  // Opens the reminder editor for a programme: Title is the text of the row's title cell
+  // (empty for a programme shown without one: its own title is used); FromSearch tells that
+  // the programme comes from the advanced search's result list rather than the main list.
+  void AddToRemind(const TData& Programme, const std::string& Title, bool FromSearch);
+  // Ctrl+R, the list's pop-up item and the tool button: a reminder for the selected programme.
+  void mPRemindClick();
+  void mRemindAddClick();
+  void mRemindListClick();
+  void PlayWav(const std::string& FileName);
+  void RunProg(const std::string& Text);
+  // Today's list takes the favourite levels as they are now (after the favourites changed).
+  void UpdateRemindFavorits();
+  void DeleteItemRemind(int Index);
+  const std::vector<TData>& TodayList() const { return FTodayList; }
+
   // ---- The list ----------------------------------------------------------------------
   void ViewData(bool dropSelection);
   void ViewStatusLine();
@@ -359,6 +376,14 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
    private:
     TMainWin& FWin;
   };
+
+  // ---- Reminders (MainWinReminders.cpp) ----
+  // The reminder windows reach the window through their hooks, set here.
+  void InitReminders();
+  void DoneReminders();
+  // The scheduled unattended load, the timer's last duty (MainWinLoad.cpp).
+  void AutoLoadTick();
+  TRemindTicker FRemindTicker;
 
   // ---- Building the window (MainWinMenus.cpp) ----
   void CreateWidgets();

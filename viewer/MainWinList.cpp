@@ -196,8 +196,8 @@ void TMainWin::stStatusMouseMove(int x) {
 // ---- Selection ---------------------------------------------------------------------------
 
 void TMainWin::SetProgrammeButtons(bool enabled) {
-  mRemindAddData->setEnabled(false);  // reminders come with their own part
-  for (const char* name : {"tbAddFavor", "tbAddCateg", "tbSearch", "tbAdvSearch"})
+  mRemindAddData->setEnabled(enabled);
+  for (const char* name : {"tbAddRemind", "tbAddFavor", "tbAddCateg", "tbSearch", "tbAdvSearch"})
     if (auto* button = findChild<QAction*>(QString::fromLatin1(name))) button->setEnabled(enabled);
   for (QAction* button : FMarkButtons) button->setEnabled(enabled);
 }
@@ -227,9 +227,6 @@ void TMainWin::lvDataSelectItem() {
     item->setEnabled(true);
     item->setChecked(false);
   }
-  // Items whose commands come with later parts stay off.
-  for (const char* name : {"mPRemind"})
-    if (auto* item = pMainList->findChild<QAction*>(QString::fromLatin1(name))) item->setEnabled(false);
   SetProgrammeButtons(true);
   for (QAction* button : FMarkButtons) button->setChecked(false);
 
@@ -359,7 +356,8 @@ void TMainWin::FavoritClick(QAction* item) {
     if (FFavorMenuItems[l]) FFavorMenuItems[l]->setChecked(static_cast<int>(l) == result);
     FMarkButtons[l]->setChecked(static_cast<int>(l) == result);
   }
-  // Today's favourite alerts are re-read here once reminders exist.
+  // Today's favourite alerts follow the new mark.
+  ReadDataRemind();
 }
 
 void TMainWin::tbFavoritClick(QAction* button) {

@@ -19,10 +19,7 @@ void TMainWin::mFileGetClick() { ::mFileGetClick(*this); }
 
 void TMainWin::mFileLoadDataClick() { ::mFileLoadDataClick(*this, false); }
 
-void TMainWin::tRemindTimer() {
-  // The reminders of the reminder list and the favourite alerts fire here first, once the
-  // reminder list and the alert window exist.
-
+void TMainWin::AutoLoadTick() {
   // The scheduled load, at most once in its minute: the flag is set when the load starts
   // and cleared in every other minute, so a load that could not start tries again at the
   // next tick of the same minute.

@@ -314,11 +314,14 @@ void TMainWin::CreateMenus() {
   // ---- Напоминания
   QMenu* mRemind = bar->addMenu(QStringLiteral("Напоминания"));
   mRemind->setObjectName(QStringLiteral("mRemind"));
-  Item(mRemind, "mRemindAdd", QStringLiteral("Добавить..."), im, imAdd, false);
+  connect(Item(mRemind, "mRemindAdd", QStringLiteral("Добавить..."), im, imAdd), &QAction::triggered, this,
+          &TMainWin::mRemindAddClick);
   mRemindAddData = Item(mRemind, "mRemindAddData", QStringLiteral("Добавить передачу"), im, imAddRemind, false);
   mRemindAddData->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  connect(mRemindAddData, &QAction::triggered, this, &TMainWin::mPRemindClick);
   mRemind->addSeparator();
-  Item(mRemind, "mRemindList", QStringLiteral("Список напоминаний"), im, imReminders, false);
+  connect(Item(mRemind, "mRemindList", QStringLiteral("Список напоминаний"), im, imReminders), &QAction::triggered,
+          this, &TMainWin::mRemindListClick);
   mRemind->addSeparator();
   QMenu* mReminds = SubMenu(mRemind, "mReminds", QStringLiteral("Напоминания"));
   mReminds->menuAction()->setVisible(false);
@@ -347,7 +350,8 @@ void TMainWin::CreateMenus() {
   // ---- The list's pop-up menu; the level items are appended by ReadTypes.
   pMainList = new QMenu(this);
   pMainList->setObjectName(QStringLiteral("pMainList"));
-  Item(pMainList, "mPRemind", QStringLiteral("Добавить в напоминание..."), im, imAddRemind);
+  connect(Item(pMainList, "mPRemind", QStringLiteral("Добавить в напоминание..."), im, imAddRemind),
+          &QAction::triggered, this, &TMainWin::mPRemindClick);
   connect(Item(pMainList, "mPAddFavor", QStringLiteral("Добавить в любимые..."), im, imAddFavor),
           &QAction::triggered, this, &TMainWin::mPAddFavorClick);
   connect(Item(pMainList, "mPAddCateg", QStringLiteral("Добавить в классификацию..."), im, imAddCateg),
@@ -426,8 +430,8 @@ void TMainWin::CreateBars() {
     button->setEnabled(false);
     return button;
   };
-  // Reminders come with the reminder list: the button is there and stays off until then.
-  issueButton("tbAddRemind", QStringLiteral("Добавить в напоминание"), imAddRemind);
+  connect(issueButton("tbAddRemind", QStringLiteral("Добавить в напоминание"), imAddRemind), &QAction::triggered,
+          this, &TMainWin::mPRemindClick);
   connect(issueButton("tbAddFavor", QStringLiteral("Добавить в любимые"), imAddFavor), &QAction::triggered, this,
           &TMainWin::mPAddFavorClick);
   connect(issueButton("tbAddCateg", QStringLiteral("Добавить в классификацию"), imAddCateg), &QAction::triggered,

@@ -147,12 +147,6 @@ void TMainWin::stDateResize() {
   stDate->setText(ToQ(FNav.DatePanelCaption(stDate->width(), width)));
 }
 
-void TMainWin::ReadDataRemind() {
-  // Today's programmes feed the favourite alerts of the reminder timer; the list is built
-  // here once those alerts exist. The navigation has noted the day it stands for.
-  FTodayList.clear();
-}
-
 void TMainWin::mViewRefrashClick() { ApplyNavStep(TNavigation::Refresh()); }
 
 // ---- Listings ----------------------------------------------------------------------------

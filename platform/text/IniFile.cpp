@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <unordered_set>
 
 #include "Encoding.h"
 #include "TextFile.h"
@@ -252,11 +253,13 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
 
 std::vector<std::string> TIniFile::ReadSections() const {
   std::vector<std::string> names;
+  // A file of thousands of sections (a long reminder list) must not cost a comparison of
+  // every name with every other.
+  std::unordered_set<std::string> seen;
   for (const std::string& line : lines_) {
     const Parsed p = Parse(line);
     if (p.kind != Kind::Section) continue;
-    const bool seen = std::any_of(names.begin(), names.end(), [&](const std::string& n) { return AnsiSameText(n, p.name); });
-    if (!seen) names.emplace_back(p.name);
+    if (seen.insert(AnsiUpperCase(p.name)).second) names.emplace_back(p.name);
   }
   return names;
 }

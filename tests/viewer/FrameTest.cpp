@@ -92,14 +92,11 @@ TEST_F(FrameTest, MenuBarBandsAndProgrammeButtonsAsBuilt) {
     EXPECT_EQ(issue[i]->toolTip(), QString::fromUtf8(buttons[i].hint));
     EXPECT_FALSE(issue[i]->isEnabled()) << buttons[i].name;
   }
-  // A selected programme enables what exists; the reminder commands come with their own
-  // windows.
+  // A selected programme enables every programme command.
   win->SelectRow(0);
-  for (const char* name : {"tbAddFavor", "tbNormal", "tbGood", "tbCool", "tbSearch", "tbAdvSearch", "mPFind",
-                           "mPAdvFind", "mSearchAdv"})
+  for (const char* name : {"tbAddRemind", "mRemindAddData", "mPRemind", "tbAddFavor", "tbNormal", "tbGood",
+                           "tbCool", "tbSearch", "tbAdvSearch", "mPFind", "mPAdvFind", "mSearchAdv"})
     EXPECT_TRUE(Child<QAction>(win.get(), name)->isEnabled()) << name;
-  for (const char* name : {"tbAddRemind"})
-    EXPECT_FALSE(Child<QAction>(win.get(), name)->isEnabled()) << name;
   // The settings and the catalogue editors open from the menu at any time.
   for (const char* name : {"mOptionsMain", "mOptionsChannels", "mOptionsFavorits", "mOptionsTypes", "mOptionsTools"})
     EXPECT_TRUE(Child<QAction>(win.get(), name)->isEnabled()) << name;

@@ -1,0 +1,498 @@
+// The reminder road in the real main window on a set clock: reminders made from a programme
+// and in the editor fire at their minute, favourite programmes raise their alerts ahead, the
+// alert window queues, puts off and closes alerts, and the list window, its file and the
+// main menu stay in step with all of it.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+
+#include "AlertRemWin.h"
+#include "ItRemindWin.h"
+#include "MainWindowTest.h"
+#include "MessageBox.h"
+#include "Paths.h"
+#include "RemindWin.h"
+#include "Resources.h"
+#include "Settings.h"
+#include "WavePlayer.h"
+#include "WidgetFit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TDateTime At(int day, int hour, int minute, int second = 0) {
+  return plat::EncodeDate(2024, 3, day) + plat::EncodeTime(hour, minute, second);
+}
+
+std::unique_ptr<TReminder> Reminder(int kind, TDateTime moment, std::string_view text, int dayOfWeek = 0) {
+  auto r = std::make_unique<TReminder>();
+  r->FKind = kind;
+  r->FDate = plat::DatePart(moment);
+  r->FTime = plat::TimePart(moment);
+  r->FDayOfWeek = dayOfWeek;
+  r->FText = W(text);
+  r->FFavorite = -1;
+  return r;
+}
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+}  // namespace
+
+class ReminderWindowsTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    WriteText("Data/Default/channel.chl",
+              ";Channels List\n;Vidorra 2.1\n;(c) test\n\nПервый = ch1.vdg\nВторой = ch2.vdg\n");
+    WriteText("Data/Default/favorit.fvl",
+              ";Favorites List\n;Vidorra 2.1\n;(c) test\n\nNormal = \nGood = Матч\nCool = \n");
+    WriteText("Data/Default/11.03.2024/ch1.vdg",
+              "[13.03.2024]\n11:00=Утро\n13:00=Матч дня\n23:30=***\n00:02=Ночной матч\n"
+              "[14.03.2024]\n13:00=Завтрашний матч\n");
+    WriteText("Data/Default/11.03.2024/ch2.vdg", "[13.03.2024]\n14:00=Погода\n");
+  }
+  void TearDown() override {
+    delete AlertRemWin;
+    AlertRemWin = nullptr;
+    MainWindowTest::TearDown();
+  }
+
+  // The main window and the windows start-up makes after it.
+  std::unique_ptr<TMainWin> Start() {
+    auto win = NewMainWin();
+    NewOtherWindows();
+    AlertRemWin = new TAlertRemWin();
+    return win;
+  }
+  void TickAt(TMainWin& win, TDateTime moment) {
+    clock_.Set(moment);
+    win.tRemindTimer();
+  }
+  static std::vector<std::string> ListTexts() {
+    std::vector<std::string> texts;
+    for (int i = 0; i < RemindWin->List().Count(); ++i) texts.push_back(U8(RemindWin->List().Item(i).FText));
+    return texts;
+  }
+  static std::string Shown() { return Child<QPlainTextEdit>(AlertRemWin, "mText")->toPlainText().toStdString(); }
+  static QString OkCaption() { return Child<QPushButton>(AlertRemWin, "bOK")->text(); }
+  static int RowOfText(const char* utf8) {
+    auto* lv = Child<QTableWidget>(RemindWin, "lvRemind");
+    for (int row = 0; row < lv->rowCount(); ++row)
+      if (lv->item(row, 3) && lv->item(row, 3)->text() == Q(utf8)) return row;
+    return -1;
+  }
+
+  plat::RecordingWavePlayer player_;
+  plat::ScopedWavePlayer scopedPlayer_{player_};
+};
+
+TEST_F(ReminderWindowsTest, ReminderFromAProgrammeFiresOnceAndItsClosedAlertLeavesListAndFile) {
+  auto win = Start();
+  const int row = RowOf(*win, "Погода");
+  ASSERT_GE(row, 0);
+  win->SelectRow(row);
+  QAction* ctrlR = Child<QAction>(win.get(), "mRemindAddData");
+  EXPECT_EQ(ctrlR->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+  ASSERT_TRUE(ctrlR->isEnabled());
+  bool answered = false;
+  AnswerNext<TItRemindWin>([&](TItRemindWin& editor) {
+    answered = true;
+    EXPECT_EQ(Child<QPlainTextEdit>(&editor, "mText")->toPlainText(),
+              Q("Через 5 мин на канале \"Второй\" начнется телепередача \"Погода\""));
+    EXPECT_EQ(Child<QComboBox>(&editor, "cbTime")->currentText(), Q("13:55"));
+    EXPECT_EQ(Child<QDateEdit>(&editor, "dtDate")->date(), QDate(2024, 3, 13));
+    EXPECT_TRUE(Child<QRadioButton>(&editor, "rbOne")->isChecked());
+    Child<QPushButton>(&editor, "bOK")->click();
+  });
+  ctrlR->trigger();
+  ASSERT_TRUE(answered);
+  ASSERT_EQ(RemindWin->List().Count(), 1);
+  EXPECT_NE(ReadText("Data/Default/reminder.rml").find("Time=13:55\nDate=13.03.2024"), std::string::npos);
+  // The main menu lists it.
+  auto* reminds = Child<QMenu>(win.get(), "mReminds");
+  ASSERT_EQ(reminds->actions().size(), 1);
+  EXPECT_TRUE(reminds->menuAction()->isVisible());
+  EXPECT_EQ(reminds->actions()[0]->text().left(19), Q("[13:55 13.03.2024] "));
+
+  TickAt(*win, At(13, 13, 54));
+  EXPECT_TRUE(AlertRemWin->Queue().Empty());
+  TickAt(*win, At(13, 13, 55, 2));
+  TickAt(*win, At(13, 13, 55, 40));
+  EXPECT_EQ(AlertRemWin->Queue().Count(), 1);
+  EXPECT_TRUE(win->AlertsWaiting());
+  EXPECT_EQ(Shown(), "Через 5 мин на канале \"Второй\" начнется телепередача \"Погода\"");
+  // The editor's sound box starts with the general sound: it plays through the wave player.
+  ASSERT_FALSE(player_.calls.empty());
+  EXPECT_EQ(player_.calls.back().file, Ini.Sound);
+  // With OnlySound on the alert waits unseen until the user brings it up.
+  EXPECT_FALSE(AlertRemWin->isVisible());
+
+  win->mShowHideClick();
+  ASSERT_TRUE(AlertRemWin->isVisible());
+  Child<QPushButton>(AlertRemWin, "bOK")->click();
+  EXPECT_FALSE(AlertRemWin->isVisible());
+  EXPECT_FALSE(win->AlertsWaiting());
+  EXPECT_EQ(RemindWin->List().Count(), 0);
+  EXPECT_FALSE(plat::FileExists("Data/Default/reminder.rml"));
+  EXPECT_FALSE(reminds->menuAction()->isVisible());
+}
+
+TEST_F(ReminderWindowsTest, ProgrammeWithoutTitleCellTakesItsOwnTitle) {
+  auto win = Start();
+  Ini.Format = W("%title% в %time%");
+  int row = -1;
+  for (std::size_t i = 0; i < win->Rows().size(); ++i)
+    if (win->Rows()[i].Title.empty()) row = static_cast<int>(i);
+  ASSERT_GE(row, 0);
+  win->SelectRow(row);
+  QString text;
+  AnswerNext<TItRemindWin>([&](TItRemindWin& editor) {
+    text = Child<QPlainTextEdit>(&editor, "mText")->toPlainText();
+    EXPECT_EQ(Child<QComboBox>(&editor, "cbTime")->currentText(), Q("23:25"));
+    Child<QPushButton>(&editor, "bCancel")->click();
+  });
+  Child<QAction>(win.get(), "mPRemind")->trigger();
+  EXPECT_EQ(text, Q("*** в 23:30"));
+  EXPECT_EQ(RemindWin->List().Count(), 0);
+}
+
+TEST_F(ReminderWindowsTest, EditorReminderFiresAndDailyAndWeekdayOnesComeBackNextDay) {
+  auto win = Start();
+  struct Case {
+    const char* radio;
+    const char* text;
+    int weekday;
+  } cases[] = {{"rbOne", "Разовое", -1}, {"rbEveryDay", "Ежедневное", -1}, {"rbWeekDay", "По четвергам", 3}};
+  for (const Case& c : cases) {
+    AnswerNext<TItRemindWin>([&](TItRemindWin& editor) {
+      EXPECT_EQ(Child<QComboBox>(&editor, "cbTime")->currentText(), Q("12:10"));
+      Child<QComboBox>(&editor, "cbTime")->setEditText(Q("12:20"));
+      Child<QRadioButton>(&editor, c.radio)->click();
+      if (c.weekday >= 0) Child<QComboBox>(&editor, "cbWeek")->setCurrentIndex(c.weekday);
+      Child<QPlainTextEdit>(&editor, "mText")->setPlainText(Q(c.text));
+      Child<QPushButton>(&editor, "bOK")->click();
+    });
+    Child<QAction>(win.get(), "mRemindAdd")->trigger();
+  }
+  ASSERT_EQ(ListTexts(), (std::vector<std::string>{"Разовое", "Ежедневное", "По четвергам"}));
+
+  auto closeAll = [] {
+    AlertRemWin->show();
+    while (!AlertRemWin->Queue().Empty()) Child<QPushButton>(AlertRemWin, "bOK")->click();
+  };
+  TickAt(*win, At(13, 12, 19));
+  TickAt(*win, At(13, 12, 20));
+  EXPECT_EQ(AlertRemWin->Queue().Count(), 2);
+  closeAll();
+  EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Ежедневное", "По четвергам"}));
+
+  // Thursday, the program still running.
+  TickAt(*win, At(14, 12, 19));
+  TickAt(*win, At(14, 12, 20));
+  EXPECT_EQ(AlertRemWin->Queue().Count(), 2);
+  EXPECT_EQ(Shown(), "По четвергам");
+  closeAll();
+  TickAt(*win, At(15, 12, 19));
+  TickAt(*win, At(15, 12, 20));
+  EXPECT_EQ(AlertRemWin->Queue().Count(), 1);
+  EXPECT_EQ(Shown(), "Ежедневное");
+}
+
+TEST_F(ReminderWindowsTest, FavouriteProgrammesAlertAheadAlsoAcrossMidnight) {
+  auto win = Start();
+  ASSERT_FALSE(win->TodayList().empty());
+  TickAt(*win, At(13, 12, 54));
+  EXPECT_TRUE(AlertRemWin->Queue().Empty());
+  TickAt(*win, At(13, 12, 55));
+  ASSERT_EQ(AlertRemWin->Queue().Count(), 1);
+  EXPECT_EQ(Shown(), "Через 5 мин на канале \"Первый\" начнется телепередача \"Матч дня\"");
+  const TReminder* alert = RemindWin->List().Find(AlertRemWin->Queue().Last());
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->FFavorite, 1);
+  EXPECT_EQ(RemindTimeText(alert->FTime), "13:00");
+  // The appended entry has its row at once, and the trigger line its level's colour.
+  EXPECT_EQ(Child<QTableWidget>(RemindWin, "lvRemind")->rowCount(), 1);
+  EXPECT_EQ(Child<QLabel>(AlertRemWin, "stTrigger")->palette().color(QPalette::Window), QColor(0, 255, 0));
+
+  TickAt(*win, At(13, 23, 56));
+  TickAt(*win, At(13, 23, 57));
+  ASSERT_EQ(AlertRemWin->Queue().Count(), 2);
+  EXPECT_EQ(OkCaption(), Q("OK - 1"));
+  const TReminder* night = RemindWin->List().Find(AlertRemWin->Queue().Last());
+  ASSERT_NE(night, nullptr);
+  EXPECT_EQ(RemindDateText(night->FDate) + " " + RemindTimeText(night->FTime), "14.03.2024 00:02");
+  EXPECT_EQ(U8(RemindWin->List().Item(1).FText), "Через 5 мин на канале \"Первый\" начнется телепередача \"Ночной матч\"");
+}
+
+TEST_F(ReminderWindowsTest, AlertQueueShowsTheNewestAndPutOffFiresAgain) {
+  auto win = Start();
+  for (const char* text : {"первое", "второе", "третье"}) RemindWin->UpdateItem(Reminder(1, At(13, 12, 30), text), 0);
+  TickAt(*win, At(13, 12, 30));
+  ASSERT_EQ(AlertRemWin->Queue().Count(), 3);
+  EXPECT_EQ(Shown(), "третье");
+  EXPECT_EQ(OkCaption(), Q("OK - 2"));
+  AlertRemWin->show();
+  Child<QPushButton>(AlertRemWin, "bOK")->click();
+  EXPECT_TRUE(AlertRemWin->isVisible());
+  EXPECT_EQ(Shown(), "второе");
+  EXPECT_EQ(OkCaption(), Q("OK - 1"));
+  auto* times = Child<QComboBox>(AlertRemWin, "cbTimes");
+  ASSERT_EQ(times->count(), 21);
+  EXPECT_EQ(times->itemText(20), Q("2 недели"));
+  times->setCurrentIndex(1);  // 10 minutes
+  Child<QPushButton>(AlertRemWin, "bRemindAgain")->click();
+  EXPECT_EQ(Shown(), "первое");
+  EXPECT_EQ(OkCaption(), Q("OK"));
+  // While an alert still waits, the put-off entry waits with it.
+  TickAt(*win, At(13, 12, 40));
+  EXPECT_EQ(AlertRemWin->Queue().Count(), 1);
+  Child<QPushButton>(AlertRemWin, "bOK")->click();
+  EXPECT_FALSE(AlertRemWin->isVisible());
+  EXPECT_EQ(ListTexts(), std::vector<std::string>{"второе"});
+  EXPECT_NE(ReadText("Data/Default/reminder.rml").find("Time=12:40"), std::string::npos);
+  // Its new minute passed while it waited: it does not fire late.
+  TickAt(*win, At(13, 12, 44));
+  EXPECT_TRUE(AlertRemWin->Queue().Empty());
+
+  // Put off while it is the only alert: it fires again at its new moment, once.
+  RemindWin->UpdateItem(Reminder(1, At(13, 12, 45), "снова"), 0);
+  TickAt(*win, At(13, 12, 45));
+  ASSERT_EQ(AlertRemWin->Queue().Count(), 1);
+  AlertRemWin->show();
+  times->setCurrentIndex(0);
+  Child<QPushButton>(AlertRemWin, "bRemindAgain")->click();
+  EXPECT_FALSE(AlertRemWin->isVisible());
+  TickAt(*win, At(13, 12, 49));
+  EXPECT_TRUE(AlertRemWin->Queue().Empty());
+  TickAt(*win, At(13, 12, 50));
+  TickAt(*win, At(13, 12, 50, 30));
+  ASSERT_EQ(AlertRemWin->Queue().Count(), 1);
+  EXPECT_EQ(Shown(), "снова");
+}
+
+TEST_F(ReminderWindowsTest, DeletingAWaitingReminderTakesItOutOfTheQueue) {
+  auto win = Start();
+  for (const char* text : {"первое", "второе"}) RemindWin->UpdateItem(Reminder(2, At(13, 12, 30), text), 0);
+  TickAt(*win, At(13, 12, 30));
+  ASSERT_EQ(Shown(), "второе");
+  // A favourite alert comes meanwhile: the rows follow the list at once.
+  TickAt(*win, At(13, 12, 55));
+  auto* lv = Child<QTableWidget>(RemindWin, "lvRemind");
+  ASSERT_EQ(lv->rowCount(), 3);
+  ASSERT_EQ(AlertRemWin->Queue().Count(), 3);
+
+  // The user deletes the first reminder, then the one the alert window shows.
+  lv->selectRow(RowOfText("первое"));
+  Child<QToolButton>(RemindWin, "sbDel")->click();
+  EXPECT_EQ(AlertRemWin->Queue().Count(), 2);
+  lv->selectRow(2 - 1);
+  ASSERT_EQ(lv->item(1, 3)->text().left(5), Q("Через"));
+  Child<QToolButton>(RemindWin, "sbDel")->click();
+  EXPECT_EQ(AlertRemWin->Queue().Count(), 1);
+  EXPECT_EQ(Shown(), "второе");
+  EXPECT_EQ(OkCaption(), Q("OK"));
+  EXPECT_EQ(lv->rowCount(), 1);
+  EXPECT_EQ(Child<QMenu>(win.get(), "mReminds")->actions().size(), 1);
+  // The last waiting one deleted: nothing waits any more.
+  lv->selectRow(0);
+  Child<QToolButton>(RemindWin, "sbDel")->click();
+  EXPECT_TRUE(AlertRemWin->Queue().Empty());
+  EXPECT_FALSE(win->AlertsWaiting());
+}
+
+TEST_F(ReminderWindowsTest, LaunchStartsTheProgramWithItsArgumentsWithoutAShell) {
+  const fs::path folder = ProgramFolder() / "my-tools";
+  fs::create_directories(folder);
+  const fs::path script = folder / "mark-it.sh";
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/marker.txt\"\n";
+  fs::permissions(script, fs::perms::owner_all);
+  auto win = Start();
+  auto r = Reminder(2, At(13, 12, 30), "запуск");
+  r->FLaunch = true;
+  r->FLaunchFile = "my-tools/mark-it.sh - one 'two;$(x)' \"three four\"";
+  r->FSound = true;
+  r->FSoundFile = "Sounds/own.wav";
+  RemindWin->UpdateItem(std::move(r), 0);
+  TickAt(*win, At(13, 12, 30));
+  const fs::path marker = folder / "marker.txt";
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(marker) && fs::file_size(marker) > 0; }));
+  std::string args;
+  std::getline(std::ifstream(marker), args);
+  EXPECT_EQ(args, "one|'two;$(x)'|three four|");
+  ASSERT_FALSE(player_.calls.empty());
+  EXPECT_EQ(player_.calls.back().file, "Sounds/own.wav");
+}
+
+TEST_F(ReminderWindowsTest, ListIsSavedIntoThePackageItWasReadFrom) {
+  WriteText("Data/Default/reminder.rml", "[Мой]\nType=2\nTime=09:00\nText=старый пакет\n");
+  WriteText("Data/Other/reminder.rml", "[Чужой]\nType=2\nTime=10:00\nText=новый пакет\n");
+  auto win = Start();
+  ASSERT_EQ(ListTexts(), std::vector<std::string>{"старый пакет"});
+  Ini.DirOfData = "Data\\Other\\";
+  RemindWin->UpdateItem(Reminder(2, At(13, 11, 0), "добавлено"), 0);
+  ASSERT_TRUE(RemindWin->SaveList());
+  EXPECT_NE(ReadText("Data/Default/reminder.rml").find("добавлено"), std::string::npos);
+  EXPECT_EQ(ReadText("Data/Other/reminder.rml"), "[Чужой]\nType=2\nTime=10:00\nText=новый пакет\n");
+
+  // The package switch reads the new package's list; a waiting alert of the old one goes.
+  TickAt(*win, At(13, 11, 0));
+  ASSERT_EQ(AlertRemWin->Queue().Count(), 1);
+  RemindWin->ReadList("Data\\Other\\");
+  EXPECT_EQ(ListTexts(), std::vector<std::string>{"новый пакет"});
+  EXPECT_TRUE(AlertRemWin->Queue().Empty());
+  EXPECT_EQ(Child<QMenu>(win.get(), "mReminds")->actions().size(), 1);
+}
+
+TEST_F(ReminderWindowsTest, FailedSaveTellsTheUserAndKeepsTheListInMemory) {
+  auto win = Start();
+  RemindWin->UpdateItem(Reminder(2, At(13, 11, 0), "не сохранится"), 0);
+  // A folder stands where the file should go.
+  fs::create_directories(ProgramFolder() / "Data/Default/reminder.rml");
+  WriteText("Data/Default/reminder.rml/keep.txt", "остаётся\n");
+  plat::ScopedMessageAnswers answers;
+  EXPECT_FALSE(RemindWin->SaveList());
+  ASSERT_EQ(answers.Requests().size(), 1u);
+  EXPECT_EQ(answers.Requests()[0].text, Q("Unable to write to Data\\Default\\reminder.rml"));
+  EXPECT_EQ(ReadText("Data/Default/reminder.rml/keep.txt"), "остаётся\n");
+  EXPECT_EQ(ListTexts(), std::vector<std::string>{"не сохранится"});
+  fs::remove_all(ProgramFolder() / "Data/Default/reminder.rml");
+}
+
+TEST_F(ReminderWindowsTest, EditorRefusesABadTimeAndEditingKeepsMarkButMakesItTheUsers) {
+  auto win = Start();
+  auto favourite = Reminder(1, At(13, 13, 0), "любимое");
+  favourite->FFavorite = 2;
+  const TRemindId id = RemindWin->List().Add(std::move(favourite), kMarkFired);
+  RemindWin->ListChanged();
+  auto* lv = Child<QTableWidget>(RemindWin, "lvRemind");
+  // Nothing selected: delete, edit and view are off.
+  lv->clearSelection();
+  for (const char* name : {"sbDel", "sbProp", "sbInfo"}) EXPECT_FALSE(Child<QToolButton>(RemindWin, name)->isEnabled());
+  EXPECT_EQ(Child<QLabel>(RemindWin, "stPanel0")->text(), Q("Записей: 1"));
+  lv->selectRow(0);
+  EXPECT_TRUE(Child<QToolButton>(RemindWin, "sbProp")->isEnabled());
+
+  plat::ScopedMessageAnswers answers;
+  AnswerNext<TItRemindWin>([&](TItRemindWin& editor) {
+    EXPECT_EQ(Child<QComboBox>(&editor, "cbTime")->currentText(), Q("13:00"));
+    EXPECT_FALSE(Child<QComboBox>(&editor, "cbWeek")->isEnabled());
+    Child<QRadioButton>(&editor, "rbWeekDay")->click();
+    EXPECT_TRUE(Child<QComboBox>(&editor, "cbWeek")->isEnabled());
+    EXPECT_FALSE(Child<QDateEdit>(&editor, "dtDate")->isVisible());
+    EXPECT_EQ(Child<QComboBox>(&editor, "cbWeek")->itemText(4), Q("Пт"));
+    Child<QComboBox>(&editor, "cbWeek")->setCurrentIndex(4);
+    Child<QComboBox>(&editor, "cbTime")->setEditText(Q("25:00"));
+    Child<QPushButton>(&editor, "bOK")->click();
+    EXPECT_TRUE(editor.isVisible());
+    ASSERT_EQ(answers.Requests().size(), 1u);
+    EXPECT_EQ(answers.Requests()[0].text, Q("'25:00' is not a valid time"));
+    EXPECT_EQ(RemindTimeText(RemindWin->List().Find(id)->FTime), "13:00");
+    Child<QComboBox>(&editor, "cbTime")->setEditText(Q("7:05"));
+    Child<QPushButton>(&editor, "bOK")->click();
+  });
+  Child<QToolButton>(RemindWin, "sbProp")->click();
+  const TReminder* r = RemindWin->List().Find(id);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->FKind, 3);
+  EXPECT_EQ(r->FDayOfWeek, 4);
+  EXPECT_EQ(RemindTimeText(r->FTime), "07:05");
+  EXPECT_EQ(r->FFavorite, -1);
+  EXPECT_EQ(RemindWin->List().Mark(0), "+");
+  EXPECT_EQ(lv->item(0, 0)->text(), Q("Только пятница"));
+}
+
+TEST_F(ReminderWindowsTest, MoreRowsFollowTheSettingAndPathsInTheProgramFolderAreStoredRelative) {
+  Ini.MoreRemind = false;
+  auto win = Start();
+  int closedHeight = 0;
+  AnswerNext<TItRemindWin>([&](TItRemindWin& editor) {
+    EXPECT_FALSE(Child<QCheckBox>(&editor, "cbSound")->isVisible());
+    closedHeight = editor.height();
+    Child<QToolButton>(&editor, "tbMore")->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(Child<QCheckBox>(&editor, "cbSound")->isVisible());
+    EXPECT_GT(editor.height(), closedHeight);
+    Child<QCheckBox>(&editor, "cbSound")->setChecked(true);
+    Child<QLineEdit>(&editor, "feSound")->setText(QString::fromStdString(ProgramDir) + Q("Sounds/звон.wav"));
+    Child<QCheckBox>(&editor, "cbLaunch")->setChecked(true);
+    Child<QLineEdit>(&editor, "feLaunch")->setText(Q("/opt/elsewhere/tool"));
+    Child<QPlainTextEdit>(&editor, "mText")->setPlainText(Q("со звуком"));
+    Child<QPushButton>(&editor, "bOK")->click();
+  });
+  Child<QAction>(win.get(), "mRemindAdd")->trigger();
+  EXPECT_TRUE(Ini.MoreRemind);
+  ASSERT_EQ(RemindWin->List().Count(), 1);
+  EXPECT_EQ(U8(RemindWin->List().Item(0).FSoundFile), "Sounds/звон.wav");
+  EXPECT_EQ(RemindWin->List().Item(0).FLaunchFile, "/opt/elsewhere/tool");
+  // The next editor opens with the rows shown.
+  AnswerNext<TItRemindWin>([&](TItRemindWin& editor) {
+    EXPECT_TRUE(Child<QCheckBox>(&editor, "cbSound")->isVisible());
+    Child<QPushButton>(&editor, "bCancel")->click();
+  });
+  Child<QAction>(win.get(), "mRemindAdd")->trigger();
+  EXPECT_EQ(RemindWin->List().Count(), 1);
+}
+
+TEST_F(ReminderWindowsTest, ViewFromTheListAndTheMenuIsReadOnly) {
+  auto win = Start();
+  RemindWin->UpdateItem(Reminder(3, At(13, 7, 30), "Воскресное", 6), 0);
+  bool viewed = false;
+  AnswerNext<TAlertRemWin>([&](TAlertRemWin& view) {
+    viewed = true;
+    EXPECT_EQ(Child<QLabel>(&view, "stTrigger")->text(), Q("Включение напоминания: воскресенье 07:30"));
+    EXPECT_EQ(Child<QPushButton>(&view, "bOK")->text(), Q("Закрыть"));
+    EXPECT_FALSE(Child<QPushButton>(&view, "bRemindAgain")->isVisible());
+    EXPECT_FALSE(Child<QComboBox>(&view, "cbTimes")->isVisible());
+    EXPECT_TRUE(Child<QPlainTextEdit>(&view, "mText")->isReadOnly());
+    Child<QPushButton>(&view, "bOK")->click();
+  });
+  Child<QMenu>(win.get(), "mReminds")->actions().at(0)->trigger();
+  EXPECT_TRUE(viewed);
+  EXPECT_EQ(RemindWin->List().Count(), 1);
+}
+
+TEST_F(ReminderWindowsTest, WindowsFitTheirCaptions) {
+  InitVidorraResources();
+  auto win = Start();
+  RemindWin->UpdateItem(Reminder(2, At(13, 7, 30), "Утренняя зарядка"), 0);
+  RemindWin->UpdateItem(Reminder(3, At(13, 19, 0), "Вечерний выпуск\r\nс ведущим", 4), 0);
+  RemindWin->SaveList();
+  const std::vector<TWindowFitCase> windows = {
+      {"list", [] { return std::make_unique<TRemindWin>(); }},
+      {"editor",
+       [] {
+         auto editor = std::make_unique<TItRemindWin>();
+         editor->More(true);
+         return editor;
+       }},
+      {"alert",
+       [] {
+         auto alert = std::make_unique<TAlertRemWin>();
+         alert->ViewAlert(RemindWin->List().Id(0));
+         return alert;
+       }},
+  };
+  const char* shots = std::getenv("VIDORRA_SCREENSHOT_DIR");
+  for (const TWindowFitCase& c : windows) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<QWidget> w = c.make();
+    ShowForFit(*w);
+    EXPECT_EQ(FitFaults(*w), std::vector<std::string>{});
+    if (shots) w->grab().save(QString::fromUtf8(shots) + QStringLiteral("/reminders-") + QString::fromUtf8(c.name) + QStringLiteral(".png"));
+    w->hide();
+  }
+}

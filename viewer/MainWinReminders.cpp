@@ -1,0 +1,121 @@
+// Reminders from the main window: the reminder timer's duties, today's list of programmes
+// the favourite alerts come from, the reminder made for a programme of a list, the reminders
+// menu, and the wave file and program a reminder plays and launches.
+#include <QMenu>
+#include <QTableView>
+
+#include "AlertRemWin.h"
+#include "ChannelBox.h"
+#include "MainWin.h"
+#include "ProgrammeList.h"
+#include "QVWave.h"
+#include "QtText.h"
+#include "ReminderHooks.h"
+#include "RemindWin.h"
+#include "frame/TrayIcon.h"
+
+void TMainWin::InitReminders() {
+  TReminderHooks& hooks = ReminderHooks();
+  hooks.PlayWav = [this](const std::string& file) { PlayWav(file); };
+  hooks.RunProg = [this](const std::string& text) { RunProg(text); };
+  hooks.ShownDay = [this] { return FNav.ShownDay(); };
+  hooks.TrayAlerts = [this](int waiting) {
+    AnimateTray(waiting > 0);
+    FTray->SetHint(waiting > 0 ? QStringLiteral("Vidorra 2.1: напоминаний (%1)").arg(waiting)
+                               : QStringLiteral("Vidorra 2.1"));
+  };
+  hooks.RemindsMenu = findChild<QMenu*>(QStringLiteral("mReminds"));
+  hooks.Owner = this;
+  // The favourites were read after the first list: today's levels follow them.
+  UpdateRemindFavorits();
+}
+
+void TMainWin::DoneReminders() {
+  TReminderHooks& hooks = ReminderHooks();
+  if (hooks.Owner == this) hooks = {};
+}
+
+// ---- The timer ---------------------------------------------------------------------------
+
+void TMainWin::tRemindTimer() {
+  if (RemindWin) {
+    TRemindList& list = RemindWin->List();
+    const std::uint64_t before = list.Generation();
+    const TChannelNameFn channelName = [this](int channel) { return FromQ(cbChannel->itemText(channel)); };
+    // A long interval leaves minutes between two ticks: they are handled too, but never more
+    // than the interval covers, so a machine waking from sleep brings up no old alerts.
+    const int span = std::max(Ini.RemindRefresh, 1) / 60 + 5;
+    const std::vector<TRemindEffect> effects =
+        FRemindTicker.Tick(list, FTodayList, Ini, plat::Now(), channelName, span);
+    if (list.Generation() != before) RemindWin->ListChanged();
+    for (const TRemindEffect& effect : effects) {
+      switch (effect.kind) {
+        case TRemindEffect::Kind::Alert:
+          if (AlertRemWin) AlertRemWin->ActionAlert(effect.Id);
+          break;
+        case TRemindEffect::Kind::PlaySound: PlayWav(effect.File); break;
+        case TRemindEffect::Kind::Launch: RunProg(effect.File); break;
+      }
+    }
+  }
+  AutoLoadTick();
+}
+
+// ---- Today's list ------------------------------------------------------------------------
+
+void TMainWin::ReadDataRemind() {
+  // Built whole and then put in place: nothing runs in between that could see half a list.
+  std::vector<TData> programmes;
+  if (FChannels.size() > 1 && ProgrammeDate() > 0) programmes = ReadAllChannelsDay(ProgrammeDate());
+  FTodayList = BuildTodayList(std::move(programmes), plat::Now(), Ini.NewDay, FFavorWords);
+}
+
+void TMainWin::UpdateRemindFavorits() { ::UpdateRemindFavorits(FTodayList, FFavorWords); }
+
+void TMainWin::DeleteItemRemind(int Index) {
+  if (Index >= 0 && static_cast<std::size_t>(Index) < FTodayList.size()) FTodayList.erase(FTodayList.begin() + Index);
+}
+
+// ---- Commands ----------------------------------------------------------------------------
+
+void TMainWin::AddToRemind(const TData& Programme, const std::string& Title, bool FromSearch) {
+  if (!RemindWin) return;
+  // A search result always knows its day; a programme of the main list without one is of
+  // the day shown.
+  const int shownDay = FromSearch && Programme.FDay >= 0 ? Programme.FDay : FNav.ShownDay();
+  const std::string channel =
+      Programme.FChannel >= 0 && Programme.FChannel < cbChannel->count() ? FromQ(cbChannel->itemText(Programme.FChannel))
+                                                                         : std::string();
+  const TRemindProposal proposal =
+      ProposeRemind(Programme, Title.empty() ? Programme.FTitle : Title, channel, shownDay, FNav.WeekDates(), Ini);
+  RemindWin->AddRemind(proposal.Text, proposal.TimeText, proposal.DayIndex, proposal.Date);
+}
+
+void TMainWin::mPRemindClick() {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  const TListRow listRow = FModel->RowWithTexts(row);
+  const int dataIndex = listRow.Data.FDataIndex;
+  if (dataIndex < 0 || static_cast<std::size_t>(dataIndex) >= FStore.FDayList.Count()) return;
+  // A copy: the editor's modal loop may see the day re-read underneath.
+  const TData programme = FStore.FDayList.Data(static_cast<std::size_t>(dataIndex));
+  AddToRemind(programme, listRow.Title, false);
+}
+
+void TMainWin::mRemindAddClick() {
+  if (RemindWin) RemindWin->sbAddClick();
+}
+
+void TMainWin::mRemindListClick() {
+  if (RemindWin) RemindWin->exec();
+}
+
+// ---- Sound and program -------------------------------------------------------------------
+
+void TMainWin::PlayWav(const std::string& FileName) {
+  Wave->Stop();
+  Wave->SetWaveFile(FileName);
+  Wave->Play();
+}
+
+void TMainWin::RunProg(const std::string& Text) { RunProgText(Text); }
