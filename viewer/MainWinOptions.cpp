@@ -31,10 +31,7 @@ class TOptionsHost final : public IOptionsHost {
   }
   void ReadPackage() override { FWin.ReadPackage(); }
   void PlayWav(const std::string& fileName) override {
-    if (!FWin.Wave) return;
-    FWin.Wave->Stop();
-    FWin.Wave->SetWaveFile(fileName);
-    FWin.Wave->Play();
+    if (FWin.Wave) FWin.PlayWav(fileName);
   }
 
  private:

@@ -5,6 +5,7 @@
 
 #include "ChannelBox.h"
 #include "MainWin.h"
+#include "RemindWin.h"
 
 void TMainWin::LeavePackage() {
   DisposeViewData(false);
@@ -35,7 +36,8 @@ void TMainWin::ReadPackage() {
   ReadTypes();
   ReadFavorites();
   ReadMacros();
-  // The reminder list of the new package is read here, once the reminders keep one per package.
+  // Reminders belong to their package too; the list of the one left was saved there.
+  if (RemindWin) RemindWin->ReadList(Ini.DirOfData);
 
   tNewDayTimer();
   FLastChannel = -1;

@@ -85,6 +85,9 @@ void TMainWin::AdvFind(const std::string& text) {
   FAdvFindWin = win;
   connect(win, &TAdvFindWin::FavorRequested, this,
           [this](const std::string& title, int level) { AddToFavorit(TPhraseRow{title, level}); });
+  // The reminder takes the programme's own day of the searched week, not the shown day.
+  connect(win, &TAdvFindWin::RemindRequested, this,
+          [this](const TData& programme, TDateTime) { AddToRemind(programme, std::string(), true); });
   connect(win, &TAdvFindWin::CategRequested, this,
           [this](const std::string& title) { AddToCateg(TPhraseRow{title, -1}); });
   win->cbText->setEditText(ToQ(text));

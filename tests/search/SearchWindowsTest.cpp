@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <cstdlib>
@@ -14,9 +15,11 @@
 
 #include "AdvFindWin.h"
 #include "ItFavorWin.h"
+#include "ItRemindWin.h"
 #include "MainWindowTest.h"
 #include "MessageBox.h"
 #include "QtText.h"
+#include "RemindWin.h"
 #include "SearchFixture.h"
 #include "SearchWin.h"
 #include "WidgetFit.h"
@@ -147,11 +150,21 @@ TEST_F(SearchWindowsTest, ResultMenuMakesReminderFavouriteAndCategoryEntries) {
       reminded = data;
       remindedDate = date;
     });
+    // The main window's reminder editor opens for the result's own day; OK makes the reminder.
+    QString reminderText;
+    AnswerNext<TItRemindWin>([&](TItRemindWin& editor) {
+      reminderText = Child<QPlainTextEdit>(&editor, "mText")->toPlainText();
+      Child<QPushButton>(&editor, "bOK")->click();
+    });
     w.mPRemind->trigger();
     EXPECT_EQ(U8(reminded.FTitle), "Погода");
     EXPECT_EQ(reminded.FDay, 2);
     EXPECT_EQ(reminded.FBegin, 15 * 60);
     EXPECT_EQ(remindedDate, plat::EncodeDate(2024, 3, 13));
+    EXPECT_TRUE(reminderText.contains(QStringLiteral("Погода"))) << reminderText.toStdString();
+    ASSERT_TRUE(RemindWin);
+    EXPECT_EQ(RemindWin->List().Count(), 1);
+    EXPECT_NE(ReadText("Data/Default/reminder.rml").find("Date=13.03.2024"), std::string::npos);
 
     AnswerNext<TItFavorWin>([](TItFavorWin& d) {
       EXPECT_EQ(U8(FromQ(d.eIs->text())), "Погода");
