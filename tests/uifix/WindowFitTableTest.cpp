@@ -14,15 +14,25 @@
 #include <vector>
 
 #include "AboutWin.h"
+#include "AlertRemWin.h"
+#include "Channels.h"
 #include "Clipboard.h"
 #include "ConvertInfo.h"
 #include "ConverterRegistry.h"
+#include "Favor.h"
 #include "GetDataWin.h"
+#include "ItRemindWin.h"
+#include "ItTypes.h"
 #include "ItFavorWin.h"
 #include "MainWindowTest.h"
 #include "ProgressWin.h"
+#include "RemindWin.h"
+#include "SaveDataWin.h"
+#include "SearchWin.h"
 #include "Settings.h"
 #include "SplashWin.h"
+#include "Tools.h"
+#include "Types.h"
 #include "Update.h"
 #include "WelcomeWin.h"
 #include "WidgetFit.h"
@@ -70,6 +80,16 @@ std::vector<TWindowFitCase> FixedWindows() {
          });
        }},
       {"splash", [] { return std::make_unique<TSplashWin>(); }},
+      {"channel editor", [] { return std::make_unique<TChannWin>(); }},
+      {"favourites editor", [] { return std::make_unique<TFavorWin>(TFavorWords{}, nullptr); }},
+      {"category editor", [] { return std::make_unique<TTypesWin>(TPhraseDialog{}); }},
+      {"category or macro item", [] { return std::make_unique<TItemTypeWin>(); }},
+      {"macro editor", [] { return std::make_unique<TToolsWin>(); }},
+      {"reminder list", [] { return std::make_unique<TRemindWin>(); }},
+      {"alert", [] { return std::make_unique<TAlertRemWin>(); }},
+      {"reminder editor", [] { return std::make_unique<TItRemindWin>(); }},
+      {"find text", [] { return std::make_unique<TSearchWin>(); }},
+      {"save weeks", [] { return std::make_unique<TSaveDataWin>(std::vector<TWeekBoxEntry>{}, -1); }},
   };
 }
 
