@@ -575,7 +575,7 @@ void TChannWin::tbSaveClick() {
   if (Extension(fileName).empty()) fileName += ".chl";
   std::vector<TChannelRow> rows = Rows();
   if (!CheckRows(rows)) return;
-  WriteChannels(fileName);
+  if (!WriteChannels(fileName)) plat::ShowWriteError(ToQ(fileName), this);
 }
 
 void TChannWin::tbSelAllClick() {
@@ -654,6 +654,10 @@ bool TChannWin::CheckRows(const std::vector<TChannelRow>& rows) {
 
 void TChannWin::bOKClick() {
   if (!CheckRows(Rows())) return;
-  WriteChannels(std::string(kChannelFile));
+  // The user's edits stay in the window when the file cannot take them.
+  if (!WriteChannels(std::string(kChannelFile))) {
+    plat::ShowWriteError(ToQ(std::string(kChannelFile)), this);
+    return;
+  }
   accept();
 }

@@ -104,8 +104,7 @@ void TRemindWin::ReadList(const std::string& dirOfData) {
 bool TRemindWin::SaveList() {
   const std::string fileName = RemindFileName(FDirOfData);
   if (WriteRemindFile(fileName, FList)) return true;
-  plat::MessageDlg(QStringLiteral("Unable to write to %1").arg(ToQ(fileName)), plat::CaptionError(),
-                   plat::MsgIcon::Error);
+  plat::ShowWriteError(ToQ(fileName));
   return false;
 }
 

@@ -389,7 +389,11 @@ void TToolsWin::tbAddCommandClick() {
 void TToolsWin::tbClearDataClick() { mData->clear(); }
 
 void TToolsWin::bOKClick() {
-  WriteMacros(std::string(kMacroFile));
+  // The user's edits stay in the window when the file cannot take them.
+  if (!WriteMacros(std::string(kMacroFile))) {
+    plat::ShowWriteError(ToQ(std::string(kMacroFile)), this);
+    return;
+  }
   accept();
 }
 

@@ -496,12 +496,16 @@ void TTypesWin::tbTypesSaveClick() {
   if (!dialog.Execute(this)) return;
   std::string path = FromQ(dialog.FileName);
   if (!HasExtension(path)) path += ".ctl";
-  WriteTypes(path);
+  if (!WriteTypes(path)) plat::ShowWriteError(ToQ(path), this);
 }
 
 void TTypesWin::bOKClick() {
   UpdateTypeData(FSelected);
-  WriteTypes(std::string(kTypeFile));
+  // The user's edits stay in the window when the file cannot take them.
+  if (!WriteTypes(std::string(kTypeFile))) {
+    plat::ShowWriteError(ToQ(std::string(kTypeFile)), this);
+    return;
+  }
   accept();
 }
 

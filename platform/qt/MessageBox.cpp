@@ -167,6 +167,11 @@ int MessageBoxFlags(const QString& text, const QString& caption, std::uint32_t f
   return Run(request);
 }
 
+void ShowWriteError(const QString& fileName, QWidget* parent) {
+  MessageDlg(QStringLiteral("Unable to write to %1").arg(fileName), CaptionError(), MsgIcon::Error, MsgButtons::Ok, 0,
+             parent);
+}
+
 void ShowMessage(const QString& text, QWidget* parent) {
   MessageRequest request;
   request.text = text;

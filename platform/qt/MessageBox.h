@@ -101,6 +101,9 @@ int MessageBoxFlags(const QString& text, const QString& caption, std::uint32_t f
                     QWidget* parent = nullptr);
 // A plain box with OK, no icon and the application's title as caption.
 void ShowMessage(const QString& text, QWidget* parent = nullptr);
+// "Unable to write to <file>" as an error box: what every editor says when its file could
+// not be replaced (the file on disk is then as it was).
+void ShowWriteError(const QString& fileName, QWidget* parent = nullptr);
 
 // Stands in for the user: sees each box and returns the code of the button to report.
 using MessageAnswerer = std::function<int(const MessageRequest&)>;

@@ -460,4 +460,43 @@ TEST_F(EditorsTest, EveryCaptionHasItsRoomAtTheOpeningSize) {
   }
 }
 
+// A catalogue file that cannot be replaced (a folder takes its place once the editor has
+// read it) is reported on OK, and the editor stays open with the user's edits instead of
+// closing as if they were saved.
+template <class Editor>
+void OKWithTheFileBlocked(const std::filesystem::path& file) {
+  AnswerNext<Editor>([file](Editor& w) {
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file / "kept");
+    Child<QPushButton>(&w, "bOK")->click();
+    EXPECT_TRUE(w.isVisible());
+    Child<QPushButton>(&w, "bCancel")->click();
+  });
+}
+
+TEST_F(EditorsTest, OKThatCannotWriteTheFileSaysSoAndKeepsTheEditorOpen) {
+  WriteText("Data/Default/categor.ctl", "Новости = , новост\n");
+  WriteText("Data/Default/macros.mcl", "Вечер = , %LaterTelecasts;\n");
+  const std::filesystem::path folder = ProgramFolder() / "Data/Default";
+  const struct {
+    const char* command;
+    const char* file;
+    void (*answer)(const std::filesystem::path&);
+  } cases[] = {
+      {"mOptionsTypes", "categor.ctl", &OKWithTheFileBlocked<TTypesWin>},
+      {"mOptionsTools", "macros.mcl", &OKWithTheFileBlocked<TToolsWin>},
+  };
+  auto win = NewMainWin();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    plat::ScopedMessageAnswers answers({plat::IDOK});
+    c.answer(folder / c.file);
+    Child<QAction>(win.get(), c.command)->trigger();
+    ASSERT_EQ(answers.Requests().size(), 1u);
+    EXPECT_TRUE(answers.Requests()[0].text.startsWith(QStringLiteral("Unable to write to")));
+    EXPECT_TRUE(answers.Requests()[0].text.contains(QString::fromLatin1(c.file)));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / c.file / "kept"));
+  }
+}
+
 }  // namespace
