@@ -19,46 +19,12 @@
 #include "Catalogues.h"
 #include "Encoding.h"
 #include "Settings.h"
+#include "BenchTiming.h"
 #include "SyntheticPackage.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-double MedianSeconds(int runs, const std::function<void()>& work) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
-class TLoopClock {
- public:
-  TLoopClock() : start_(std::chrono::steady_clock::now()) {}
-  double PerIteration(const benchmark::State& state) const {
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    return state.iterations() > 0 ? seconds / static_cast<double>(state.iterations()) : 0;
-  }
-
- private:
-  std::chrono::steady_clock::time_point start_;
-};
-
-std::size_t ReadBytes(const std::vector<fs::path>& files) {
-  static std::vector<char> buffer(1 << 20);
-  std::size_t total = 0;
-  for (const fs::path& f : files) {
-    const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
-    for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) total += static_cast<std::size_t>(n);
-    ::close(fd);
-  }
-  return total;
-}
 
 // The package, written once for the run and removed at its end, with the settings, the
 // captured week and the catalogues of a search on it.
