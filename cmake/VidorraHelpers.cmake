@@ -140,6 +140,10 @@ function(vidorra_add_test_dir name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE CommonConfig ${T_LIBS} vidtestsupport GTest::gtest GTest::gmock)
   vidorra_build_cheaply(${name})
+  # A test program's files compiled a few at a time as one unit: the Qt and GoogleTest
+  # headers are parsed once per batch instead of once per file.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   if(T_GUI)
     target_link_libraries(${name} PRIVATE vidtestsupport_gui)
   else()

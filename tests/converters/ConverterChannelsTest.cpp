@@ -17,10 +17,10 @@
 #include "DayList.h"
 #include "Encoding.h"
 #include "Settings.h"
+#include "Text1251.h"
 
 namespace {
 
-std::string A(std::string_view utf8) { return plat::Utf8ToCp1251(utf8); }
 
 struct TNamed {
   std::string name;
@@ -73,43 +73,43 @@ void ExpectSameAsEveryLine(const std::vector<TNamed>& channels, const std::vecto
 
 TEST(ConverterChannelIndexTest, FindsEveryLineTheHostAcceptsOnTrickyLines) {
   const std::vector<TNamed> channels = {
-      {A("ЗЛТ"), A("Вершина")},
-      {A("Ветер 5"), A(" В-5 ;  Пятый ветер ")},
-      {A("Луч-3."), ""},                          // a full stop the host may cut off the line
-      {A("*Комета"), ""},                        // a star the host cuts off the line's start
-      {A("Один"), A("Один\\;Два;  Три  ")},     // an escaped ";" inside a synonym
-      {A("Точка"), A("\\;")},                    // a synonym that is only ";"
-      {A("Пусто"), A(";;  ; ")},                 // only empty synonyms
-      {A("Сеть"), A("Сеть\\")},                  // a backslash that escapes nothing
-      {A("НРВ"), ""},
-      {A("НРВ Плюс"), ""},                       // a name inside another name
-      {A("Ёлка"), ""},
-      {A("Сад\xC2\xA0ТВ"), A("Сад ТВ")},          // a non-breaking space in the name
+      {W("ЗЛТ"), W("Вершина")},
+      {W("Ветер 5"), W(" В-5 ;  Пятый ветер ")},
+      {W("Луч-3."), ""},                          // a full stop the host may cut off the line
+      {W("*Комета"), ""},                        // a star the host cuts off the line's start
+      {W("Один"), W("Один\\;Два;  Три  ")},     // an escaped ";" inside a synonym
+      {W("Точка"), W("\\;")},                    // a synonym that is only ";"
+      {W("Пусто"), W(";;  ; ")},                 // only empty synonyms
+      {W("Сеть"), W("Сеть\\")},                  // a backslash that escapes nothing
+      {W("НРВ"), ""},
+      {W("НРВ Плюс"), ""},                       // a name inside another name
+      {W("Ёлка"), ""},
+      {W("Сад\xC2\xA0ТВ"), W("Сад ТВ")},          // a non-breaking space in the name
       {"", ""},                                  // no name at all
   };
   const std::vector<std::string> lines = {
-      A("  *Ветер 5 (Москва).."),
-      A("\xC2\xA0\xC2\xA0зЛт"),
-      A("луч-3."),
-      A("ЛУЧ-3"),
-      A("Программа Луч-3. Вечер"),
-      A("*Комета"),
-      A("x *Комета *"),
-      A("один;два"),
-      A("ДВА ТРИ"),
-      A("a; b"),
-      A(";"),
-      A("Сеть\\ программа"),
-      A("НРВ ПЛЮС"),
-      A("нрв"),
-      A("ёлка"),
-      A("Сад\xC2\xA0ТВ"),
+      W("  *Ветер 5 (Москва).."),
+      W("\xC2\xA0\xC2\xA0зЛт"),
+      W("луч-3."),
+      W("ЛУЧ-3"),
+      W("Программа Луч-3. Вечер"),
+      W("*Комета"),
+      W("x *Комета *"),
+      W("один;два"),
+      W("ДВА ТРИ"),
+      W("a; b"),
+      W(";"),
+      W("Сеть\\ программа"),
+      W("НРВ ПЛЮС"),
+      W("нрв"),
+      W("ёлка"),
+      W("Сад\xC2\xA0ТВ"),
       "",
       "*",
-      A("\tНРВ\x01"),
-      A("пятый ВЕТЕР"),
-      A("Вершина"),
-      A("В-5"),
+      W("\tНРВ\x01"),
+      W("пятый ВЕТЕР"),
+      W("Вершина"),
+      W("В-5"),
   };
   ExpectSameAsEveryLine(channels, lines);
 }
@@ -117,7 +117,7 @@ TEST(ConverterChannelIndexTest, FindsEveryLineTheHostAcceptsOnTrickyLines) {
 // Names and lines made of a few bytes that matter to the cleaning, the escapes and the
 // automaton (overlapping names, names inside names), many of each.
 TEST(ConverterChannelIndexTest, FindsEveryLineTheHostAcceptsOnGeneratedText) {
-  const std::string alphabet = A("АБаб") + " ;\\.*\xA0\t";
+  const std::string alphabet = W("АБаб") + " ;\\.*\xA0\t";
   std::mt19937 random(20240311);
   const auto text = [&](int maxLength) {
     std::string s;
@@ -137,10 +137,10 @@ TEST(ConverterChannelIndexTest, WhatIsSearchedForAndWhenEveryLineIsACandidate) {
     conv::TChannelNames names;
     std::vector<std::string> texts;
   } cases[] = {
-      {{A("злт"), A("вершина; К-5 ")}, {A("ЗЛТ"), A("ВЕРШИНА"), A("К-5")}},
-      {{"", A("Один\\;Два")}, {A("ОДИН"), A("ДВА")}},
+      {{W("злт"), W("вершина; К-5 ")}, {W("ЗЛТ"), W("ВЕРШИНА"), W("К-5")}},
+      {{"", W("Один\\;Два")}, {W("ОДИН"), W("ДВА")}},
       {{"", "\\; "}, {";"}},
-      {{A(" a\xC2\xA0" "b"), ";;"}, {" A B"}},
+      {{W(" a\xC2\xA0" "b"), ";;"}, {" A B"}},
       {{"", ""}, {}},
   };
   for (const auto& c : cases) EXPECT_EQ(conv::SearchTexts(c.names), c.texts) << c.names.name << c.names.synonyms;

@@ -10,19 +10,19 @@
 #include "ConverterLoops.h"
 #include "Encoding.h"
 #include "TempDir.h"
+#include "Text1251.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string A(std::string_view utf8) { return plat::Utf8ToCp1251(utf8); }
 
 TEST(ConverterIniTest, ReadsValuesAsThePrivateProfileRoutines) {
   const std::string text =
       "; comment\r\n"
       "[Other]\r\nName=wrong\r\n"
       "[ city ]\r\n"
-      "  name =  \"" + A("Москва") + "\"  \r\n"
+      "  name =  \"" + W("Москва") + "\"  \r\n"
       "Name=second\r\n"
       "Packet='7'\r\n"
       "Empty=\r\n"
@@ -34,7 +34,7 @@ TEST(ConverterIniTest, ReadsValuesAsThePrivateProfileRoutines) {
     const char* key;
     std::string value;
   } cases[] = {
-      {"City", "Name", A("Москва")},   {"CITY", "packet", "7"},   {"City", "Empty", ""},
+      {"City", "Name", W("Москва")},   {"CITY", "packet", "7"},   {"City", "Empty", ""},
       {"City", "Quote", "\"half"},  {"City", "Hidden", ""},    {"Other", "Name", "wrong"},
       {"City", "BeforeChannels", ""},  // only the first section of a name is read
       {"Missing", "Name", ""},

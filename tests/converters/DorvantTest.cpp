@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Expected(int number, int day) {
+std::vector<std::string> DorvantExpected(int number, int day) {
   return {A("06:00=Утро, выпуск " + std::to_string(number * 10 + day)), A("07:30=Фильм")};
 }
 
@@ -109,8 +109,8 @@ TEST_F(DorvantTest, LoadsTheWholeWeekPageByPage) {
   EXPECT_NE(std::find(conversionSide.statuses.begin(), conversionSide.statuses.end(), A("Перекодировка...")),
             conversionSide.statuses.end());
   for (int d = 0; d < 7; ++d) {
-    EXPECT_EQ(Section("zlt.vdg", d), Expected(1, d)) << d;
-    EXPECT_EQ(Section("vkt.vdg", d), Expected(2, d)) << d;
+    EXPECT_EQ(Section("zlt.vdg", d), DorvantExpected(1, d)) << d;
+    EXPECT_EQ(Section("vkt.vdg", d), DorvantExpected(2, d)) << d;
   }
 }
 
@@ -152,7 +152,7 @@ TEST_F(DorvantTest, TheFirst67LinesAreDroppedOnlyFromAPageThatHasThem) {
     Reset();
     server.Serve("/tv/", page(c.filler));
     ASSERT_TRUE(Run(VD_MODE_INTERNET, 0x01));
-    EXPECT_EQ(Section("zlt.vdg", 0), c.found ? Expected(1, 0) : std::vector<std::string>{});
+    EXPECT_EQ(Section("zlt.vdg", 0), c.found ? DorvantExpected(1, 0) : std::vector<std::string>{});
     EXPECT_EQ(conversionSide.Rows(VD_MSG_ERROR).front() == A("Канал \"ЗЛТ\" не найден!"), !c.found);
   }
 }
@@ -167,7 +167,7 @@ TEST_F(DorvantTest, AHeadingMustBeginWithTheChannelsName) {
   server.Serve("/tv/", Page(lines));
 
   ASSERT_TRUE(Run(VD_MODE_INTERNET, 0x01));
-  EXPECT_EQ(Section("zlt.vdg", 0), Expected(1, 0));
+  EXPECT_EQ(Section("zlt.vdg", 0), DorvantExpected(1, 0));
   EXPECT_EQ(Sections("vkt.vdg"), std::vector<std::string>{});
   EXPECT_EQ(conversionSide.Rows(VD_MSG_ERROR), std::vector<std::string>{A("Канал \"ВКТ\" не найден!")});
 }

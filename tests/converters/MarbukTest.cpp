@@ -33,7 +33,7 @@ std::vector<std::string> Programmes(const TBlock& b) {
   return {"06:00 Утро, выпуск " + std::to_string(b.number * 10 + b.day), "07:30 Фильм"};
 }
 
-std::vector<std::string> Expected(int number, int day) {
+std::vector<std::string> MarbukExpected(int number, int day) {
   return {A("06:00=Утро, выпуск " + std::to_string(number * 10 + day)), A("07:30=Фильм")};
 }
 
@@ -100,7 +100,7 @@ class MarbukTest : public ConverterSiteTest {
   // The site serves the page in KOI8-R.
   void ServePage(const std::string& page1251) { server.Serve("/tv/tv.cgi", WinToKoi(page1251)); }
 
-  void ExpectWholeWeek() const { ExpectDaysWritten("1111111", Expected); }
+  void ExpectWholeWeek() const { ExpectDaysWritten("1111111", MarbukExpected); }
 };
 
 TEST_F(MarbukTest, DescribesItselfAndOffersEverySource) {
@@ -170,7 +170,7 @@ TEST_F(MarbukTest, TickedDaysChooseWhatIsWritten) {
     EXPECT_EQ(Sections("vkt.vdg"), DaysFrom(c.written));
     EXPECT_EQ(conversionSide.Rows(VD_MSG_PLAIN), DayRows(c.written));
   }
-  EXPECT_EQ(Section("vkt.vdg", 3), Expected(2, 3));
+  EXPECT_EQ(Section("vkt.vdg", 3), MarbukExpected(2, 3));
 }
 
 TEST_F(MarbukTest, ProgrammesStartTwoLinesBelowTheChannelLine) {
@@ -215,7 +215,7 @@ TEST_F(MarbukTest, ADayLineWithMoreThanTheNameIsAHeadingOnlyInText) {
   Reset();
   ASSERT_TRUE(Run(VD_MODE_CLIPBOARD, 0x02, TextCopy(FullWeek(), 4)));
   EXPECT_TRUE(conversionSide.Rows(VD_MSG_ERROR).empty());
-  EXPECT_EQ(Section("zlt.vdg", 1), Expected(1, 1));
+  EXPECT_EQ(Section("zlt.vdg", 1), MarbukExpected(1, 1));
 }
 
 TEST_F(MarbukTest, AMissingChannelIsReportedForItsDay) {
@@ -227,7 +227,7 @@ TEST_F(MarbukTest, AMissingChannelIsReportedForItsDay) {
   ServePage(WebPage(blocks));
 
   ASSERT_TRUE(Run(VD_MODE_INTERNET, VD_DAYS_WEEK));
-  ExpectWeekWithoutTwoChannelDays(Expected(2, 4));
+  ExpectWeekWithoutTwoChannelDays(MarbukExpected(2, 4));
 }
 
 TEST_F(MarbukTest, AFailedDownloadEndsTheRunWithNothingWritten) {

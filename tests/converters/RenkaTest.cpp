@@ -19,7 +19,7 @@ namespace {
 
 using TRows = std::vector<std::vector<std::string>>;  // table rows of cells (UTF-8)
 
-std::vector<std::string> Expected(int number, int day) {
+std::vector<std::string> RenkaExpected(int number, int day) {
   return {A("06:00=Утро, выпуск " + std::to_string(number * 10 + day)), A("07:30=7 дней")};
 }
 
@@ -131,7 +131,7 @@ TEST_F(RenkaTest, TableRowsBecomeProgrammesForEachTickedDay) {
     }());
     EXPECT_NE(std::find(conversionSide.statuses.begin(), conversionSide.statuses.end(), A("Удаление тегов...")),
               conversionSide.statuses.end());
-    ExpectDaysWritten(c.mask, Expected);
+    ExpectDaysWritten(c.mask, RenkaExpected);
   }
 }
 
@@ -145,7 +145,7 @@ TEST_F(RenkaTest, ThePageEndIsCutBeforeChannelsAreSearched) {
 
   ASSERT_TRUE(Run(VD_MODE_INTERNET, 0x01));
   EXPECT_EQ(conversionSide.Rows(VD_MSG_ERROR), std::vector<std::string>{A("Канал \"ВКТ\" не найден!")});
-  EXPECT_EQ(Section("zlt.vdg", 0), Expected(1, 0));
+  EXPECT_EQ(Section("zlt.vdg", 0), RenkaExpected(1, 0));
   EXPECT_EQ(Sections("vkt.vdg"), std::vector<std::string>{});
 }
 
@@ -192,7 +192,7 @@ TEST_F(RenkaTest, FilesAndCopiesGoToTheCurrentDay) {
     EXPECT_EQ(Rows(), c.errors);
     EXPECT_EQ(conversionSide.steps, std::vector<int>{2});
     EXPECT_EQ(Sections("zlt.vdg"), std::vector<std::string>{DayKey(3)});
-    EXPECT_EQ(Section("zlt.vdg", 3), Expected(1, 0));
+    EXPECT_EQ(Section("zlt.vdg", 3), RenkaExpected(1, 0));
   }
   EXPECT_EQ(server.RequestCount(), 0u);
 }

@@ -27,7 +27,7 @@ std::vector<std::string> Programmes(int number, int day) {
   return {"06:00 Утро, выпуск " + std::to_string(number * 10 + day), "07:30 Фильм"};
 }
 
-std::vector<std::string> Expected(int number, int day) {
+std::vector<std::string> TesmiraExpected(int number, int day) {
   return {A("06:00=Утро, выпуск " + std::to_string(number * 10 + day)), A("07:30=Фильм")};
 }
 
@@ -100,7 +100,7 @@ TEST_F(TesmiraTest, DownloadsThePageOfEachTickedDay) {
     EXPECT_EQ(conversionSide.steps, std::vector<int>{c.steps});
     EXPECT_TRUE(conversionSide.Rows(VD_MSG_ERROR).empty());
     EXPECT_EQ(conversionSide.Rows(VD_MSG_PLAIN), DayRows(c.mask));
-    ExpectDaysWritten(c.mask, Expected);
+    ExpectDaysWritten(c.mask, TesmiraExpected);
   }
 }
 
@@ -125,8 +125,8 @@ TEST_F(TesmiraTest, ACopiedDayGoesToTheDayItsFirstLineNames) {
     EXPECT_EQ(Rows(), c.rows);
     EXPECT_EQ(conversionSide.steps, std::vector<int>{2});
     EXPECT_EQ(Sections("zlt.vdg"), std::vector<std::string>{DayKey(c.writtenTo)});
-    EXPECT_EQ(Section("zlt.vdg", c.writtenTo), Expected(1, 2));
-    EXPECT_EQ(Section("vkt.vdg", c.writtenTo), Expected(2, 2));
+    EXPECT_EQ(Section("zlt.vdg", c.writtenTo), TesmiraExpected(1, 2));
+    EXPECT_EQ(Section("vkt.vdg", c.writtenTo), TesmiraExpected(2, 2));
   }
   EXPECT_EQ(server.RequestCount(), 0u);
 }
@@ -135,15 +135,15 @@ TEST_F(TesmiraTest, ASavedPageLosesItsTagsAndASavedTextDoesNot) {
   // A saved page: its day is told after the tags are gone.
   ASSERT_TRUE(Run(VD_MODE_LOCAL_FILE, VD_DAYS_WEEK, DayPage(3)));
   EXPECT_EQ(Rows(), (TLog{{VD_MSG_HINT, A("Данные на \"Четверг\"")}}));
-  EXPECT_EQ(Section("zlt.vdg", 3), Expected(1, 3));
-  EXPECT_EQ(Section("vkt.vdg", 3), Expected(2, 3));
+  EXPECT_EQ(Section("zlt.vdg", 3), TesmiraExpected(1, 3));
+  EXPECT_EQ(Section("vkt.vdg", 3), TesmiraExpected(2, 3));
 
   // A text file keeps its line breaks (removing tags would join it into one line).
   Reset();
   ASSERT_TRUE(Run(VD_MODE_LOCAL_FILE, VD_DAYS_WEEK | VD_DAYS_PLAIN_TEXT, DayText("Пятница", 4)));
   EXPECT_EQ(Rows(), (TLog{{VD_MSG_HINT, A("Данные на \"Пятница\"")}}));
-  EXPECT_EQ(Section("zlt.vdg", 4), Expected(1, 4));
-  EXPECT_EQ(Section("vkt.vdg", 4), Expected(2, 4));
+  EXPECT_EQ(Section("zlt.vdg", 4), TesmiraExpected(1, 4));
+  EXPECT_EQ(Section("vkt.vdg", 4), TesmiraExpected(2, 4));
   EXPECT_EQ(server.RequestCount(), 0u);
 }
 
@@ -155,7 +155,7 @@ TEST_F(TesmiraTest, AChannelMissingFromADayIsReportedAndTheDayStillLogged) {
   EXPECT_EQ(conversionSide.Rows(VD_MSG_ERROR), std::vector<std::string>{A("Канал \"ВКТ\" не найден!")});
   EXPECT_EQ(conversionSide.Rows(VD_MSG_PLAIN), DayRows("1111111"));
   EXPECT_EQ(Sections("vkt.vdg"), DaysFrom("1011111"));
-  EXPECT_EQ(Section("vkt.vdg", 2), Expected(2, 2));
+  EXPECT_EQ(Section("vkt.vdg", 2), TesmiraExpected(2, 2));
 }
 
 TEST_F(TesmiraTest, AFailedDayPageIsReportedAndTheOtherDaysGoOn) {

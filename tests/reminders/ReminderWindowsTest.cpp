@@ -33,11 +33,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TDateTime At(int day, int hour, int minute, int second = 0) {
+TDateTime AtSecond(int day, int hour, int minute, int second = 0) {
   return plat::EncodeDate(2024, 3, day) + plat::EncodeTime(hour, minute, second);
 }
 
-std::unique_ptr<TReminder> Reminder(int kind, TDateTime moment, std::string_view text, int dayOfWeek = 0) {
+std::unique_ptr<TReminder> MakeReminder(int kind, TDateTime moment, std::string_view text, int dayOfWeek = 0) {
   auto r = std::make_unique<TReminder>();
   r->FKind = kind;
   r->FDate = plat::DatePart(moment);
@@ -128,10 +128,10 @@ TEST_F(ReminderWindowsTest, ReminderFromAProgrammeFiresOnceAndItsClosedAlertLeav
   EXPECT_TRUE(reminds->menuAction()->isVisible());
   EXPECT_EQ(reminds->actions()[0]->text().left(19), Q("[13:55 13.03.2024] "));
 
-  TickAt(*win, At(13, 13, 54));
+  TickAt(*win, AtSecond(13, 13, 54));
   EXPECT_TRUE(AlertRemWin->Queue().Empty());
-  TickAt(*win, At(13, 13, 55, 2));
-  TickAt(*win, At(13, 13, 55, 40));
+  TickAt(*win, AtSecond(13, 13, 55, 2));
+  TickAt(*win, AtSecond(13, 13, 55, 40));
   EXPECT_EQ(AlertRemWin->Queue().Count(), 1);
   EXPECT_TRUE(win->AlertsWaiting());
   EXPECT_EQ(Shown(), "Через 5 мин на канале \"Второй\" начнется телепередача \"Погода\"");
@@ -194,20 +194,20 @@ TEST_F(ReminderWindowsTest, EditorReminderFiresAndDailyAndWeekdayOnesComeBackNex
     AlertRemWin->show();
     while (!AlertRemWin->Queue().Empty()) Child<QPushButton>(AlertRemWin, "bOK")->click();
   };
-  TickAt(*win, At(13, 12, 19));
-  TickAt(*win, At(13, 12, 20));
+  TickAt(*win, AtSecond(13, 12, 19));
+  TickAt(*win, AtSecond(13, 12, 20));
   EXPECT_EQ(AlertRemWin->Queue().Count(), 2);
   closeAll();
   EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Ежедневное", "По четвергам"}));
 
   // Thursday, the program still running.
-  TickAt(*win, At(14, 12, 19));
-  TickAt(*win, At(14, 12, 20));
+  TickAt(*win, AtSecond(14, 12, 19));
+  TickAt(*win, AtSecond(14, 12, 20));
   EXPECT_EQ(AlertRemWin->Queue().Count(), 2);
   EXPECT_EQ(Shown(), "По четвергам");
   closeAll();
-  TickAt(*win, At(15, 12, 19));
-  TickAt(*win, At(15, 12, 20));
+  TickAt(*win, AtSecond(15, 12, 19));
+  TickAt(*win, AtSecond(15, 12, 20));
   EXPECT_EQ(AlertRemWin->Queue().Count(), 1);
   EXPECT_EQ(Shown(), "Ежедневное");
 }
@@ -215,9 +215,9 @@ TEST_F(ReminderWindowsTest, EditorReminderFiresAndDailyAndWeekdayOnesComeBackNex
 TEST_F(ReminderWindowsTest, FavouriteProgrammesAlertAheadAlsoAcrossMidnight) {
   auto win = Start();
   ASSERT_FALSE(win->TodayList().empty());
-  TickAt(*win, At(13, 12, 54));
+  TickAt(*win, AtSecond(13, 12, 54));
   EXPECT_TRUE(AlertRemWin->Queue().Empty());
-  TickAt(*win, At(13, 12, 55));
+  TickAt(*win, AtSecond(13, 12, 55));
   ASSERT_EQ(AlertRemWin->Queue().Count(), 1);
   EXPECT_EQ(Shown(), "Через 5 мин на канале \"Первый\" начнется телепередача \"Матч дня\"");
   const TReminder* alert = RemindWin->List().Find(AlertRemWin->Queue().Last());
@@ -228,8 +228,8 @@ TEST_F(ReminderWindowsTest, FavouriteProgrammesAlertAheadAlsoAcrossMidnight) {
   EXPECT_EQ(Child<QTableWidget>(RemindWin, "lvRemind")->rowCount(), 1);
   EXPECT_EQ(Child<QLabel>(AlertRemWin, "stTrigger")->palette().color(QPalette::Window), QColor(0, 255, 0));
 
-  TickAt(*win, At(13, 23, 56));
-  TickAt(*win, At(13, 23, 57));
+  TickAt(*win, AtSecond(13, 23, 56));
+  TickAt(*win, AtSecond(13, 23, 57));
   ASSERT_EQ(AlertRemWin->Queue().Count(), 2);
   EXPECT_EQ(OkCaption(), Q("OK - 1"));
   const TReminder* night = RemindWin->List().Find(AlertRemWin->Queue().Last());
@@ -240,8 +240,8 @@ TEST_F(ReminderWindowsTest, FavouriteProgrammesAlertAheadAlsoAcrossMidnight) {
 
 TEST_F(ReminderWindowsTest, AlertQueueShowsTheNewestAndPutOffFiresAgain) {
   auto win = Start();
-  for (const char* text : {"первое", "второе", "третье"}) RemindWin->UpdateItem(Reminder(1, At(13, 12, 30), text), 0);
-  TickAt(*win, At(13, 12, 30));
+  for (const char* text : {"первое", "второе", "третье"}) RemindWin->UpdateItem(MakeReminder(1, AtSecond(13, 12, 30), text), 0);
+  TickAt(*win, AtSecond(13, 12, 30));
   ASSERT_EQ(AlertRemWin->Queue().Count(), 3);
   EXPECT_EQ(Shown(), "третье");
   EXPECT_EQ(OkCaption(), Q("OK - 2"));
@@ -258,39 +258,39 @@ TEST_F(ReminderWindowsTest, AlertQueueShowsTheNewestAndPutOffFiresAgain) {
   EXPECT_EQ(Shown(), "первое");
   EXPECT_EQ(OkCaption(), Q("OK"));
   // While an alert still waits, the put-off entry waits with it.
-  TickAt(*win, At(13, 12, 40));
+  TickAt(*win, AtSecond(13, 12, 40));
   EXPECT_EQ(AlertRemWin->Queue().Count(), 1);
   Child<QPushButton>(AlertRemWin, "bOK")->click();
   EXPECT_FALSE(AlertRemWin->isVisible());
   EXPECT_EQ(ListTexts(), std::vector<std::string>{"второе"});
   EXPECT_NE(ReadText("Data/Default/reminder.rml").find("Time=12:40"), std::string::npos);
   // Its new minute passed while it waited: it does not fire late.
-  TickAt(*win, At(13, 12, 44));
+  TickAt(*win, AtSecond(13, 12, 44));
   EXPECT_TRUE(AlertRemWin->Queue().Empty());
 
   // Put off while it is the only alert: it fires again at its new moment, once.
-  RemindWin->UpdateItem(Reminder(1, At(13, 12, 45), "снова"), 0);
-  TickAt(*win, At(13, 12, 45));
+  RemindWin->UpdateItem(MakeReminder(1, AtSecond(13, 12, 45), "снова"), 0);
+  TickAt(*win, AtSecond(13, 12, 45));
   ASSERT_EQ(AlertRemWin->Queue().Count(), 1);
   AlertRemWin->show();
   times->setCurrentIndex(0);
   Child<QPushButton>(AlertRemWin, "bRemindAgain")->click();
   EXPECT_FALSE(AlertRemWin->isVisible());
-  TickAt(*win, At(13, 12, 49));
+  TickAt(*win, AtSecond(13, 12, 49));
   EXPECT_TRUE(AlertRemWin->Queue().Empty());
-  TickAt(*win, At(13, 12, 50));
-  TickAt(*win, At(13, 12, 50, 30));
+  TickAt(*win, AtSecond(13, 12, 50));
+  TickAt(*win, AtSecond(13, 12, 50, 30));
   ASSERT_EQ(AlertRemWin->Queue().Count(), 1);
   EXPECT_EQ(Shown(), "снова");
 }
 
 TEST_F(ReminderWindowsTest, DeletingAWaitingReminderTakesItOutOfTheQueue) {
   auto win = Start();
-  for (const char* text : {"первое", "второе"}) RemindWin->UpdateItem(Reminder(2, At(13, 12, 30), text), 0);
-  TickAt(*win, At(13, 12, 30));
+  for (const char* text : {"первое", "второе"}) RemindWin->UpdateItem(MakeReminder(2, AtSecond(13, 12, 30), text), 0);
+  TickAt(*win, AtSecond(13, 12, 30));
   ASSERT_EQ(Shown(), "второе");
   // A favourite alert comes meanwhile: the rows follow the list at once.
-  TickAt(*win, At(13, 12, 55));
+  TickAt(*win, AtSecond(13, 12, 55));
   auto* lv = Child<QTableWidget>(RemindWin, "lvRemind");
   ASSERT_EQ(lv->rowCount(), 3);
   ASSERT_EQ(AlertRemWin->Queue().Count(), 3);
@@ -321,13 +321,13 @@ TEST_F(ReminderWindowsTest, LaunchStartsTheProgramWithItsArgumentsWithoutAShell)
   std::ofstream(script) << "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/marker.txt\"\n";
   fs::permissions(script, fs::perms::owner_all);
   auto win = Start();
-  auto r = Reminder(2, At(13, 12, 30), "запуск");
+  auto r = MakeReminder(2, AtSecond(13, 12, 30), "запуск");
   r->FLaunch = true;
   r->FLaunchFile = "my-tools/mark-it.sh - one 'two;$(x)' \"three four\"";
   r->FSound = true;
   r->FSoundFile = "Sounds/own.wav";
   RemindWin->UpdateItem(std::move(r), 0);
-  TickAt(*win, At(13, 12, 30));
+  TickAt(*win, AtSecond(13, 12, 30));
   const fs::path marker = folder / "marker.txt";
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(marker) && fs::file_size(marker) > 0; }));
   std::string args;
@@ -343,13 +343,13 @@ TEST_F(ReminderWindowsTest, ListIsSavedIntoThePackageItWasReadFrom) {
   auto win = Start();
   ASSERT_EQ(ListTexts(), std::vector<std::string>{"старый пакет"});
   Ini.DirOfData = "Data\\Other\\";
-  RemindWin->UpdateItem(Reminder(2, At(13, 11, 0), "добавлено"), 0);
+  RemindWin->UpdateItem(MakeReminder(2, AtSecond(13, 11, 0), "добавлено"), 0);
   ASSERT_TRUE(RemindWin->SaveList());
   EXPECT_NE(ReadText("Data/Default/reminder.rml").find("добавлено"), std::string::npos);
   EXPECT_EQ(ReadText("Data/Other/reminder.rml"), "[Чужой]\nType=2\nTime=10:00\nText=новый пакет\n");
 
   // The package switch reads the new package's list; a waiting alert of the old one goes.
-  TickAt(*win, At(13, 11, 0));
+  TickAt(*win, AtSecond(13, 11, 0));
   ASSERT_EQ(AlertRemWin->Queue().Count(), 1);
   RemindWin->ReadList("Data\\Other\\");
   EXPECT_EQ(ListTexts(), std::vector<std::string>{"новый пакет"});
@@ -359,7 +359,7 @@ TEST_F(ReminderWindowsTest, ListIsSavedIntoThePackageItWasReadFrom) {
 
 TEST_F(ReminderWindowsTest, FailedSaveTellsTheUserAndKeepsTheListInMemory) {
   auto win = Start();
-  RemindWin->UpdateItem(Reminder(2, At(13, 11, 0), "не сохранится"), 0);
+  RemindWin->UpdateItem(MakeReminder(2, AtSecond(13, 11, 0), "не сохранится"), 0);
   // A folder stands where the file should go.
   fs::create_directories(ProgramFolder() / "Data/Default/reminder.rml");
   WriteText("Data/Default/reminder.rml/keep.txt", "остаётся\n");
@@ -374,7 +374,7 @@ TEST_F(ReminderWindowsTest, FailedSaveTellsTheUserAndKeepsTheListInMemory) {
 
 TEST_F(ReminderWindowsTest, EditorRefusesABadTimeAndEditingKeepsMarkButMakesItTheUsers) {
   auto win = Start();
-  auto favourite = Reminder(1, At(13, 13, 0), "любимое");
+  auto favourite = MakeReminder(1, AtSecond(13, 13, 0), "любимое");
   favourite->FFavorite = 2;
   const TRemindId id = RemindWin->List().Add(std::move(favourite), kMarkFired);
   RemindWin->ListChanged();
@@ -449,7 +449,7 @@ TEST_F(ReminderWindowsTest, MoreRowsFollowTheSettingAndPathsInTheProgramFolderAr
 
 TEST_F(ReminderWindowsTest, ViewFromTheListAndTheMenuIsReadOnly) {
   auto win = Start();
-  RemindWin->UpdateItem(Reminder(3, At(13, 7, 30), "Воскресное", 6), 0);
+  RemindWin->UpdateItem(MakeReminder(3, AtSecond(13, 7, 30), "Воскресное", 6), 0);
   bool viewed = false;
   AnswerNext<TAlertRemWin>([&](TAlertRemWin& view) {
     viewed = true;
@@ -468,8 +468,8 @@ TEST_F(ReminderWindowsTest, ViewFromTheListAndTheMenuIsReadOnly) {
 TEST_F(ReminderWindowsTest, WindowsFitTheirCaptions) {
   InitVidorraResources();
   auto win = Start();
-  RemindWin->UpdateItem(Reminder(2, At(13, 7, 30), "Утренняя зарядка"), 0);
-  RemindWin->UpdateItem(Reminder(3, At(13, 19, 0), "Вечерний выпуск\r\nс ведущим", 4), 0);
+  RemindWin->UpdateItem(MakeReminder(2, AtSecond(13, 7, 30), "Утренняя зарядка"), 0);
+  RemindWin->UpdateItem(MakeReminder(3, AtSecond(13, 19, 0), "Вечерний выпуск\r\nс ведущим", 4), 0);
   RemindWin->SaveList();
   const std::vector<TWindowFitCase> windows = {
       {"list", [] { return std::make_unique<TRemindWin>(); }},

@@ -7,15 +7,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "GuiTestSupport.h"
 
-// What a tool tip shows: Qt takes a tip that might be markup as markup.
-QString ShownTip(const QString& tip) {
-  if (!Qt::mightBeRichText(tip)) return tip;
-  QTextDocument doc;
-  doc.setHtml(tip);
-  return doc.toPlainText();
-}
+namespace {
 
 TEST(PlainText, ToolTipsShowEveryCharacterOfTheText) {
   const QString cases[] = {
