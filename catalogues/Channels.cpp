@@ -406,7 +406,7 @@ void TChannWin::DisposeImages() {
   FLive = live;
 }
 
-void TChannWin::LoadImages(const std::string& spec) {
+void TChannWin::LoadImages(const std::string& logo) {
   {
     const QSignalBlocker block(cbImages);
     cbImages->clear();
@@ -415,7 +415,7 @@ void TChannWin::LoadImages(const std::string& spec) {
   const bool live = FLive;
   FLive = false;
   std::string fileName;
-  const TPickerContent content = LoadVDL(spec, ikChannel, fileName, this);
+  const TPickerContent content = LoadVDL(logo, ikChannel, fileName, this);
   {
     const QSignalBlocker block(cbImages);
     for (const TPickerEntry& entry : content.Entries) {
@@ -431,11 +431,11 @@ void TChannWin::LoadImages(const std::string& spec) {
 void TChannWin::ChangeChannelFile() {
   QTreeWidgetItem* item = SelectedItem();
   if (!item) return;
-  std::string spec = LibraryText();
+  std::string logo = LibraryText();
   const int chosen = cbImages->currentIndex();
-  if (!spec.empty() && plat::AnsiUpperCase(Extension(spec)) != ".BMP" && chosen >= 0)
-    spec += ":" + FromQ(cbImages->itemText(chosen));
-  ItemOf(item)->channel.FLogo = spec;
+  if (!logo.empty() && plat::AnsiUpperCase(Extension(logo)) != ".BMP" && chosen >= 0)
+    logo += ":" + FromQ(cbImages->itemText(chosen));
+  ItemOf(item)->channel.FLogo = logo;
 }
 
 void TChannWin::ChangeChannelImage(int slot) {
@@ -448,10 +448,10 @@ void TChannWin::ChangeChannelImage(int slot) {
   }
 }
 
-void TChannWin::LoadNewImages(const std::string& spec) {
+void TChannWin::LoadNewImages(const std::string& logo) {
   QTreeWidgetItem* item = SelectedItem();
   if (!item) return;
-  LoadImages(spec);
+  LoadImages(logo);
   ChangeChannelFile();
   ChangeChannelImage(ItemOf(item)->slot);
 }
@@ -499,9 +499,9 @@ void TChannWin::eImageChange() {
 }
 
 void TChannWin::sbApplyImageClick() {
-  std::string spec = LibraryText();
-  if (Extension(spec).empty()) spec += ".vdl";
-  LoadNewImages(spec);
+  std::string logo = LibraryText();
+  if (Extension(logo).empty()) logo += ".vdl";
+  LoadNewImages(logo);
 }
 
 void TChannWin::sbLoadImageClick() {

@@ -80,9 +80,9 @@ class TChannWin : public QDialog {
   bool WriteChannels(const std::string& fileName);
   void AddChannel(const TChannelEditRow& row);
   void DisposeChannels();
-  void LoadImages(const std::string& spec);
+  void LoadImages(const std::string& logo);
   void DisposeImages();
-  void LoadNewImages(const std::string& spec);
+  void LoadNewImages(const std::string& logo);
   void ChangeChannelFile();
   void ChangeChannelImage(int slot);
   void ED(bool enable);

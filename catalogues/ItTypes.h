@@ -1,7 +1,7 @@
 #pragma once
 // TItemTypeWin: one category (title, black-list flag, logo) or, after InitMacros, one macro
 // (title, logo). The dialog stores nothing: its caller fills it, shows it and, after OK,
-// reads the title, the flag and the logo spec (LogoSpec).
+// reads the title, the flag and the logo text (LogoSpec).
 #include <QComboBox>
 #include <QDialog>
 #include <memory>
