@@ -27,13 +27,24 @@ target_compile_definitions(CommonConfig INTERFACE
   QT_DISABLE_DEPRECATED_UP_TO=0x060400
 )
 
+# Test programs set VIDORRA_TEST_CODE (vidorra_add_test_dir). What they test is the libraries,
+# built as the program is; their own code needs no -O2 and only line tables for debugging,
+# which compiles in about three quarters of the time.
+set(_test_code "$<BOOL:$<TARGET_PROPERTY:VIDORRA_TEST_CODE>>")
+if(NOT VIDORRA_SANITIZE)
+  target_compile_options(CommonConfig INTERFACE
+    "$<$<AND:$<CONFIG:RelWithDebInfo>,${_test_code}>:-O1;-g1>")
+endif()
+
 if(VIDORRA_SANITIZE)
   set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_compile_options(CommonConfig INTERFACE ${_san})
   target_link_options(CommonConfig INTERFACE ${_san})
   # The sanitizer build exists to run the tests: -O1 is what the sanitizers are meant for and
-  # compiles in about half the time of -O2, and line tables are all a report needs.
-  target_compile_options(CommonConfig INTERFACE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+  # compiles in about half the time of -O2, and line tables are all a report needs. The tests'
+  # own code is compiled unoptimised, in half the time again; it is still fully instrumented.
+  target_compile_options(CommonConfig INTERFACE
+    "$<$<CONFIG:RelWithDebInfo>:$<IF:${_test_code},-O0,-O1>;-g1>")
   # Plug-in modules are linked with --no-undefined; the sanitizer runtime is provided by the host.
   set(VIDORRA_SANITIZE_FLAGS ${_san} CACHE INTERNAL "")
 endif()

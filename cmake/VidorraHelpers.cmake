@@ -122,15 +122,16 @@ function(vidorra_precompile_headers target)
 endfunction()
 
 # vidorra_build_cheaply(<target>)
-# Test programs keep line tables only for debugging, which compiles and links a good deal
-# faster than full debugging information, and precompile their common headers and GoogleTest.
+# Test programs are compiled with less optimisation and only line tables for debugging
+# (cmake/CommonConfig.cmake), and precompile their common headers and GoogleTest.
 function(vidorra_build_cheaply target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+  set_target_properties(${target} PROPERTIES VIDORRA_TEST_CODE ON)
   vidorra_precompile_headers(${target} GTEST)
 endfunction()
 
 # vidorra_add_test_dir(<name> LIBS ... [GUI])
-# One test program per folder of tests/: every *.cpp in the folder, GoogleTest, discovered by CTest.
+# One test program per folder of tests/: every *.cpp in the folder, GoogleTest; CTest runs it
+# a suite at a time.
 function(vidorra_add_test_dir name)
   cmake_parse_arguments(T "GUI" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -159,10 +160,19 @@ function(vidorra_add_test_dir name)
     # leak checking stays on for every test that does not start Qt's GUI.
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 120
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+  # One CTest test per GoogleTest suite, found when CTest starts (cmake/AddTestSuites.cmake).
+  string(REGEX REPLACE "_tests$" "" short ${name})
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(EXE [==[$<TARGET_FILE:${name}>]==])
+set(PROGRAM [==[${short}]==])
+set(WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(ENV [==[${env}]==])
+set(TIMEOUT 300)
+set(CMAKE [==[${CMAKE_COMMAND}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/AddTestSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # vidorra_add_subdirectories([EXCEPT name ...])
