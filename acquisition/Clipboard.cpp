@@ -10,7 +10,7 @@
 #include "ui_Clipboard.h"
 
 namespace {
-constexpr char kPlace[] = "ViewClipbrd";
+constexpr char kClipboardPlace[] = "ViewClipbrd";
 }
 
 TClipboardWin::TClipboardWin(QWidget* parent) : QDialog(parent), ui(new Ui::TClipboardWin) {
@@ -31,7 +31,7 @@ void TClipboardWin::FormCreate() {
   // at the font of the day, and wide enough for the caption.
   const QFontMetrics metrics = mClipbrd->fontMetrics();
   FitWindowToLayout(this, QSize(200, 100), QSize(72 * metrics.averageCharWidth(), 20 * metrics.lineSpacing()));
-  ReadWindowPlace(this, kPlace, true);
+  ReadWindowPlace(this, kClipboardPlace, true);
   const QClipboard* clipboard = QGuiApplication::clipboard();
   const QMimeData* mime = clipboard != nullptr ? clipboard->mimeData() : nullptr;
   if (mime != nullptr && mime->hasText())
@@ -43,7 +43,7 @@ void TClipboardWin::FormCreate() {
 void TClipboardWin::FormClose() {
   if (FClosed) return;
   FClosed = true;
-  WriteWindowPlace(this, kPlace, true, true);
+  WriteWindowPlace(this, kClipboardPlace, true, true);
 }
 
 void TClipboardWin::done(int r) {

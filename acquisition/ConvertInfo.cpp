@@ -32,13 +32,8 @@
 
 namespace {
 
-constexpr char kPlace[] = "ConvertInfo";
+constexpr char kConvertInfoPlace[] = "ConvertInfo";
 constexpr std::uintmax_t kMaxDescriptionSize = 1024 * 1024;
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 Qt::Alignment AlignmentOf(TRtfAlign align) {
   switch (align) {
@@ -119,7 +114,7 @@ void TConvertInfoWin::FormCreate() {
   // length at the font of the day.
   const QFontMetrics metrics = fontMetrics();
   FitWindowToLayout(this, QSize(370, 300), QSize(70 * metrics.averageCharWidth(), 26 * metrics.lineSpacing()));
-  ReadWindowPlace(this, kPlace, true);
+  ReadWindowPlace(this, kConvertInfoPlace, true);
 }
 
 void TConvertInfoWin::ShowInfo(const TOBJConvertInfo& Info) {
@@ -131,7 +126,7 @@ void TConvertInfoWin::ShowInfo(const TOBJConvertInfo& Info) {
 }
 
 void TConvertInfoWin::LoadDescription(const std::string& InfoFile) {
-  const std::string folder = FolderOf(FInfoFileName);
+  const std::string folder = ExtractFilePath(FInfoFileName);
   const std::string name = InfoFile.empty() ? FileNameNoExt(FInfoFileName) + ".txt" : InfoFile;
   const std::string file = folder + name;
   QTextEdit* mText = ui->mText;
@@ -194,7 +189,7 @@ void TConvertInfoWin::FormClose() {
   // The height is the user's only while the description is shown.
   TFormPos pos = WindowFormPos(this);
   if (!DescriptionShown()) pos.Height = -1;
-  WriteFormPos(kPlace, pos, true, pos.Maximized);
+  WriteFormPos(kConvertInfoPlace, pos, true, pos.Maximized);
 }
 
 void TConvertInfoWin::done(int r) {

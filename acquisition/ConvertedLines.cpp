@@ -28,14 +28,12 @@ bool IsTimeRunChar(char c) {
   return u == 9 || u == 32 || (u >= 44 && u <= 46) || (u >= 48 && u <= 59) || c == kEnDash || c == kEmDash;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // One or two digits at pos.
 bool ReadTimeNumber(std::string_view s, std::size_t& pos, int& value) {
   const std::size_t start = pos;
   value = 0;
-  while (pos < s.size() && IsDigit(s[pos]) && pos - start < 2) value = value * 10 + (s[pos++] - '0');
-  return pos > start && (pos == s.size() || !IsDigit(s[pos]));
+  while (pos < s.size() && plat::IsDigit(s[pos]) && pos - start < 2) value = value * 10 + (s[pos++] - '0');
+  return pos > start && (pos == s.size() || !plat::IsDigit(s[pos]));
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }

@@ -12,15 +12,9 @@ std::string Field(const S& s) {
   return std::string(s.text, s.len);
 }
 
-// The module's folder with its closing delimiter ("" for a bare name).
-std::string ModuleFolder(const std::string& fileName) {
-  const std::size_t slash = fileName.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
-}
-
 std::string FileBeside(const TOBJConvertInfo& info, const std::string& given, const char* extension) {
   const std::string name = given.empty() ? FileNameNoExt(info.FFileName) + extension : given;
-  return ModuleFolder(info.FFileName) + name;
+  return ExtractFilePath(info.FFileName) + name;
 }
 
 constexpr const char* kMain = "Main";

@@ -50,11 +50,6 @@ std::string FileExtension(const std::string& path) {
   return path.substr(dot);
 }
 
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 QString FileFilter() {
   return QStringLiteral(
       u"Веб-страница (*.htm;*.html)|*.htm;*.html|Текстовый файл (*.txt)|*.txt|Все файлы (*.*)|*.*");
@@ -290,7 +285,7 @@ void TGetDataWin::feFileButtonClick() {
   FFilterIndex = dialog.FilterIndex;
   feFile->setText(dialog.FileName);
   // feFileAfterDialog: the next dialog opens where this file was found.
-  Ini.LastConvertDir = FolderOf(FromQ(dialog.FileName));
+  Ini.LastConvertDir = ExtractFilePath(FromQ(dialog.FileName));
 }
 
 void TGetDataWin::cbAllWeekClick() {

@@ -51,7 +51,7 @@ void InitCurl() {
   std::call_once(gCurlOnce, [] { gCurlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+bool StartsWithAsciiNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
     char c = text[i];
@@ -82,7 +82,7 @@ bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != 
 }  // namespace
 
 TURLParts SplitURL(std::string_view URL) {
-  if (StartsWithNoCase(URL, "http://")) URL.remove_prefix(7);
+  if (StartsWithAsciiNoCase(URL, "http://")) URL.remove_prefix(7);
   const std::size_t slash = URL.find('/');
   if (slash == std::string_view::npos) return {std::string(URL), std::string()};
   return {std::string(URL.substr(0, slash)), std::string(URL.substr(slash))};
@@ -91,10 +91,10 @@ TURLParts SplitURL(std::string_view URL) {
 std::optional<std::string> RequestURL(std::string_view URL) {
   std::string scheme = "http://";
   TURLParts parts;
-  if (StartsWithNoCase(URL, "https://")) {
+  if (StartsWithAsciiNoCase(URL, "https://")) {
     scheme = "https://";
     parts = SplitURL(URL.substr(8));
-  } else if (StartsWithNoCase(URL, "http://") || !HasScheme(URL)) {
+  } else if (StartsWithAsciiNoCase(URL, "http://") || !HasScheme(URL)) {
     parts = SplitURL(URL);
   } else {
     return std::nullopt;

@@ -108,8 +108,6 @@ const TChannelEntry& ChannelEntry(int32_t index) { return g_hostSide->Channels()
 
 bool IsChannelIndex(int32_t index) { return index >= 0 && index < ChannelCount(); }
 
-QWidget* Owner() { return g_hostSide == nullptr ? nullptr : g_hostSide->OwnerWidget(); }
-
 const TPlugInModule& ToolPlugIn(int32_t index) {
   const TPlugInList* list = g_hostSide == nullptr ? nullptr : g_hostSide->ToolPlugIns();
   if (list == nullptr) Fail("no tool plug-in list");
@@ -285,7 +283,7 @@ VdBool RunFileDialog(THostFileDialog& host, const char* Filter, const char* Init
   host.dialog.Filter = ToQ(CText(Filter));
   host.dialog.InitialDir = DialogPath(CText(InitialDir));
   host.dialog.FileName = DialogPath(given);
-  const bool accepted = host.dialog.Execute(Owner());
+  const bool accepted = host.dialog.Execute(HostOwnerWidget());
   host.fileName = accepted ? FromQ(host.dialog.FileName) : given;
   if (FileName != nullptr) *FileName = host.fileName.c_str();
   return accepted ? VD_TRUE : VD_FALSE;
@@ -367,6 +365,7 @@ void SetHostSide(IHostSide* side) {
   g_hostSide = side;
 }
 IHostSide* HostSide() { return g_hostSide; }
+QWidget* HostOwnerWidget() { return g_hostSide == nullptr ? nullptr : g_hostSide->OwnerWidget(); }
 void SetConversionSide(IConversionSide* side) { g_conversionSide = side; }
 IConversionSide* ConversionSide() { return g_conversionSide; }
 
@@ -562,7 +561,7 @@ VdApplication VD_CALL GetApplication() { return QCoreApplication::instance(); }
 
 VdWindowHandle VD_CALL GetApplicationHandle() {
   return Serve<VdWindowHandle>(0, [] {
-    QWidget* owner = Owner();
+    QWidget* owner = HostOwnerWidget();
     return owner == nullptr ? VdWindowHandle{0} : static_cast<VdWindowHandle>(owner->window()->winId());
   });
 }
@@ -701,19 +700,19 @@ void VD_CALL UpdateDataList(VdBool Reset) {
 }
 
 void VD_CALL ShowMsg(const char* Text) {
-  ServeVoid([&] { plat::ShowMessage(ToQ(CText(Text)), Owner()); });
+  ServeVoid([&] { plat::ShowMessage(ToQ(CText(Text)), HostOwnerWidget()); });
 }
 
 int32_t VD_CALL MsgBox(const char* Text, const char* Caption, int32_t Flags) {
   return Serve<int32_t>(0, [&] {
-    return plat::MessageBoxFlags(ToQ(CText(Text)), ToQ(CText(Caption)), static_cast<std::uint32_t>(Flags), Owner());
+    return plat::MessageBoxFlags(ToQ(CText(Text)), ToQ(CText(Caption)), static_cast<std::uint32_t>(Flags), HostOwnerWidget());
   });
 }
 
 void VD_CALL InitProgress(int32_t Min, int32_t Max, int32_t Options, const VdShortString* Caption) {
   const std::string caption = ShortText(Caption);
   ServeVoid([&] {
-    QWidget* window = g_progressFactory ? g_progressFactory(Owner()) : BuiltInProgressWindow(Owner());
+    QWidget* window = g_progressFactory ? g_progressFactory(HostOwnerWidget()) : BuiltInProgressWindow(HostOwnerWidget());
     QProgressBar* bar = BarOf(window);
     if (bar == nullptr || TextOf(window) == nullptr) {
       delete window;

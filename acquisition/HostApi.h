@@ -97,6 +97,8 @@ class IConversionSide {
 
 void SetHostSide(IHostSide* side);
 IHostSide* HostSide();
+// The window the host's dialogs and messages belong to; nullptr without a host side.
+QWidget* HostOwnerWidget();
 void SetConversionSide(IConversionSide* side);
 IConversionSide* ConversionSide();
 

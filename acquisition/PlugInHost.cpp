@@ -16,11 +16,6 @@
 
 namespace {
 
-QWidget* Owner() {
-  IHostSide* side = HostSide();
-  return side == nullptr ? nullptr : side->OwnerWidget();
-}
-
 void FreeModule(const std::shared_ptr<TPlugInModule>& plugin);
 
 // One call into the module of a record, guarded.
@@ -174,7 +169,7 @@ void PlugInRun(const TPlugInList* List, int Index) {
   const bool ok = CallPlugIn(plugin, [&] { return onRun() == VD_OK; });
   // A progress window the run left open would keep the main window from saving at close.
   CloseProgressWindowsAfter(mark);
-  if (!ok) plat::ShowMessage(QStringLiteral("Ошибка выполнения Plugins!"), Owner());
+  if (!ok) plat::ShowMessage(QStringLiteral("Ошибка выполнения Plugins!"), HostOwnerWidget());
 }
 
 bool AboutPlugInRun(const TPlugInList* List, int Index) {
@@ -193,7 +188,7 @@ bool AboutPlugInRun(const TPlugInList* List, int Index) {
     gotText = true;
     return true;
   });
-  if (ok && gotText) plat::ShowMessage(AboutText(text), Owner());
+  if (ok && gotText) plat::ShowMessage(AboutText(text), HostOwnerWidget());
   return true;
 }
 

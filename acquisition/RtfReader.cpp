@@ -41,7 +41,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -128,11 +127,11 @@ class TRtfParser {
     bool hasParameter = false;
     bool negative = false;
     long long value = 0;
-    if (pos_ < in_.size() && in_[pos_] == '-' && pos_ + 1 < in_.size() && IsDigit(in_[pos_ + 1])) {
+    if (pos_ < in_.size() && in_[pos_] == '-' && pos_ + 1 < in_.size() && plat::IsDigit(in_[pos_ + 1])) {
       negative = true;
       ++pos_;
     }
-    while (pos_ < in_.size() && IsDigit(in_[pos_])) {
+    while (pos_ < in_.size() && plat::IsDigit(in_[pos_])) {
       hasParameter = true;
       value = std::min<long long>(value * 10 + (in_[pos_] - '0'), kMaxParameter);
       ++pos_;

@@ -71,7 +71,7 @@ TUpdateWin::TUpdateWin(QWidget* parent)
                         style()->pixelMetric(QStyle::PM_IndicatorWidth) + 16;
   ui->lvData->setColumnWidth(0, std::max(kColumnWidths[0], dateWidth));
   ui->lvData->setColumnWidth(1, kColumnWidths[1]);
-  ui->sbGetLastUpdates->setIcon(QIcon(ImageMainPaths().value(imRefresh)));
+  ui->sbGetLastUpdates->setIcon(ImageMainIcon(imRefresh));
 
   pmData = new QMenu(this);
   pmData->setObjectName(QStringLiteral("pmData"));

@@ -26,8 +26,8 @@
 
 namespace {
 
-const std::string kPlaceName = "Find";
-const std::string kColumnsName = "Find\\Section";
+const std::string kAdvFindWinPlaceName = "Find";
+const std::string kAdvFindWinColumnsName = "Find\\Section";
 const QString kSeparator = QStringLiteral("-");
 
 }  // namespace
@@ -119,8 +119,8 @@ TAdvFindWin::~TAdvFindWin() = default;
 // ---- Opening and closing ----------------------------------------------------------------------
 
 void TAdvFindWin::FormCreate() {
-  ReadWindowPlace(this, kPlaceName, true);
-  ReadColumnWidths(lvResult->horizontalHeader(), kColumnsName);
+  ReadWindowPlace(this, kAdvFindWinPlaceName, true);
+  ReadColumnWidths(lvResult->horizontalHeader(), kAdvFindWinColumnsName);
   lvResult->setShowGrid(Ini.GridLines);
   FillFilters();
   if (SearchWin) FHistory = SearchWin->History();
@@ -179,8 +179,8 @@ void TAdvFindWin::FillHistory() {
 }
 
 void TAdvFindWin::FormClose() {
-  WriteWindowPlace(this, kPlaceName, true, true);
-  WriteColumnWidths(lvResult->horizontalHeader(), kColumnsName);
+  WriteWindowPlace(this, kAdvFindWinPlaceName, true, true);
+  WriteColumnWidths(lvResult->horizontalHeader(), kAdvFindWinColumnsName);
 }
 
 void TAdvFindWin::done(int result) {

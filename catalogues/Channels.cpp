@@ -31,11 +31,11 @@
 
 namespace {
 
-const char* const kPlaceName = "Channels";
-const char* const kColumnsName = "Channels\\Section";
-constexpr int kColumnWidths[] = {165, 46, 44, 65};
+const char* const kChannelsPlaceName = "Channels";
+const char* const kChannelsColumnsName = "Channels\\Section";
+constexpr int kChannelsColumnWidths[] = {165, 46, 44, 65};
 constexpr int kImageItemHeight = 17;
-constexpr int kDropDownCount = 19;
+constexpr int kChannelsDropDownCount = 19;
 
 const QString kListFilter = QStringLiteral("Список каналов (*.chl)|*.chl|Все файлы (*.*)|*.*");
 const QString kPictureFilter = QStringLiteral(
@@ -125,7 +125,7 @@ TChannWin::TChannWin(QWidget* parent) : QDialog(parent), ui(new Ui::TChannWin) {
   for (const auto& [button, image] : buttons) button->setIcon(QIcon(icons.value(image)));
 
   QHeaderView* header = lvChannels->header();
-  for (int column = 0; column < 4; ++column) header->resizeSection(column, kColumnWidths[column]);
+  for (int column = 0; column < 4; ++column) header->resizeSection(column, kChannelsColumnWidths[column]);
   lvChannels->headerItem()->setTextAlignment(1, Qt::AlignCenter);
   lvChannels->headerItem()->setTextAlignment(2, Qt::AlignCenter);
 
@@ -143,7 +143,7 @@ TChannWin::TChannWin(QWidget* parent) : QDialog(parent), ui(new Ui::TChannWin) {
   }
 
   cbImages->SetItemHeight(kImageItemHeight);
-  cbImages->setMaxVisibleItems(kDropDownCount);
+  cbImages->setMaxVisibleItems(kChannelsDropDownCount);
   cbImages->SetDrawItem([this](QPainter& painter, const QRect& rect, int index) {
     if (index >= 0 && index < static_cast<int>(FPictures.size()))
       painter.drawPixmap(rect.topLeft(), FPictures[static_cast<std::size_t>(index)]);
@@ -198,8 +198,8 @@ TChannWin::~TChannWin() {
 
 void TChannWin::FormCreate() {
   if (parentWidget()) move(parentWidget()->frameGeometry().center() - rect().center());
-  ReadWindowPlace(this, kPlaceName, true);
-  ReadColumnWidths(lvChannels->header(), kColumnsName);
+  ReadWindowPlace(this, kChannelsPlaceName, true);
+  ReadColumnWidths(lvChannels->header(), kChannelsColumnsName);
   FLive = true;
   FDropped = false;
   ED(false);
@@ -215,8 +215,8 @@ void TChannWin::showEvent(QShowEvent* event) {
 }
 
 void TChannWin::done(int result) {
-  WriteWindowPlace(this, kPlaceName, true, false);
-  WriteColumnWidths(lvChannels->header(), kColumnsName);
+  WriteWindowPlace(this, kChannelsPlaceName, true, false);
+  WriteColumnWidths(lvChannels->header(), kChannelsColumnsName);
   QDialog::done(result);
 }
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-const char* const kPlaceName = "Favorites";
+const char* const kFavorPlaceName = "Favorites";
 constexpr int kColumnWidth = 165;
 
 QAction* MenuItem(QMenu* menu, const QString& text, const char* name) {
@@ -126,14 +126,14 @@ TFavorWin::~TFavorWin() {
 
 void TFavorWin::FormCreate() {
   if (parentWidget()) move(parentWidget()->frameGeometry().center() - rect().center());
-  ReadWindowPlace(this, kPlaceName, false);
+  ReadWindowPlace(this, kFavorPlaceName, false);
   FLevel = -1;
   pcMainChange(pcMain->currentIndex());
 }
 
 void TFavorWin::done(int result) {
   // FormClose: only the place is kept.
-  WriteWindowPlace(this, kPlaceName, false, false);
+  WriteWindowPlace(this, kFavorPlaceName, false, false);
   QDialog::done(result);
 }
 

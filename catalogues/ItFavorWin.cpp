@@ -17,9 +17,9 @@
 #include "ui_ItFavorWin.h"
 
 namespace {
-const char* const kPlaceName = "WordsItem";
+const char* const kItFavorWinPlaceName = "WordsItem";
 constexpr int kItemHeight = 16;
-constexpr int kDropDownCount = 19;
+constexpr int kItFavorWinDropDownCount = 19;
 }  // namespace
 
 TItFavorWin::TItFavorWin(QWidget* parent, const TImageList* images)
@@ -40,7 +40,7 @@ TItFavorWin::TItFavorWin(QWidget* parent, const TImageList* images)
   eIs->setValidator(noSemicolon);
   eNotIs->setValidator(noSemicolon);
   cbTypes->SetItemHeight(kItemHeight);
-  cbTypes->setMaxVisibleItems(kDropDownCount);
+  cbTypes->setMaxVisibleItems(kItFavorWinDropDownCount);
   cbTypes->SetDrawItem([this](QPainter& painter, const QRect& rect, int index) { cbTypesDrawItem(painter, rect, index); });
   FitWindowToLayout(this, QSize(0, 0), QSize(400, 200));
 
@@ -56,7 +56,7 @@ TItFavorWin::~TItFavorWin() = default;
 
 void TItFavorWin::FormCreate() {
   if (parentWidget()) move(parentWidget()->frameGeometry().center() - rect().center());
-  ReadWindowPlace(this, kPlaceName, false);
+  ReadWindowPlace(this, kItFavorWinPlaceName, false);
   for (int level = 0; level < 3; ++level) cbTypes->addItem(ToQ(FavorNames(level)));
   FTypesMode = false;
   FImageIndexes = {0, 1, 2};
@@ -64,7 +64,7 @@ void TItFavorWin::FormCreate() {
 
 void TItFavorWin::done(int result) {
   // FormClose: the dialog keeps only its position.
-  WriteWindowPlace(this, kPlaceName, false, false);
+  WriteWindowPlace(this, kItFavorWinPlaceName, false, false);
   QDialog::done(result);
 }
 

@@ -23,12 +23,7 @@ TItRemindWin* ItRemindWin = nullptr;
 
 namespace {
 
-constexpr const char* kPlaceName = "Reminder\\Item";
-
-QIcon MainIcon(int index) {
-  const QStringList paths = ImageMainPaths();
-  return index >= 0 && index < paths.size() ? QIcon(paths[index]) : QIcon();
-}
+constexpr const char* kItRemindWinPlaceName = "Reminder\\Item";
 
 QDate ToQDate(TDateTime date) {
   int y = 0, m = 0, d = 0;
@@ -43,7 +38,7 @@ TDateTime FromQDate(const QDate& date) { return plat::EncodeDate(date.year(), da
 TItRemindWin::TItRemindWin(QWidget* parent) : QDialog(parent), ui(new Ui::TItRemindWin) {
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  ReadWindowPlace(this, kPlaceName, false);
+  ReadWindowPlace(this, kItRemindWinPlaceName, false);
 
   const QLocale russian(QLocale::Russian, QLocale::Russia);
   ui->dtDate->setLocale(russian);
@@ -67,15 +62,15 @@ TItRemindWin::TItRemindWin(QWidget* parent) : QDialog(parent), ui(new Ui::TItRem
   connect(ui->tbMore, &QToolButton::clicked, this, &TItRemindWin::tbMoreClick);
   connect(ui->bOK, &QPushButton::clicked, this, &TItRemindWin::bOKClick);
   connect(ui->bCancel, &QPushButton::clicked, this, &TItRemindWin::reject);
-  ui->sbTestSound->setIcon(MainIcon(imSound));
-  ui->sbTestLaunch->setIcon(MainIcon(imLaunch));
+  ui->sbTestSound->setIcon(ImageMainIcon(imSound));
+  ui->sbTestLaunch->setIcon(ImageMainIcon(imLaunch));
 
   // The file edits' browse buttons.
-  QAction* browseSound = ui->feSound->addAction(MainIcon(imOpenWeek), QLineEdit::TrailingPosition);
+  QAction* browseSound = ui->feSound->addAction(ImageMainIcon(imOpenWeek), QLineEdit::TrailingPosition);
   browseSound->setObjectName(QStringLiteral("feSoundBrowse"));
   connect(browseSound, &QAction::triggered, this,
           [this] { Browse(ui->feSound, QStringLiteral("Звуки (*.wav)|*.wav|Все файлы (*.*)|*.*")); });
-  QAction* browseLaunch = ui->feLaunch->addAction(MainIcon(imOpenWeek), QLineEdit::TrailingPosition);
+  QAction* browseLaunch = ui->feLaunch->addAction(ImageMainIcon(imOpenWeek), QLineEdit::TrailingPosition);
   browseLaunch->setObjectName(QStringLiteral("feLaunchBrowse"));
   connect(browseLaunch, &QAction::triggered, this,
           [this] { Browse(ui->feLaunch, QStringLiteral("Программы (*.exe)|*.exe|Все файлы (*.*)|*.*")); });
@@ -137,7 +132,7 @@ void TItRemindWin::More(bool show) {
   for (QWidget* w : std::initializer_list<QWidget*>{ui->bvLine, ui->cbSound, ui->feSound, ui->sbTestSound,
                                                     ui->cbLaunch, ui->feLaunch, ui->sbTestLaunch})
     w->setVisible(show);
-  ui->tbMore->setIcon(MainIcon(show ? imLess : imMore));
+  ui->tbMore->setIcon(ImageMainIcon(show ? imLess : imMore));
   ui->tbMore->setChecked(show);
   if (layout()) layout()->activate();
 }
@@ -212,7 +207,7 @@ void TItRemindWin::showEvent(QShowEvent* event) {
 }
 
 void TItRemindWin::done(int result) {
-  WriteWindowPlace(this, kPlaceName, false, false);
+  WriteWindowPlace(this, kItRemindWinPlaceName, false, false);
   QDialog::done(result);
 }
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr char kPlace[] = "LogoItem";
+constexpr char kItTypesPlace[] = "LogoItem";
 
 std::size_t NameStart(const std::string& path) {
   const std::size_t slash = path.find_last_of("\\/");
@@ -69,7 +69,7 @@ TItemTypeWin::TItemTypeWin(QWidget* parent) : QDialog(parent), ui(std::make_uniq
 
   FitWindowToLayout(this, QSize(289, 153));
   setFixedSize(size());
-  ReadWindowPlace(this, kPlace, false);
+  ReadWindowPlace(this, kItTypesPlace, false);
   eTitleChange();
   LoadImages({});
 }
@@ -182,7 +182,7 @@ void TItemTypeWin::done(int result) {
   if (result == QDialog::Accepted && !bOK->isEnabled()) return;
   if (!FClosed) {
     FClosed = true;
-    WriteWindowPlace(this, kPlace, false, false);
+    WriteWindowPlace(this, kItTypesPlace, false, false);
   }
   QDialog::done(result);
 }

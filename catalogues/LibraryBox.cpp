@@ -5,13 +5,13 @@
 
 namespace {
 // As many names as the list shows before it scrolls.
-constexpr int kDropDownCount = 19;
+constexpr int kLibraryBoxDropDownCount = 19;
 }  // namespace
 
 TLibraryBox::TLibraryBox(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
-  setMaxVisibleItems(kDropDownCount);
+  setMaxVisibleItems(kLibraryBoxDropDownCount);
   lineEdit()->installEventFilter(this);
 }
 

@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr char kPlaceName[] = "Options";
+constexpr char kOptionsWinPlaceName[] = "Options";
 constexpr std::array<TColor, 3> kStandardLevelColors = {0xCCFFFF, 0xCCFFCC, 0xFFCCFF};
 constexpr std::array<const char*, 3> kLevelNames = {"Normal", "Good", "Cool"};
 
@@ -303,7 +303,7 @@ void TOptionsWin::StoreBoundFields(TIni& ini) const {
 void TOptionsWin::FormCreate() {
   adjustSize();
   // Only the place is kept; the size is the dialog's own.
-  ReadWindowPlace(this, kPlaceName, false);
+  ReadWindowPlace(this, kOptionsWinPlaceName, false);
 
   for (TFontComboBox* box : {ui->fcNotes, ui->fcNormal, ui->fcGood, ui->fcCool}) box->AddEmptyEntry();
   LoadBoundFields(Ini);
@@ -352,7 +352,7 @@ void TOptionsWin::showEvent(QShowEvent* event) {
 // The package tool button sits in the package row's layout, just right of the list.
 void TOptionsWin::FormShow() { FIsChange = false; }
 
-void TOptionsWin::FormClose() { WriteWindowPlace(this, kPlaceName, false, false); }
+void TOptionsWin::FormClose() { WriteWindowPlace(this, kOptionsWinPlaceName, false, false); }
 
 void TOptionsWin::done(int result) {
   FormClose();

@@ -24,14 +24,9 @@ TRemindWin* RemindWin = nullptr;
 
 namespace {
 
-constexpr const char* kPlaceName = "Reminder";
-constexpr const char* kColumnsName = "Reminder\\Columns\\Section";
-constexpr int kColumnWidths[] = {100, 70, 70, 200};
-
-QIcon MainIcon(int index) {
-  const QStringList paths = ImageMainPaths();
-  return index >= 0 && index < paths.size() ? QIcon(paths[index]) : QIcon();
-}
+constexpr const char* kRemindWinPlaceName = "Reminder";
+constexpr const char* kRemindWinColumnsName = "Reminder\\Columns\\Section";
+constexpr int kRemindWinColumnWidths[] = {100, 70, 70, 200};
 
 }  // namespace
 
@@ -42,7 +37,7 @@ TRemindWin::TRemindWin(QWidget* parent) : QDialog(parent), ui(new Ui::TRemindWin
 
   const std::pair<QToolButton*, int> buttons[] = {
       {ui->sbAdd, imAdd}, {ui->sbDel, imDelete}, {ui->sbProp, imEdit}, {ui->sbInfo, imFind}, {ui->sbExit, imExit}};
-  for (const auto& [button, image] : buttons) button->setIcon(MainIcon(image));
+  for (const auto& [button, image] : buttons) button->setIcon(ImageMainIcon(image));
   connect(ui->sbAdd, &QToolButton::clicked, this, &TRemindWin::sbAddClick);
   connect(ui->sbDel, &QToolButton::clicked, this, &TRemindWin::sbDelClick);
   connect(ui->sbProp, &QToolButton::clicked, this, &TRemindWin::sbPropClick);
@@ -51,16 +46,16 @@ TRemindWin::TRemindWin(QWidget* parent) : QDialog(parent), ui(new Ui::TRemindWin
 
   pRemind = new QMenu(this);
   pRemind->setObjectName(QStringLiteral("pRemind"));
-  QAction* add = pRemind->addAction(MainIcon(imAdd), QStringLiteral("Добавить..."), this, &TRemindWin::sbAddClick);
+  QAction* add = pRemind->addAction(ImageMainIcon(imAdd), QStringLiteral("Добавить..."), this, &TRemindWin::sbAddClick);
   add->setObjectName(QStringLiteral("mAdd"));
   add->setShortcut(QKeySequence(Qt::Key_Insert));
-  QAction* del = pRemind->addAction(MainIcon(imDelete), QStringLiteral("Удалить"), this, &TRemindWin::sbDelClick);
+  QAction* del = pRemind->addAction(ImageMainIcon(imDelete), QStringLiteral("Удалить"), this, &TRemindWin::sbDelClick);
   del->setObjectName(QStringLiteral("mDel"));
   del->setShortcut(QKeySequence(Qt::Key_Delete));
-  QAction* prop = pRemind->addAction(MainIcon(imEdit), QStringLiteral("Свойства..."), this, &TRemindWin::sbPropClick);
+  QAction* prop = pRemind->addAction(ImageMainIcon(imEdit), QStringLiteral("Свойства..."), this, &TRemindWin::sbPropClick);
   prop->setObjectName(QStringLiteral("mProp"));
   pRemind->addSeparator();
-  QAction* info = pRemind->addAction(MainIcon(imFind), QStringLiteral("Информация"), this, &TRemindWin::sbInfoClick);
+  QAction* info = pRemind->addAction(ImageMainIcon(imFind), QStringLiteral("Информация"), this, &TRemindWin::sbInfoClick);
   info->setObjectName(QStringLiteral("mInfo"));
   // The keys work in the list without opening the menu.
   for (QAction* item : {add, del}) {
@@ -73,11 +68,11 @@ TRemindWin::TRemindWin(QWidget* parent) : QDialog(parent), ui(new Ui::TRemindWin
   connect(ui->lvRemind, &QTableWidget::cellDoubleClicked, this, [this](int, int) { sbInfoClick(); });
 
   QHeaderView* header = ui->lvRemind->horizontalHeader();
-  for (int c = 0; c < 4; ++c) header->resizeSection(c, kColumnWidths[c]);
+  for (int c = 0; c < 4; ++c) header->resizeSection(c, kRemindWinColumnWidths[c]);
   ui->lvRemind->verticalHeader()->setDefaultSectionSize(ui->lvRemind->fontMetrics().height() + 4);
   FitWindowToLayout(this, QSize(0, 100), QSize(470, 260));
-  ReadWindowPlace(this, kPlaceName, true);
-  ReadColumnWidths(header, kColumnsName);
+  ReadWindowPlace(this, kRemindWinPlaceName, true);
+  ReadColumnWidths(header, kRemindWinColumnsName);
 
   ReadList(Ini.DirOfData);
 }
@@ -260,7 +255,7 @@ void TRemindWin::sbInfoClick() {
 }
 
 void TRemindWin::closeEvent(QCloseEvent* event) {
-  WriteWindowPlace(this, kPlaceName, true, true);
-  WriteColumnWidths(ui->lvRemind->horizontalHeader(), kColumnsName);
+  WriteWindowPlace(this, kRemindWinPlaceName, true, true);
+  WriteColumnWidths(ui->lvRemind->horizontalHeader(), kRemindWinColumnsName);
   QDialog::closeEvent(event);
 }

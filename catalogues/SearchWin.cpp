@@ -15,7 +15,7 @@
 TSearchWin* SearchWin = nullptr;
 
 namespace {
-const std::string kPlaceName = "Search";
+const std::string kSearchWinPlaceName = "Search";
 }  // namespace
 
 TSearchWin::TSearchWin(QWidget* parent) : QDialog(parent), ui(new Ui::TSearchWin) {
@@ -45,11 +45,11 @@ TSearchWin::~TSearchWin() {
 }
 
 void TSearchWin::FormCreate() {
-  ReadWindowPlace(this, kPlaceName, false);
+  ReadWindowPlace(this, kSearchWinPlaceName, false);
   cbTextChange();
 }
 
-void TSearchWin::FormClose() { WriteWindowPlace(this, kPlaceName, false, false); }
+void TSearchWin::FormClose() { WriteWindowPlace(this, kSearchWinPlaceName, false, false); }
 
 void TSearchWin::FormShow() {
   FillHistory();

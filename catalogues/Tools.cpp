@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr char kPlace[] = "Tools";
+constexpr char kToolsPlace[] = "Tools";
 
 class TMacroItem : public QTreeWidgetItem {
  public:
@@ -112,7 +112,7 @@ TToolsWin::TToolsWin(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
   ui->gbMacros->setMinimumWidth(35 + 115 + 30);
 
   FitWindowToLayout(this, QSize(482, 309), QSize(482, 309));
-  ReadWindowPlace(this, kPlace, true);
+  ReadWindowPlace(this, kToolsPlace, true);
   ED(false);
   ReadMacros(std::string(kMacroFile));
 }
@@ -409,7 +409,7 @@ void TToolsWin::showEvent(QShowEvent* event) {
 void TToolsWin::done(int result) {
   if (!FClosed) {
     FClosed = true;
-    WriteWindowPlace(this, kPlace, true, false);
+    WriteWindowPlace(this, kToolsPlace, true, false);
   }
   QDialog::done(result);
 }

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr char kPlace[] = "Categories";
+constexpr char kTypesPlace[] = "Categories";
 constexpr char kTypesColumns[] = "Categories\\TypesSection";
 constexpr char kWordsColumns[] = "Categories\\WordsSection";
 const QString kFilter = QStringLiteral("Список категорий (*.ctl)|*.ctl|Все файлы (*.*)|*.*");
@@ -158,7 +158,7 @@ TTypesWin::TTypesWin(TPhraseDialog phraseDialog, QWidget* parent)
   ui->gbTypes->setMinimumWidth(35 + 170 + 30);
 
   FitWindowToLayout(this, QSize(600, 317), QSize(600, 317));
-  ReadWindowPlace(this, kPlace, true);
+  ReadWindowPlace(this, kTypesPlace, true);
   ReadColumnWidths(lvTypes->header(), kTypesColumns);
   ReadColumnWidths(lvWords->header(), kWordsColumns);
   TypesED(false);
@@ -610,7 +610,7 @@ void TTypesWin::showEvent(QShowEvent* event) {
 void TTypesWin::done(int result) {
   if (!FClosed) {
     FClosed = true;
-    WriteWindowPlace(this, kPlace, true, false);
+    WriteWindowPlace(this, kTypesPlace, true, false);
     WriteColumnWidths(lvTypes->header(), kTypesColumns);
     WriteColumnWidths(lvWords->header(), kWordsColumns);
   }

@@ -129,6 +129,22 @@ function(vidorra_build_cheaply target)
   vidorra_precompile_headers(${target} GTEST)
 endfunction()
 
+# vidorra_compile_together(<target> [batch size])
+# The target's sources compiled a few at a time as one unit (a unity build): the Qt, standard
+# and GoogleTest headers, which cost more than most of our files themselves, are parsed once
+# per batch instead of once per file. A name local to one file (an unnamed namespace, a
+# static) must therefore not repeat another file's in the same target.
+function(vidorra_compile_together target)
+  set(batch 8)
+  if(ARGC GREATER 1)
+    set(batch ${ARGV1})
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+  # A class of one file using a type of that file's unnamed namespace is fine on its own; in a
+  # batch g++ takes the earlier files for headers and warns about it.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
 # vidorra_add_test_dir(<name> LIBS ... [GUI])
 # One test program per folder of tests/: every *.cpp in the folder, GoogleTest; CTest runs it
 # a suite at a time.
@@ -141,10 +157,7 @@ function(vidorra_add_test_dir name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE CommonConfig ${T_LIBS} vidtestsupport GTest::gtest GTest::gmock)
   vidorra_build_cheaply(${name})
-  # A test program's files compiled a few at a time as one unit: the Qt and GoogleTest
-  # headers are parsed once per batch instead of once per file.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
-  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  vidorra_compile_together(${name} 6)
   if(T_GUI)
     target_link_libraries(${name} PRIVATE vidtestsupport_gui)
   else()

@@ -148,6 +148,11 @@ void ListFolder(const std::string& Folder, int Flags, std::vector<std::string>& 
   }
 }
 
+std::string ExtractFilePath(const std::string& Path) {
+  const std::size_t slash = Path.find_last_of("\\/");
+  return slash == std::string::npos ? std::string() : Path.substr(0, slash + 1);
+}
+
 std::string FileNameNoExt(const std::string& Path) {
   const std::size_t slash = Path.find_last_of("\\/");
   const std::string name = slash == std::string::npos ? Path : Path.substr(slash + 1);

@@ -39,6 +39,8 @@ inline constexpr int lfFolders = 2;
 void ListFolder(const std::string& Folder, int Flags, std::vector<std::string>& List);
 
 // The file name of Path with the first occurrence of its extension removed.
+// The folder part of a path with its closing delimiter ("\\" or "/"); "" for a bare name.
+std::string ExtractFilePath(const std::string& Path);
 std::string FileNameNoExt(const std::string& Path);
 // Kind 0 appends "/" unless the text ends with "/" (web addresses); kind 1 appends "\"
 // unless the text ends with a delimiter ("\" or "/"); "" stays "".

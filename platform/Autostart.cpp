@@ -104,8 +104,6 @@ std::optional<std::string> FirstExecArgument(std::string_view exec) {
 }
 
 // The format trims blanks and tabs only.
-std::string_view TrimBlanks(std::string_view s) { return TrimView(s, " \t"); }
-
 }  // namespace
 
 fs::path AutostartFile(AutostartKind kind) {
@@ -146,7 +144,7 @@ std::optional<std::string> ReadAutostart(AutostartKind kind) {
   if (!text) return std::nullopt;
   bool inEntry = false;
   for (const auto& raw : SplitLines(*text)) {
-    const std::string_view line = TrimBlanks(raw);
+    const std::string_view line = TrimSpacesAndTabs(raw);
     if (line.empty() || line.front() == '#') continue;
     if (line.front() == '[') {
       inEntry = line == "[Desktop Entry]";
@@ -154,8 +152,8 @@ std::optional<std::string> ReadAutostart(AutostartKind kind) {
     }
     if (!inEntry) continue;
     const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos || TrimBlanks(line.substr(0, eq)) != "Exec") continue;
-    auto program = FirstExecArgument(UnescapeValue(TrimBlanks(line.substr(eq + 1))));
+    if (eq == std::string_view::npos || TrimSpacesAndTabs(line.substr(0, eq)) != "Exec") continue;
+    auto program = FirstExecArgument(UnescapeValue(TrimSpacesAndTabs(line.substr(eq + 1))));
     if (!program) return std::nullopt;
     return Utf8ToCp1251(*program);
   }

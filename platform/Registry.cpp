@@ -157,8 +157,6 @@ bool IsValidUtf8(std::string_view s) {
 }
 
 // The format trims blanks and tabs only.
-std::string_view TrimBlanks(std::string_view s) { return TrimView(s, " \t"); }
-
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && AnsiSameText(s.substr(0, prefix.size()), prefix);
 }
@@ -191,12 +189,12 @@ int HexDigit(char c) {
 
 std::optional<std::vector<std::uint8_t>> ParseHexList(std::string_view s) {
   std::vector<std::uint8_t> out;
-  s = TrimBlanks(s);
+  s = TrimSpacesAndTabs(s);
   if (s.empty()) return out;
   std::size_t pos = 0;
   while (true) {
     std::size_t comma = s.find(',', pos);
-    std::string_view item = TrimBlanks(s.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos));
+    std::string_view item = TrimSpacesAndTabs(s.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos));
     if (item.size() != 2 || HexDigit(item[0]) < 0 || HexDigit(item[1]) < 0) {
       // regedit may leave a comma before a continued line's end
       if (item.empty() && comma == std::string_view::npos && !out.empty()) return out;
@@ -218,13 +216,13 @@ class Parser {
 
   bool Run(Store& out) {
     std::size_t i = 0;
-    while (i < lines_.size() && TrimBlanks(lines_[i]).empty()) ++i;
+    while (i < lines_.size() && TrimSpacesAndTabs(lines_[i]).empty()) ++i;
     if (i == lines_.size()) return true;  // an empty file is an empty store
-    const std::string_view header = TrimBlanks(lines_[i]);
+    const std::string_view header = TrimSpacesAndTabs(lines_[i]);
     if (header != "REGEDIT4" && header != "Windows Registry Editor Version 5.00") return false;
     std::optional<std::size_t> current;
     for (++i; i < lines_.size(); ++i) {
-      std::string_view line = TrimBlanks(lines_[i]);
+      std::string_view line = TrimSpacesAndTabs(lines_[i]);
       if (line.empty() || line.front() == ';') continue;
       if (line.front() == '[') {
         if (line.back() != ']') return false;
@@ -269,25 +267,25 @@ class Parser {
       if (!name) return false;
       v.name = Text(*name);
     }
-    line = TrimBlanks(line);
+    line = TrimSpacesAndTabs(line);
     if (line.empty() || line.front() != '=') return false;
-    line = TrimBlanks(line.substr(1));
+    line = TrimSpacesAndTabs(line.substr(1));
 
     std::string data(line);
     if (StartsWithNoCase(data, "hex")) {
       while (!data.empty() && data.back() == '\\' && i + 1 < lines_.size()) {
         data.pop_back();
-        data += TrimBlanks(lines_[++i]);
+        data += TrimSpacesAndTabs(lines_[++i]);
       }
     }
     std::string_view d = data;
     if (!d.empty() && d.front() == '"') {
       auto text = TakeQuoted(d);
-      if (!text || !TrimBlanks(d).empty()) return false;
+      if (!text || !TrimSpacesAndTabs(d).empty()) return false;
       v.type = RegDataType::String;
       v.text = Text(*text);
     } else if (StartsWithNoCase(d, "dword:")) {
-      d = TrimBlanks(d.substr(6));
+      d = TrimSpacesAndTabs(d.substr(6));
       if (d.empty() || d.size() > 8) return false;
       std::uint32_t n = 0;
       for (char c : d) {

@@ -23,6 +23,11 @@ QString BitmapPath(const QString& name) {
 }
 
 QStringList ImageMainPaths() { return Numbered(QStringLiteral("ImageMain"), ImageMainCount, 2); }
+QIcon ImageMainIcon(int index) {
+  const QStringList paths = ImageMainPaths();
+  return index >= 0 && index < paths.size() ? QIcon(paths.at(index)) : QIcon();
+}
+
 QStringList ImageTypesPaths() { return Numbered(QStringLiteral("ImageTypes"), ImageTypesCount, 1); }
 QStringList ImageMacrosPaths() { return Numbered(QStringLiteral("ImageMacros"), ImageMacrosCount, 1); }
 QStringList TrayFramePaths() { return Numbered(QStringLiteral("Tray"), TrayFrameCount, 1); }

@@ -6,6 +6,7 @@
 // File rule: image-list pictures and tray frames are PNG with a transparent background;
 // named bitmaps (SPLASH and the default pictures) are 24-bit BMP whose purple pixels
 // (0x800080, also the bottom-left pixel) are the transparent colour, as for logo bitmaps.
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 
@@ -81,6 +82,8 @@ inline constexpr int TrayFrameCount = 6;
 QString BitmapPath(const QString& name);
 
 QStringList ImageMainPaths();
+// One picture of ImageMain; an empty icon for an index outside the list.
+QIcon ImageMainIcon(int index);
 QStringList ImageTypesPaths();
 QStringList ImageMacrosPaths();
 QStringList TrayFramePaths();

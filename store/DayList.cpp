@@ -17,7 +17,9 @@
 #include "Paths.h"
 #include "Settings.h"
 #include "Strs.h"
+#include "IniFile.h"
 #include "TextFile.h"
+#include "Trim.h"
 #include "TextRoutines.h"
 
 namespace {
@@ -201,21 +203,6 @@ void ParseEntry(std::string_view key, std::string_view value, int channel, int d
 std::int64_t ShiftOf(const TChannelList& channels, int channel) {
   if (channel < 0 || static_cast<std::size_t>(channel) >= channels.size()) return 0;
   return channels[static_cast<std::size_t>(channel)].channel.FTimeShift;
-}
-
-// Writes a name or value into one line, as the INI class does.
-std::string OneLine(std::string_view text) {
-  std::string s(text);
-  std::replace(s.begin(), s.end(), '\r', ' ');
-  std::replace(s.begin(), s.end(), '\n', ' ');
-  return s;
-}
-
-std::string_view TrimIniBlanks(std::string_view s) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
 }
 
 }  // namespace
@@ -609,19 +596,19 @@ TWriteResult TDayStore::WriteD(int channel, TDateTime date, const TDayList& list
   }
   std::vector<std::pair<std::string, std::string>> added;  // lines for the end of the section
   for (const TPut& put : puts) {
-    const std::string key = OneLine(TrimIniBlanks(put.key));
+    const std::string key = plat::OneLine(plat::TrimIniBlanks(put.key));
     const std::string upper = plat::AnsiUpperCase(key);
     const auto it = firstOf.find(upper);
     if (it != firstOf.end()) {
-      values[it->second] = OneLine(put.value);
+      values[it->second] = plat::OneLine(put.value);
       continue;
     }
     const auto same = std::find_if(added.begin(), added.end(),
                                    [&](const auto& line) { return plat::AnsiUpperCase(line.first) == upper; });
     if (same != added.end())
-      same->second = OneLine(put.value);
+      same->second = plat::OneLine(put.value);
     else
-      added.emplace_back(key, OneLine(put.value));
+      added.emplace_back(key, plat::OneLine(put.value));
   }
 
   // The new bytes: the old ones with the changed values put in, and the added entries
@@ -647,7 +634,7 @@ TWriteResult TDayStore::WriteD(int channel, TDateTime date, const TDayList& list
     copied = at;
     const bool broken = at == 0 || bytes[at - 1] == '\n' || bytes[at - 1] == '\r';
     if (!broken) out.append("\r\n");
-    if (!end) out.append("[" + OneLine(TrimIniBlanks(section)) + "]\r\n");
+    if (!end) out.append("[" + plat::OneLine(plat::TrimIniBlanks(section)) + "]\r\n");
     out.append(lines);
   }
   out.append(bytes.substr(copied));

@@ -14,24 +14,17 @@
 #include "Encoding.h"
 #include "Paths.h"
 #include "TextFile.h"
+#include "Trim.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 bool IsQuoted(std::string_view value) {
   return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
 }
 
-std::string_view StripQuotes(std::string_view value) {
+std::string_view UnquotedValue(std::string_view value) {
   return IsQuoted(value) ? value.substr(1, value.size() - 2) : value;
 }
 
@@ -88,14 +81,14 @@ void TListingFile::Cut() {
     } else {
       next = nl ? end + 1 : size;
     }
-    const std::string_view line = TrimBlanks(std::string_view(data + pos, end - pos));
+    const std::string_view line = plat::TrimIniBlanks(std::string_view(data + pos, end - pos));
     pos = next;
     const std::uint32_t index = lineIndex++;
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       std::size_t close = line.find(']');
       if (close == std::string_view::npos) close = line.size();
-      const std::string_view name = TrimBlanks(line.substr(1, close - 1));
+      const std::string_view name = plat::TrimIniBlanks(line.substr(1, close - 1));
       collecting = seen.insert(plat::AnsiUpperCase(name)).second;
       if (collecting) {
         TSection section;
@@ -110,9 +103,9 @@ void TListingFile::Cut() {
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
     TEntry entry;
-    entry.key = TrimBlanks(line.substr(0, eq));
-    entry.raw = TrimBlanks(line.substr(eq + 1));
-    entry.value = StripQuotes(entry.raw);
+    entry.key = plat::TrimIniBlanks(line.substr(0, eq));
+    entry.raw = plat::TrimIniBlanks(line.substr(eq + 1));
+    entry.value = UnquotedValue(entry.raw);
     entry.line = index;
     entries_.push_back(entry);
     ++sections_.back().count;
@@ -121,7 +114,7 @@ void TListingFile::Cut() {
 }
 
 const TListingFile::TSection* TListingFile::Find(std::string_view section) const {
-  const std::string_view wanted = TrimBlanks(section);
+  const std::string_view wanted = plat::TrimIniBlanks(section);
   for (const TSection& s : sections_)
     if (FoldedEqual(s.name, wanted)) return &s;
   return nullptr;
@@ -260,7 +253,7 @@ std::string ValueWithMark(std::string_view raw, std::size_t markAt, bool hasMark
   if (rest < value.size()) changed.append(value.substr(rest));
   // The reader trims blanks and strips one pair of quotes: a value that would lose either
   // keeps them inside quotes of its own.
-  const bool needsQuotes = !changed.empty() && (IsBlank(changed.front()) || IsBlank(changed.back()) || IsQuoted(changed));
+  const bool needsQuotes = !changed.empty() && (plat::IsIniBlank(changed.front()) || plat::IsIniBlank(changed.back()) || IsQuoted(changed));
   if (quoted || needsQuotes) {
     const char quote = quoted ? raw.front() : '"';
     return quote + changed + quote;

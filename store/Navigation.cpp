@@ -9,12 +9,6 @@ bool SameDay(TDateTime a, TDateTime b) { return DateKey(a) == DateKey(b); }
 
 bool IsDay(int day) { return day >= 0 && day <= 6; }
 
-TWeekDates DatesOfWeek(TDateTime monday) {
-  TWeekDates dates{};
-  for (int d = 0; d < 7; ++d) dates[static_cast<std::size_t>(d)] = WeekDayDate(d, monday);
-  return dates;
-}
-
 }  // namespace
 
 TNavStep& TNavStep::operator|=(const TNavStep& other) {

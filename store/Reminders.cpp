@@ -12,8 +12,6 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Cuts text at sep into parts of one or two digits each (the last one up to lastWidth);
 // false when any part is not one.
 bool SplitNumbers(std::string_view text, char sep, std::vector<int>& parts, std::size_t lastWidth = 2) {
@@ -24,7 +22,7 @@ bool SplitNumbers(std::string_view text, char sep, std::vector<int>& parts, std:
     const bool last = end == std::string_view::npos;
     const std::string_view part = text.substr(start, last ? std::string_view::npos : end - start);
     const std::size_t width = last ? lastWidth : 2;
-    if (part.empty() || part.size() > width || !std::all_of(part.begin(), part.end(), IsDigit)) return false;
+    if (part.empty() || part.size() > width || !std::all_of(part.begin(), part.end(), plat::IsDigit)) return false;
     int value = 0;
     for (const char c : part) value = value * 10 + (c - '0');
     parts.push_back(value);
@@ -36,14 +34,6 @@ bool SplitNumbers(std::string_view text, char sep, std::vector<int>& parts, std:
 
 // Whole days of a date, for comparing dates without their time parts.
 long long DayNumber(TDateTime date) { return static_cast<long long>(std::floor(date)); }
-
-// A value written as one entry line: a line break would cut the entry in two.
-std::string OneLine(std::string_view text) {
-  std::string s(text);
-  std::replace(s.begin(), s.end(), '\r', ' ');
-  std::replace(s.begin(), s.end(), '\n', ' ');
-  return s;
-}
 
 }  // namespace
 
@@ -153,7 +143,7 @@ std::string RemindFileText(const std::vector<const TReminder*>& reminders) {
   std::string text;
   text.reserve(reminders.size() * 128);
   const auto key = [&text](std::string_view name, std::string_view value) {
-    text.append(name).append("=").append(OneLine(value)).append("\r\n");
+    text.append(name).append("=").append(plat::OneLine(value)).append("\r\n");
   };
   int n = 0;
   for (const TReminder* r : reminders) {

@@ -5,24 +5,17 @@
 #include <system_error>
 
 #include "Dates.h"
+#include "Encoding.h"
 #include "Folders.h"
 #include "Paths.h"
 #include "Settings.h"
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 int Number(std::string_view digits) {
   int v = 0;
   for (const char c : digits) v = v * 10 + (c - '0');
   return v;
-}
-
-TWeekDates DatesOfWeek(TDateTime date) {
-  TWeekDates dates{};
-  for (int d = 0; d < 7; ++d) dates[static_cast<std::size_t>(d)] = WeekDayDate(d, date);
-  return dates;
 }
 
 bool SameWeek(TDateTime monday, TDateTime date) { return DateKey(monday) == DateKey(WeekBegin(date)); }
@@ -36,6 +29,12 @@ bool CreateFolder(const std::string& folder) {
 
 }  // namespace
 
+TWeekDates DatesOfWeek(TDateTime date) {
+  TWeekDates dates{};
+  for (int d = 0; d < 7; ++d) dates[static_cast<std::size_t>(d)] = WeekDayDate(d, date);
+  return dates;
+}
+
 TDateTime ValidDate() {
   const TDateTime now = plat::Now();
   const TDateTime today = plat::DatePart(now);
@@ -45,7 +44,7 @@ TDateTime ValidDate() {
 bool ReadWeekFolderName(std::string_view name, TDateTime& date) {
   if (name.size() != 10 || name[2] != '.' || name[5] != '.') return false;
   for (const std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u, 8u, 9u}) {
-    if (!IsDigit(name[i])) return false;
+    if (!plat::IsDigit(name[i])) return false;
   }
   return plat::TryEncodeDate(Number(name.substr(6, 4)), Number(name.substr(3, 2)), Number(name.substr(0, 2)), date);
 }

@@ -13,6 +13,9 @@
 
 using TWeekDates = std::array<TDateTime, 7>;  // Monday .. Sunday
 
+// The seven dates of date's week, Monday first.
+TWeekDates DatesOfWeek(TDateTime date);
+
 // The programme date: today, or yesterday while the clock is earlier than NewDay.
 TDateTime ValidDate();
 

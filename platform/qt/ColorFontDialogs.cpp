@@ -8,22 +8,22 @@
 namespace plat {
 
 namespace {
-ColorDialogAnswerer& Answerer() {
+ColorDialogAnswerer& CurrentColorAnswerer() {
   static ColorDialogAnswerer answerer;
   return answerer;
 }
 }  // namespace
 
 ColorDialogAnswerer ColorDialogService::SetAnswerer(ColorDialogAnswerer answerer) {
-  return std::exchange(Answerer(), std::move(answerer));
+  return std::exchange(CurrentColorAnswerer(), std::move(answerer));
 }
 
-bool ColorDialogService::HasAnswerer() { return static_cast<bool>(Answerer()); }
+bool ColorDialogService::HasAnswerer() { return static_cast<bool>(CurrentColorAnswerer()); }
 
 bool ExecuteColorDialog(QColor& color, bool fullOpen, QWidget* parent) {
   const ColorDialogRequest request{color, fullOpen, parent};
   std::optional<QColor> answer;
-  if (ColorDialogAnswerer& answerer = Answerer()) {
+  if (ColorDialogAnswerer& answerer = CurrentColorAnswerer()) {
     const ColorDialogAnswerer current = answerer;
     answer = current(request);
   } else {

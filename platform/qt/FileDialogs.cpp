@@ -13,7 +13,7 @@ namespace plat {
 
 namespace {
 
-FileDialogAnswerer& Answerer() {
+FileDialogAnswerer& CurrentFileAnswerer() {
   static FileDialogAnswerer answerer;
   return answerer;
 }
@@ -42,7 +42,7 @@ QString DialogPath(const QString& path) {
   return QDir::current().absoluteFilePath(QString::fromStdString(fs.string()));
 }
 
-FileDialogAnswer RunRealDialog(const FileDialogRequest& request) {
+FileDialogAnswer RunRealFileDialog(const FileDialogRequest& request) {
   QFileDialog dialog(request.parent, request.title);
   if (request.parent) dialog.setWindowModality(Qt::WindowModal);
   const std::vector<NameFilter> filters = QtNameFilters(request.filter);
@@ -126,13 +126,13 @@ std::vector<NameFilter> QtNameFilters(const QString& vclFilter) {
 }
 
 FileDialogAnswerer FileDialogService::SetAnswerer(FileDialogAnswerer answerer) {
-  return std::exchange(Answerer(), std::move(answerer));
+  return std::exchange(CurrentFileAnswerer(), std::move(answerer));
 }
 
-bool FileDialogService::HasAnswerer() { return static_cast<bool>(Answerer()); }
+bool FileDialogService::HasAnswerer() { return static_cast<bool>(CurrentFileAnswerer()); }
 
 FileDialogAnswer FileDialogService::Run(const FileDialogRequest& request) {
-  if (FileDialogAnswerer& answerer = Answerer()) {
+  if (FileDialogAnswerer& answerer = CurrentFileAnswerer()) {
     const FileDialogAnswerer current = answerer;
     return current(request);
   }
@@ -143,7 +143,7 @@ FileDialogAnswer FileDialogService::Run(const FileDialogRequest& request) {
                           request.title + QStringLiteral(" [") + request.filter + QStringLiteral("] ") +
                               request.initialDir + QStringLiteral(" ") + request.fileName);
   }
-  return RunRealDialog(request);
+  return RunRealFileDialog(request);
 }
 
 bool TFileDialog::Execute(QWidget* parent) {

@@ -9,22 +9,22 @@
 namespace plat {
 
 namespace {
-InputAnswerer& Answerer() {
+InputAnswerer& CurrentInputAnswerer() {
   static InputAnswerer answerer;
   return answerer;
 }
 }  // namespace
 
 InputAnswerer InputBoxService::SetAnswerer(InputAnswerer answerer) {
-  return std::exchange(Answerer(), std::move(answerer));
+  return std::exchange(CurrentInputAnswerer(), std::move(answerer));
 }
 
-bool InputBoxService::HasAnswerer() { return static_cast<bool>(Answerer()); }
+bool InputBoxService::HasAnswerer() { return static_cast<bool>(CurrentInputAnswerer()); }
 
 bool InputQuery(const QString& caption, const QString& prompt, QString& value, QWidget* parent) {
   const InputRequest request{caption, prompt, value, parent};
   std::optional<QString> answer;
-  if (InputAnswerer& answerer = Answerer()) {
+  if (InputAnswerer& answerer = CurrentInputAnswerer()) {
     const InputAnswerer current = answerer;
     answer = current(request);
   } else {

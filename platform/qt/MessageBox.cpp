@@ -17,7 +17,7 @@ namespace plat {
 
 namespace {
 
-MessageAnswerer& Answerer() {
+MessageAnswerer& CurrentMessageAnswerer() {
   static MessageAnswerer answerer;
   return answerer;
 }
@@ -98,7 +98,7 @@ int ShowRealBox(const MessageRequest& request) {
 }
 
 int Run(const MessageRequest& request) {
-  if (MessageAnswerer& answerer = Answerer()) {
+  if (MessageAnswerer& answerer = CurrentMessageAnswerer()) {
     // A copy, so an answerer that replaces itself while answering stays alive meanwhile.
     const MessageAnswerer current = answerer;
     return current(request);
@@ -184,10 +184,10 @@ void ShowMessage(const QString& text, QWidget* parent) {
 }
 
 MessageAnswerer MessageBoxService::SetAnswerer(MessageAnswerer answerer) {
-  return std::exchange(Answerer(), std::move(answerer));
+  return std::exchange(CurrentMessageAnswerer(), std::move(answerer));
 }
 
-bool MessageBoxService::HasAnswerer() { return static_cast<bool>(Answerer()); }
+bool MessageBoxService::HasAnswerer() { return static_cast<bool>(CurrentMessageAnswerer()); }
 
 ScopedMessageAnswers::ScopedMessageAnswers(std::deque<int> answers) : answers_(std::move(answers)) {
   previous_ = MessageBoxService::SetAnswerer([this](const MessageRequest& request) {

@@ -10,12 +10,12 @@ namespace plat {
 
 namespace {
 
-PrintDialogAnswerer& Answerer() {
+PrintDialogAnswerer& CurrentPrintAnswerer() {
   static PrintDialogAnswerer answerer;
   return answerer;
 }
 
-bool RunRealDialog(PrintDialogRequest::Kind kind, QPrinter& printer, QWidget* parent) {
+bool RunRealPrintDialog(PrintDialogRequest::Kind kind, QPrinter& printer, QWidget* parent) {
   if (kind == PrintDialogRequest::Kind::PageSetup) {
     QPageSetupDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
@@ -27,17 +27,17 @@ bool RunRealDialog(PrintDialogRequest::Kind kind, QPrinter& printer, QWidget* pa
 }  // namespace
 
 PrintDialogAnswerer PrintDialogService::SetAnswerer(PrintDialogAnswerer answerer) {
-  return std::exchange(Answerer(), std::move(answerer));
+  return std::exchange(CurrentPrintAnswerer(), std::move(answerer));
 }
 
-bool PrintDialogService::HasAnswerer() { return static_cast<bool>(Answerer()); }
+bool PrintDialogService::HasAnswerer() { return static_cast<bool>(CurrentPrintAnswerer()); }
 
 bool PrintDialogService::Run(PrintDialogRequest::Kind kind, QPrinter& printer, QWidget* parent) {
   PrintDialogRequest request;
   request.kind = kind;
   request.docName = printer.docName();
   request.parent = parent;
-  if (PrintDialogAnswerer& answerer = Answerer()) {
+  if (PrintDialogAnswerer& answerer = CurrentPrintAnswerer()) {
     // A copy, so an answerer that replaces itself while answering stays alive meanwhile.
     const PrintDialogAnswerer current = answerer;
     const PrintDialogAnswer answer = current(request);
@@ -54,7 +54,7 @@ bool PrintDialogService::Run(PrintDialogRequest::Kind kind, QPrinter& printer, Q
                                                                        : "a print dialog would be shown",
                           request.docName);
   }
-  return RunRealDialog(kind, printer, parent);
+  return RunRealPrintDialog(kind, printer, parent);
 }
 
 bool ExecPrintDialog(QPrinter& printer, QWidget* parent) {

@@ -15,13 +15,13 @@ namespace plat {
 
 namespace {
 
-ShellHandler& Handler() {
+ShellHandler& CurrentShellHandler() {
   static ShellHandler handler;
   return handler;
 }
 
 bool Dispatch(const ShellCall& call) {
-  if (ShellHandler& handler = Handler()) {
+  if (ShellHandler& handler = CurrentShellHandler()) {
     const ShellHandler current = handler;
     return current(call);
   }
@@ -103,9 +103,9 @@ bool ShellExecuteOpen(const QString& file, const QString& parameters, const QStr
   return ShellOpen(name);
 }
 
-ShellHandler ShellService::SetHandler(ShellHandler handler) { return std::exchange(Handler(), std::move(handler)); }
+ShellHandler ShellService::SetHandler(ShellHandler handler) { return std::exchange(CurrentShellHandler(), std::move(handler)); }
 
-bool ShellService::HasHandler() { return static_cast<bool>(Handler()); }
+bool ShellService::HasHandler() { return static_cast<bool>(CurrentShellHandler()); }
 
 ScopedShellRecorder::ScopedShellRecorder(bool result) : result_(result) {
   previous_ = ShellService::SetHandler([this](const ShellCall& call) {

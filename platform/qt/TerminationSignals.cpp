@@ -18,7 +18,7 @@ int g_pipe[2] = {-1, -1};
 std::function<void()> g_onSignal;
 bool g_fired = false;
 
-void Handler(int) {
+void OnTerminationSignal(int) {
   const int saved = errno;
   const char byte = 1;
   [[maybe_unused]] const auto written = ::write(g_pipe[1], &byte, 1);
@@ -43,7 +43,7 @@ void OnTerminationSignal(std::function<void()> onSignal) {
   });
 
   struct sigaction action {};
-  action.sa_handler = Handler;
+  action.sa_handler = OnTerminationSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (const int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &action, nullptr);

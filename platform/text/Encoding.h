@@ -16,6 +16,9 @@ char16_t Cp1251ToUnicode(unsigned char c);
 // 1251 byte of a code point, or 0 when the code page lacks it (code point 0 maps to 0 too).
 unsigned char UnicodeToCp1251(char32_t cp);
 
+// '0'..'9' only: std::isdigit depends on the locale and on the sign of char.
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 // Windows upper/lower-casing of the 1251 code page (Cyrillic letters, ё/Ё included).
 unsigned char UpCase1251(unsigned char c);
 unsigned char LoCase1251(unsigned char c);

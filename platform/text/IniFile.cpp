@@ -12,10 +12,6 @@
 namespace plat {
 namespace {
 
-// The private-profile routines trim blanks around names and values; other control
-// characters belong to the text.
-std::string_view TrimBlanks(std::string_view s) { return TrimView(s, " \t\v\f"); }
-
 enum class Kind { Other, Section, Entry };
 
 struct Parsed {
@@ -26,19 +22,19 @@ struct Parsed {
 
 Parsed Parse(std::string_view raw) {
   Parsed p;
-  const std::string_view line = TrimBlanks(raw);
+  const std::string_view line = TrimIniBlanks(raw);
   if (line.empty() || line.front() == ';') return p;
   if (line.front() == '[') {
     const std::size_t close = line.find(']');
     p.kind = Kind::Section;
-    p.name = TrimBlanks(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+    p.name = TrimIniBlanks(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     return p;
   }
   const std::size_t eq = line.find('=');
   if (eq == std::string_view::npos) return p;
   p.kind = Kind::Entry;
-  p.name = TrimBlanks(line.substr(0, eq));
-  p.value = TrimBlanks(line.substr(eq + 1));
+  p.name = TrimIniBlanks(line.substr(0, eq));
+  p.value = TrimIniBlanks(line.substr(eq + 1));
   return p;
 }
 
@@ -46,15 +42,6 @@ std::string StripQuotes(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
     value = value.substr(1, value.size() - 2);
   return std::string(value);
-}
-
-// A line break inside a written name or value would cut the entry in two and let the rest
-// pose as further entries or sections.
-std::string OneLine(std::string_view text) {
-  std::string s(text);
-  std::replace(s.begin(), s.end(), '\r', ' ');
-  std::replace(s.begin(), s.end(), '\n', ' ');
-  return s;
 }
 
 std::optional<int> ParseInteger(std::string_view text) {
@@ -100,6 +87,13 @@ std::optional<int> ParseInteger(std::string_view text) {
 }
 
 }  // namespace
+
+std::string OneLine(std::string_view text) {
+  std::string s(text);
+  std::replace(s.begin(), s.end(), '\r', ' ');
+  std::replace(s.begin(), s.end(), '\n', ' ');
+  return s;
+}
 
 TIniFile::TIniFile(std::string fileName, std::uintmax_t maxSize) : fileName_(std::move(fileName)) {
   ReadError error = ReadError::None;
@@ -155,7 +149,7 @@ void TIniFile::Extend(int at, int owner) {
 
 int TIniFile::FindSection(std::string_view section) const {
   const Index& index = Indexed();
-  const auto it = index.sections.find(AnsiUpperCase(TrimBlanks(section)));
+  const auto it = index.sections.find(AnsiUpperCase(TrimIniBlanks(section)));
   return it == index.sections.end() ? -1 : it->second;
 }
 
@@ -164,7 +158,7 @@ int TIniFile::FindKey(int sectionLine, std::string_view ident) const {
   const Index& index = Indexed();
   const auto keys = index.keys.find(sectionLine);
   if (keys == index.keys.end()) return -1;
-  const auto it = keys->second.find(AnsiUpperCase(TrimBlanks(ident)));
+  const auto it = keys->second.find(AnsiUpperCase(TrimIniBlanks(ident)));
   return it == keys->second.end() ? -1 : it->second;
 }
 
@@ -199,12 +193,12 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view ident, bool d
 }
 
 void TIniFile::WriteString(std::string_view section, std::string_view ident, std::string_view value) {
-  const std::string name = OneLine(TrimBlanks(ident));
+  const std::string name = OneLine(TrimIniBlanks(ident));
   const std::string text = OneLine(value);
   int sec = FindSection(section);
   if (sec < 0) {
     const int at = static_cast<int>(lines_.size());
-    lines_.push_back("[" + OneLine(TrimBlanks(section)) + "]");
+    lines_.push_back("[" + OneLine(TrimIniBlanks(section)) + "]");
     lines_.push_back(name + "=" + text);
     modified_ = true;
     Extend(at, -1);
@@ -215,7 +209,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view ident, std
   if (key >= 0) {
     // The key keeps its spelling; only what follows "=" changes.
     const std::string& old = lines_[static_cast<std::size_t>(key)];
-    const std::string_view keyText = TrimBlanks(std::string_view(old).substr(0, old.find('=')));
+    const std::string_view keyText = TrimIniBlanks(std::string_view(old).substr(0, old.find('=')));
     SetLine(key, std::string(keyText) + "=" + text);
     return;
   }

@@ -15,6 +15,10 @@
 
 namespace plat {
 
+// A name or value as it is written into an INI line: a line break inside it would cut the
+// entry in two and let the rest pose as further entries or sections, so CR and LF become blanks.
+std::string OneLine(std::string_view text);
+
 class TIniFile {
  public:
   // Loads the file at once (see TextFile.h: regular files only, at most `maxSize` bytes); a

@@ -12,11 +12,6 @@ namespace {
 
 int gAvailable = -1;
 
-QIcon MainPicture(int index) {
-  const QStringList paths = ImageMainPaths();
-  return index >= 0 && index < paths.size() ? QIcon(paths.at(index)) : QIcon();
-}
-
 }  // namespace
 
 TTrayIcon::TTrayIcon(QObject* parent) : QObject(parent) {
@@ -27,7 +22,7 @@ TTrayIcon::TTrayIcon(QObject* parent) : QObject(parent) {
   FShowHide = FMenu->addAction(QString());
   FShowHide->setObjectName(QStringLiteral("mShowHide"));
   FMenu->addSeparator();
-  FExit = FMenu->addAction(MainPicture(imExit), QStringLiteral("Выход"));
+  FExit = FMenu->addAction(ImageMainIcon(imExit), QStringLiteral("Выход"));
   FExit->setObjectName(QStringLiteral("mExit"));
   SetWindowShown(false);
   connect(FShowHide, &QAction::triggered, this, &TTrayIcon::ShowHideRequested);
@@ -66,7 +61,7 @@ void TTrayIcon::Hide() { FIcon->hide(); }
 
 void TTrayIcon::SetWindowShown(bool shown) {
   FShowHide->setText(shown ? QStringLiteral("Спрятать") : QStringLiteral("Восстановить"));
-  FShowHide->setIcon(MainPicture(shown ? imHide : imRestore));
+  FShowHide->setIcon(ImageMainIcon(shown ? imHide : imRestore));
 }
 
 QString TTrayIcon::Hint() const { return FIcon->toolTip(); }
