@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -230,5 +231,10 @@ void WriteTypeState(const std::string& name, bool down) {
 }
 
 void SetRunOnce(const std::string& commandLine) {
-  plat::WriteAutostart(plat::AutostartKind::RunOnce, commandLine);
+  // The entry runs from the session's folder: a program folder named "./" (one the code page
+  // cannot spell) is written as the real path of the current folder.
+  const std::filesystem::path program = plat::ToFsPath(commandLine);
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(program, ec);
+  plat::WriteAutostartPath(plat::AutostartKind::RunOnce, ec ? program : absolute.lexically_normal());
 }

@@ -29,10 +29,13 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   return result;
 }
 
-std::string ProgramDirOf(std::string_view executablePath) {
-  const std::size_t slash = executablePath.find_last_of('/');
-  if (slash == std::string_view::npos) return {};
-  return std::string(executablePath.substr(0, slash + 1));
+std::string ProgramDirOf(const std::filesystem::path& executable) {
+  const std::filesystem::path folder = executable.parent_path();
+  if (folder.empty()) return {};
+  std::string text = plat::FromFsPath(folder);
+  if (plat::Cp1251ToUtf8(text) != folder.native()) return "./";
+  if (text.back() != '/') text += '/';
+  return text;
 }
 
 void ApplyProgramFont() {
@@ -46,12 +49,14 @@ void ApplyProgramFont() {
 
 TProgramEntry::TProgramEntry(std::vector<std::string> args) : FCommandLine(ParseCommandLine(args)) {}
 
-bool TProgramEntry::Prepare(const std::string& executablePath) {
-  ProgramDir = ProgramDirOf(executablePath);
+bool TProgramEntry::Prepare(const std::filesystem::path& executable) {
+  ProgramDir = ProgramDirOf(executable);
   FirstRun = false;
   // Every data path is relative to the program folder, however the program was started: a
   // copy started from elsewhere must neither lose its data package nor make folders there.
-  if (!ProgramDir.empty()) plat::SetCurrentDir(ProgramDir);
+  // The folder is entered by its real path, which also holds where the text cannot.
+  std::error_code ec;
+  if (!ProgramDir.empty()) std::filesystem::current_path(executable.parent_path(), ec);
   FOneCopy = ReadOneCopy();
   if (FOneCopy && !FLock.Acquire(kProgramTitle)) return false;
   return true;

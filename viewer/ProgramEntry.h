@@ -1,6 +1,7 @@
 #pragma once
 // The program's start and end: the command line, the program folder, the single-copy lock,
 // the splash, the windows in their order, the event loop and what is released after it.
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,8 +17,11 @@ struct TCommandLine {
 // args: the arguments after the program's name, Windows-1251.
 TCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-// The folder of an executable's full path with a trailing "/" ("" when it has none).
-std::string ProgramDirOf(std::string_view executablePath);
+// The program folder as the Windows-1251 text every data path is built from: the folder of
+// the executable's full path with a trailing "/" ("" when it has none). A folder the code page
+// cannot spell ("Café", "テレビ") is named "./", the current folder, which Prepare makes the
+// program folder through the file system's own path.
+std::string ProgramDirOf(const std::filesystem::path& executable);
 
 // The program's font: the windows' pixel sizes (list columns, status panels, dialogs) were
 // laid out for a narrow sans-serif face, so that face is used where the system has it.
@@ -42,7 +46,7 @@ class TProgramEntry {
   // Before the application object: the program folder (from the executable's path) becomes
   // ProgramDir and the current folder, and, with OneCopy on, the single-copy lock is taken.
   // False when another copy runs: the program must end at once, silently.
-  bool Prepare(const std::string& executablePath);
+  bool Prepare(const std::filesystem::path& executable);
 
   // With the application object: the windows, the event loop and the clean-up after it.
   int Run(TStartReport* report = nullptr);

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) args.push_back(plat::Utf8ToCp1251(argv[i]));
   TProgramEntry entry(std::move(args));
   // A second copy ends here, before any window or the window system is touched.
-  if (!entry.Prepare(plat::ExecutablePath())) return 0;
+  if (!entry.Prepare(plat::ExecutableFsPath())) return 0;
   QApplication app(argc, argv);
   return entry.Run();
 }

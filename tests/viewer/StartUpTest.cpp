@@ -4,10 +4,12 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "AlertRemWin.h"
+#include "Autostart.h"
 #include "ChildProcess.h"
 #include "Encoding.h"
 #include "MainWin.h"
@@ -53,9 +55,19 @@ TEST(CommandLine, OnlyTheFirstArgumentCountsAndOnlyMinimizedTakesADashOrSlash) {
 }
 
 TEST(CommandLine, ProgramFolderIsTheExecutablesFolder) {
-  EXPECT_EQ(ProgramDirOf("/opt/vidorra/vidorra"), "/opt/vidorra/");
-  EXPECT_EQ(ProgramDirOf("/vidorra"), "/");
-  EXPECT_EQ(ProgramDirOf("vidorra"), "");
+  const struct {
+    const char* executable;  // as the file system has it (UTF-8)
+    std::string folder;      // Windows-1251
+  } cases[] = {
+      {"/opt/vidorra/vidorra", "/opt/vidorra/"},
+      {"/vidorra", "/"},
+      {"vidorra", ""},
+      {"/home/Пётр/Программы/vidorra", W("/home/Пётр/Программы/")},
+      // Names the code page cannot spell: the current folder, entered by its real path.
+      {"/home/josé/Vidorra/vidorra", "./"},
+      {"/opt/テレビ/vidorra", "./"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProgramDirOf(c.executable), c.folder) << c.executable;
 }
 
 class StartUpTest : public ViewerTest {
@@ -94,6 +106,30 @@ TEST_F(StartUpTest, WindowsAreCreatedInOrderAndTheSplashCountsThirteenSteps) {
   // The close saved the settings.
   EXPECT_TRUE(fs::exists(dir_.path() / "config" / "registry.reg"));
   EXPECT_TRUE(fs::exists(ProgramFolder() / "Data" / "Default" / "desktop.cfg"));
+}
+
+// A user's folder such as "Café" cannot be spelled in the program's texts: the program still
+// works inside its own folder, and the updater's entry names the real one.
+TEST_F(StartUpTest, AProgramFolderTheCodePageCannotSpellIsEnteredByItsRealPath) {
+  const fs::path folder = dir_.path() / "Café Zarechye";
+  fs::create_directories(folder);
+  fs::create_directories(dir_.path() / "elsewhere");
+  fs::current_path(dir_.path() / "elsewhere");
+  TProgramEntry entry({});
+  ASSERT_TRUE(entry.Prepare(folder / "vidorra"));
+  EXPECT_EQ(ProgramDir, "./");
+  EXPECT_EQ(fs::current_path(), folder);
+
+  // What the program builds from its folder's text lands in the real folder.
+  ASSERT_TRUE(plat::ForceDirectories(ProgramDir + "Data\\Default\\"));
+  EXPECT_TRUE(fs::is_directory(folder / "Data" / "Default"));
+  EXPECT_FALSE(fs::exists(dir_.path() / "elsewhere" / "Data"));
+
+  SetRunOnce(ProgramDir + "updater");
+  std::ifstream entryFile(plat::AutostartFile(plat::AutostartKind::RunOnce));
+  const std::string text((std::istreambuf_iterator<char>(entryFile)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Exec=\"" + (folder / "updater").native() + "\"\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Path=" + folder.native() + "\n"), std::string::npos) << text;
 }
 
 TEST_F(StartUpTest, HowTheMainWindowStarts) {
