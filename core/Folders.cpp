@@ -179,19 +179,32 @@ void DelPathDelimiter(std::string& Text) {
   if (EndsWithDelimiter(Text) && Text != "/") Text.pop_back();
 }
 
-std::string MakeRelativePath(const std::string& Path, const std::string& Sub) {
-  std::string path;
-  for (const char c : Path)
-    if (c != '"') path += c;
-  const std::string prefix = ProgramDir + Sub;
-  if (path.size() < prefix.size()) return path;
+namespace {
+
+// The rest of path after prefix, compared ignoring letter case and the kind of delimiter.
+std::optional<std::string> AfterPrefix(const std::string& path, const std::string& prefix) {
+  if (path.size() < prefix.size()) return std::nullopt;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
     const char a = path[i];
     const char b = prefix[i];
     if (IsDelimiter(a) && IsDelimiter(b)) continue;
-    if (plat::UpCase1251(static_cast<unsigned char>(a)) != plat::UpCase1251(static_cast<unsigned char>(b))) return path;
+    if (plat::UpCase1251(static_cast<unsigned char>(a)) != plat::UpCase1251(static_cast<unsigned char>(b))) return std::nullopt;
   }
   return path.substr(prefix.size());
+}
+
+}  // namespace
+
+std::string MakeRelativePath(const std::string& Path, const std::string& Sub) {
+  std::string path;
+  for (const char c : Path)
+    if (c != '"') path += c;
+  if (auto rest = AfterPrefix(path, ProgramDir + Sub)) return *rest;
+  // A program folder named "./" (one the code page cannot spell) is the current folder; a
+  // dialog gives its files by the absolute path.
+  if (ProgramDir == "./")
+    if (auto rest = AfterPrefix(path, plat::GetCurrentDir() + Sub)) return *rest;
+  return path;
 }
 
 TDateTime FileDateTime(const std::string& FileName) {

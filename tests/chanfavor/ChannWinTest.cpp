@@ -1,6 +1,7 @@
 // The channel list editor, opened by its menu command in the real main window and driven
 // through its controls by name.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -8,10 +9,13 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <filesystem>
 
 #include "Channels.h"
 #include "EditorsFixture.h"
+#include "FileDialogs.h"
 #include "MessageBox.h"
+#include "QtText.h"
 
 class ChannWinTest : public EditorsTest {};
 
@@ -153,5 +157,58 @@ TEST_F(ChannWinTest, FieldsEditTheSelectedRow) {
   Child<QToolButton>(&editor, "tbClearSel")->click();
   Child<QToolButton>(&editor, "tbSelAll")->click();
   EXPECT_EQ(Child<QLabel>(&editor, "stCount")->text(), QStringLiteral("4/4"));
+  editor.reject();
+}
+
+// The logo of a channel comes from a picture file chosen in the dialog (kept relative to the
+// data package) or from an image library typed into the box and taken with Shift+Enter.
+TEST_F(ChannWinTest, ThePictureDialogAndShiftEnterChooseTheLogo) {
+  namespace fs = std::filesystem;
+  const fs::path package = ProgramFolder() / "Data" / "Default";
+  fs::create_directories(package / "logos");
+  QImage red(16, 16, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  red.setPixelColor(0, 15, QColor(0x80, 0x00, 0x80));  // a logo's bottom-left pixel is its transparent colour
+  ASSERT_TRUE(red.save(QString::fromStdString((package / "logos" / "sun.bmp").string()), "BMP"));
+  fs::copy_file(fs::path(VIDORRA_PROGRAM_DIR) / "Data" / "Default" / "default.vdl", package / "default.vdl");
+
+  TChannWin editor;
+  editor.show();
+  auto* list = Child<QTreeWidget>(&editor, "lvChannels");
+  list->setCurrentItem(list->topLevelItem(1));
+
+  plat::ScopedFileDialogAnswers dialogs(
+      {{true, QString::fromStdString(fs::absolute(package / "logos" / "sun.bmp").string()), 0}});
+  Child<QPushButton>(&editor, "sbLoadImage")->click();
+  ASSERT_EQ(dialogs.Requests().size(), 1u);
+  EXPECT_EQ(dialogs.Requests()[0].kind, plat::FileDialogRequest::Kind::Open);
+  EXPECT_EQ(editor.Rows()[1].channel.FLogo, "logos/sun.bmp");
+  EXPECT_EQ(Child<QComboBox>(&editor, "eImage")->currentText(), QStringLiteral("logos/sun.bmp"));
+  // The row shows the chosen picture (scaled into the list's picture size).
+  const QImage shown = list->topLevelItem(1)->icon(0).pixmap(32, 32).toImage();
+  bool showsRed = false;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      const QColor c = shown.pixelColor(x, y);
+      showsRed = showsRed || (c.alpha() > 200 && c.red() > 200 && c.green() < 60 && c.blue() < 60);
+    }
+  EXPECT_TRUE(showsRed);
+
+  // A cancelled dialog keeps the logo.
+  Child<QPushButton>(&editor, "sbLoadImage")->click();
+  EXPECT_EQ(editor.Rows()[1].channel.FLogo, "logos/sun.bmp");
+
+  // A library named without its extension, taken with Shift+Enter: its first picture.
+  auto* box = Child<QComboBox>(&editor, "eImage");
+  box->setEditText(QStringLiteral("default"));
+  box->lineEdit()->setFocus();
+  QKeyEvent shiftEnter(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
+  QApplication::sendEvent(box->lineEdit(), &shiftEnter);
+  auto* pictures = Child<QComboBox>(&editor, "cbImages");
+  ASSERT_GT(pictures->count(), 0);
+  EXPECT_EQ(editor.Rows()[1].channel.FLogo, "default.vdl:" + FromQ(pictures->itemText(pictures->currentIndex())));
+  EXPECT_TRUE(editor.isVisible()) << "Shift+Enter is the box's, not the window's OK";
+  // The other rows keep theirs.
+  EXPECT_EQ(editor.Rows()[0].channel.FLogo, "");
   editor.reject();
 }

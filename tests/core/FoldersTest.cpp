@@ -14,6 +14,7 @@
 #include "Canary.h"
 #include "Encoding.h"
 #include "Settings.h"
+#include "Paths.h"
 #include "TempDir.h"
 
 namespace fs = std::filesystem;
@@ -226,6 +227,21 @@ TEST(FoldersNames, MakeRelativePathCutsTheProgramFolder) {
       {"/opt/Vidorr", "", "/opt/Vidorr"},
   };
   for (const Case& c : cases) EXPECT_EQ(MakeRelativePath(c.path, c.sub), c.expected) << c.path;
+  ProgramDir = saved;
+}
+
+// A program folder the code page cannot spell is "./" in the program's texts, while a dialog
+// gives its files by the absolute path (spelled with "?" where the code page has no letter).
+TEST_F(FoldersTest, MakeRelativePathCutsAProgramFolderNamedByTheCurrentFolder) {
+  const std::string saved = ProgramDir;
+  ProgramDir = "./";
+  const std::filesystem::path folder = dir_.path() / "Café";
+  std::filesystem::create_directories(folder);
+  std::filesystem::current_path(folder);
+  const std::string chosen = plat::FromFsPath(folder / "Data" / "Default" / "logos" / "a.bmp");
+  EXPECT_EQ(MakeRelativePath(chosen, "Data\\Default\\"), "logos/a.bmp") << chosen;
+  EXPECT_EQ(MakeRelativePath("./Sounds/ding.wav", ""), "Sounds/ding.wav");
+  EXPECT_EQ(MakeRelativePath("/elsewhere/ding.wav", ""), "/elsewhere/ding.wav");
   ProgramDir = saved;
 }
 
