@@ -202,7 +202,7 @@ std::string MakeRelativePath(const std::string& Path, const std::string& Sub) {
   if (auto rest = AfterPrefix(path, ProgramDir + Sub)) return *rest;
   // A program folder named "./" (one the code page cannot spell) is the current folder; a
   // dialog gives its files by the absolute path.
-  if (ProgramDir == "./")
+  if (ProgramDir == kProgramDirHere)
     if (auto rest = AfterPrefix(path, plat::GetCurrentDir() + Sub)) return *rest;
   return path;
 }

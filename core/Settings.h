@@ -97,6 +97,9 @@ inline constexpr std::string_view kDefaultDirOfData = "Data\\Default\\";
 extern TIni Ini;
 // The folder of the running executable, with a trailing separator; set once at start.
 extern std::string ProgramDir;
+// ProgramDir of a folder the code page cannot spell: the current folder, which the start made
+// the program folder by its real path.
+inline constexpr std::string_view kProgramDirHere = "./";
 extern bool FirstRun;
 
 void InitFavoritInfo(TFavoritInfo& info);

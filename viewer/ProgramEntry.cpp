@@ -33,7 +33,7 @@ std::string ProgramDirOf(const std::filesystem::path& executable) {
   const std::filesystem::path folder = executable.parent_path();
   if (folder.empty()) return {};
   std::string text = plat::FromFsPath(folder);
-  if (plat::Cp1251ToUtf8(text) != folder.native()) return "./";
+  if (plat::Cp1251ToUtf8(text) != folder.native()) return std::string(kProgramDirHere);
   if (text.back() != '/') text += '/';
   return text;
 }
