@@ -49,51 +49,56 @@ function(vidorra_add_module target)
 endfunction()
 
 # vidorra_embed_bitmaps(<target> NAMES n1 n2 ... FILES f1 f2 ...)
+# vidorra_embed_bitmaps(<target> LISTING <file> DEPENDS f1 f2 ...)
 # Embeds whole .bmp files into a module as its one exported bitmap table {NAME, bytes, size}
-# (VdGetBitmapTable). Names are matched ignoring case by the host, so two names that differ
-# only in case are refused; a module has one table, so the function is called once per module.
+# (VdGetBitmapTable), built by cmake/EmbedBitmaps.cmake from a listing of "NAME|path" lines.
+# The first form writes that listing from NAMES and FILES; the second takes one that a build
+# step writes (Glyphbind's resrc.lst), DEPENDS naming the bitmap files it lists. The host
+# matches names ignoring case, so two names that differ only in case are refused; a module
+# has one table, so the function is called once per module.
 function(vidorra_embed_bitmaps target)
-  cmake_parse_arguments(E "" "" "NAMES;FILES" ${ARGN})
-  list(LENGTH E_NAMES n)
-  list(LENGTH E_FILES nf)
-  if(n EQUAL 0 OR NOT n EQUAL nf)
-    message(FATAL_ERROR "vidorra_embed_bitmaps(${target}): give as many NAMES as FILES (${n} names, ${nf} files)")
-  endif()
+  cmake_parse_arguments(E "" "LISTING" "NAMES;FILES;DEPENDS" ${ARGN})
   get_target_property(done ${target} VIDORRA_BITMAP_TABLE)
   if(done)
     message(FATAL_ERROR "vidorra_embed_bitmaps(${target}): a module has only one bitmap table")
   endif()
   set_target_properties(${target} PROPERTIES VIDORRA_BITMAP_TABLE ON)
-
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_bitmaps.c)
-  set(listfile ${CMAKE_CURRENT_BINARY_DIR}/${target}_bitmaps.list)
-  set(entries "")
-  set(files "")
-  set(seen "")
-  math(EXPR last "${n} - 1")
-  foreach(i RANGE ${last})
-    list(GET E_NAMES ${i} nm)
-    list(GET E_FILES ${i} f)
-    if(NOT nm MATCHES "^[A-Za-z0-9_.-]+$")
-      message(FATAL_ERROR "vidorra_embed_bitmaps(${target}): bitmap name '${nm}' may hold only letters, digits, '_', '.' and '-'")
+
+  if(E_LISTING)
+    if(E_NAMES OR E_FILES)
+      message(FATAL_ERROR "vidorra_embed_bitmaps(${target}): give either LISTING or NAMES and FILES")
     endif()
-    string(TOUPPER "${nm}" key)
-    if(key IN_LIST seen)
-      message(FATAL_ERROR "vidorra_embed_bitmaps(${target}): bitmap name '${nm}' is given twice (names ignore case)")
+    set(listfile ${E_LISTING})
+    set(files ${E_DEPENDS})
+  else()
+    list(LENGTH E_NAMES n)
+    list(LENGTH E_FILES nf)
+    if(n EQUAL 0 OR NOT n EQUAL nf)
+      message(FATAL_ERROR "vidorra_embed_bitmaps(${target}): give as many NAMES as FILES (${n} names, ${nf} files)")
     endif()
-    list(APPEND seen "${key}")
-    get_filename_component(f "${f}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    if(f MATCHES "[|\n]")
-      message(FATAL_ERROR "vidorra_embed_bitmaps(${target}): unusable file path '${f}'")
-    endif()
-    list(APPEND files "${f}")
-    # One "name|path" line per bitmap; the script reads them back line by line.
-    string(APPEND entries "${nm}|${f}\n")
-  endforeach()
-  # Rewritten only when it changes, so an unchanged module is not rebuilt.
-  file(WRITE ${listfile}.tmp "${entries}")
-  file(COPY_FILE ${listfile}.tmp ${listfile} ONLY_IF_DIFFERENT)
-  file(REMOVE ${listfile}.tmp)
+    set(listfile ${CMAKE_CURRENT_BINARY_DIR}/${target}_bitmaps.list)
+    set(entries "")
+    set(files "")
+    math(EXPR last "${n} - 1")
+    foreach(i RANGE ${last})
+      list(GET E_NAMES ${i} nm)
+      list(GET E_FILES ${i} f)
+      if(NOT nm MATCHES "^[A-Za-z0-9_.-]+$")
+        message(FATAL_ERROR "vidorra_embed_bitmaps(${target}): bitmap name '${nm}' may hold only letters, digits, '_', '.' and '-'")
+      endif()
+      get_filename_component(f "${f}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      if(f MATCHES "[|\n]")
+        message(FATAL_ERROR "vidorra_embed_bitmaps(${target}): unusable file path '${f}'")
+      endif()
+      list(APPEND files "${f}")
+      string(APPEND entries "${nm}|${f}\n")
+    endforeach()
+    # Rewritten only when it changes, so an unchanged module is not rebuilt.
+    file(WRITE ${listfile}.tmp "${entries}")
+    file(COPY_FILE ${listfile}.tmp ${listfile} ONLY_IF_DIFFERENT)
+    file(REMOVE ${listfile}.tmp)
+  endif()
 
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DLIST=${listfile} -P ${PROJECT_SOURCE_DIR}/cmake/EmbedBitmaps.cmake
@@ -101,6 +106,69 @@ function(vidorra_embed_bitmaps target)
     COMMENT "Embedding the bitmaps of ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
+endfunction()
+
+# vidorra_glyphbind_library(<target> NAME <name> OUTPUT_DIR <dir>
+#                           [CHANNELS <folder>] [CATEGORIES <folder>] [MACROS <folder>])
+# An image library <dir>/<name>.vdl made the way a developer makes one by hand: Glyphbind,
+# run at build time over the bitmap folders, writes <name>.c and its bitmap listing, and the
+# module is built from the one and embeds the other. A bitmap added to or removed from a
+# folder, or a changed Glyphbind, writes the sources again.
+function(vidorra_glyphbind_library target)
+  cmake_parse_arguments(G "" "NAME;OUTPUT_DIR;CHANNELS;CATEGORIES;MACROS" "" ${ARGN})
+  if(NOT G_NAME OR NOT G_OUTPUT_DIR)
+    message(FATAL_ERROR "vidorra_glyphbind_library(${target}): NAME and OUTPUT_DIR are required")
+  endif()
+  if(G_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "vidorra_glyphbind_library(${target}): unknown arguments ${G_UNPARSED_ARGUMENTS}")
+  endif()
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources)
+  file(MAKE_DIRECTORY ${work})
+  # Glyphbind takes its folders separated by ":", so they are handed over relative to the
+  # folder it writes into, where no ":" of an absolute path can get in the way.
+  set(folders "")
+  set(bitmaps "")
+  foreach(kind CHANNELS CATEGORIES MACROS)
+    set(rel "")
+    if(G_${kind})
+      get_filename_component(folder "${G_${kind}}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      file(RELATIVE_PATH rel ${work} ${folder})
+      if(rel MATCHES ":" OR rel STREQUAL "")
+        message(FATAL_ERROR "vidorra_glyphbind_library(${target}): cannot hand '${folder}' to Glyphbind")
+      endif()
+      file(GLOB entries CONFIGURE_DEPENDS ${folder}/*)
+      foreach(entry IN LISTS entries)
+        if(entry MATCHES "\\.[bB][mM][pP]$" AND NOT IS_DIRECTORY ${entry})
+          list(APPEND bitmaps ${entry})
+        endif()
+      endforeach()
+    endif()
+    if(kind STREQUAL "CHANNELS")
+      set(folders "${rel}")
+    else()
+      string(APPEND folders ":${rel}")
+    endif()
+  endforeach()
+
+  # A removed bitmap leaves no file to be newer than the sources; the list of the folders'
+  # bitmaps, rewritten only when it changes, is.
+  set(bitmap_set ${work}/bitmaps.txt)
+  list(JOIN bitmaps "\n" text)
+  file(WRITE ${bitmap_set}.tmp "${folders}\n${text}\n")
+  file(COPY_FILE ${bitmap_set}.tmp ${bitmap_set} ONLY_IF_DIFFERENT)
+  file(REMOVE ${bitmap_set}.tmp)
+
+  set(source ${work}/${G_NAME}.c)
+  set(listing ${work}/resrc.lst)
+  add_custom_command(OUTPUT ${source} ${listing}
+    COMMAND ${CMAKE_COMMAND} -DGLYPHBIND=$<TARGET_FILE:Glyphbind> -DLIBNAME=${G_NAME} -DFOLDERS=${folders}
+            -P ${PROJECT_SOURCE_DIR}/cmake/RunGlyphbind.cmake
+    WORKING_DIRECTORY ${work}
+    DEPENDS Glyphbind ${bitmaps} ${bitmap_set} ${PROJECT_SOURCE_DIR}/cmake/RunGlyphbind.cmake
+    COMMENT "Writing the sources of ${G_NAME}.vdl with Glyphbind"
+    VERBATIM)
+  vidorra_add_module(${target} SUFFIX .vdl OUTPUT_DIR ${G_OUTPUT_DIR} OUTPUT_NAME ${G_NAME} SOURCES ${source})
+  vidorra_embed_bitmaps(${target} LISTING ${listing} DEPENDS ${bitmaps})
 endfunction()
 
 # vidorra_precompile_headers(<target> [GTEST])

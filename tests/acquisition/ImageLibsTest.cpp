@@ -20,6 +20,7 @@
 #include "Resources.h"
 #include "Settings.h"
 #include "TempDir.h"
+#include "Text1251.h"
 
 namespace fs = std::filesystem;
 
@@ -387,6 +388,56 @@ TEST_F(ImageLibsTest, PickerPicturesAreCopiesWithTransparentCorners) {
   const TPickerContent empty = LoadVDL("", ikChannel, fileName);
   ASSERT_EQ(empty.Entries.size(), 1u);
   EXPECT_EQ(empty.Entries[0].Picture.toImage(), SetDefaultImg(ikChannel).toImage());
+}
+
+// glyphs.vdl is built from Glyphbind's sources over tests/fixtures/imagelibs/glyphbind: its
+// names come sorted ignoring case, a leading digit with "R" in front, and each brings the
+// picture of its own file.
+TEST_F(ImageLibsTest, ALibraryWrittenByGlyphbindOffersItsFoldersPictures) {
+  Put(Library("glyphs"), "Data/Pack/glyphs.vdl");
+  std::string fileName;
+  const struct {
+    std::string logo;
+    int kind;
+    std::vector<std::string> names;
+    std::vector<QRgb> middles;
+    int selected;
+  } cases[] = {
+      {"glyphs.vdl:" + W("Волна"), ikChannel, {"R7Tide", "Alpha", "zeta", W("Волна")}, {kRed, kBlue, kYellow, kGreen}, 3},
+      {"glyphs.vdl:r7tide", ikChannel, {"R7Tide", "Alpha", "zeta", W("Волна")}, {kRed, kBlue, kYellow, kGreen}, 0},
+      {"glyphs.vdl:M1", ikMacros, {"m1"}, {kCyan}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(U8(c.logo));
+    const TPickerContent picker = LoadVDL(c.logo, c.kind, fileName);
+    std::vector<std::string> names;
+    std::vector<QRgb> middles;
+    for (const TPickerEntry& e : picker.Entries) {
+      names.push_back(e.Name);
+      middles.push_back(Middle(e.Picture));
+    }
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(middles, c.middles);
+    EXPECT_EQ(picker.Selected, c.selected);
+  }
+
+  // No category folder, so no category pictures.
+  plat::ScopedMessageAnswers answers;
+  const TPickerContent categ = LoadVDL("glyphs.vdl:zeta", ikCateg, fileName);
+  ASSERT_EQ(categ.Entries.size(), 1u);
+  EXPECT_EQ(answers.Requests().size(), 1u);
+  std::vector<std::string> items;
+  LoadListVDL(items, ikCateg);
+  EXPECT_EQ(items, std::vector<std::string>{});
+  LoadListVDL(items, ikMacros);
+  EXPECT_EQ(items, std::vector<std::string>{"glyphs.vdl"});
+
+  // A logo names the picture by its name in the library, not by its file name.
+  TImageList list(ImageKindSize(ikChannel));
+  EXPECT_EQ(GetLogoIndex(list, "glyphs.vdl:R7TIDE", ikChannel, -1), 0);
+  EXPECT_EQ(GetLogoIndex(list, "glyphs.vdl:7Tide", ikChannel, -1), 1);
+  EXPECT_EQ(Middle(list.Pixmap(0)), kRed);
+  EXPECT_EQ(list.Pixmap(1).toImage(), DefaultInList(ikChannel));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -109,18 +109,20 @@ TEST_F(ImageLibrariesTest, NameFunctionsGiveTheIdthNameAndEmptyOutsideOneToCount
 }
 
 // Every name of every kind is a bitmap of its module, found ignoring case, of the kind's
-// size and colour depth, its transparent parts in exact purple; the picker shows them all.
+// size and colour depth, its transparent parts in exact purple, and the very bytes of the
+// bitmap file it was made from; the picker shows them all.
 TEST_F(ImageLibrariesTest, EveryNameHasABitmapOfItsKind) {
   struct Kind {
     const char* library;
     int kind;
     const std::vector<std::string>* names;
+    const char* folder;  // of its bitmap files, below plugins/imagelibs
   };
   const Kind kinds[] = {
-      {"default.vdl", ikChannel, &kDefaultChannels},
-      {"default.vdl", ikCateg, &kDefaultCategories},
-      {"default.vdl", ikMacros, &kDefaultMacros},
-      {"region.vdl", ikChannel, &kRegionChannels},
+      {"default.vdl", ikChannel, &kDefaultChannels, "default/bitmaps/channels"},
+      {"default.vdl", ikCateg, &kDefaultCategories, "default/bitmaps/categories"},
+      {"default.vdl", ikMacros, &kDefaultMacros, "default/bitmaps/macros"},
+      {"region.vdl", ikChannel, &kRegionChannels, "region/bitmaps/channels"},
   };
   for (const Kind& k : kinds) {
     SCOPED_TRACE(std::string(k.library) + " " + ImageKindName(k.kind));
@@ -131,6 +133,8 @@ TEST_F(ImageLibrariesTest, EveryNameHasABitmapOfItsKind) {
       SCOPED_TRACE(name);
       const std::span<const unsigned char> bytes = module.FindBitmap(name);
       ASSERT_FALSE(bytes.empty());
+      const fs::path file = fs::path(VIDORRA_SOURCE_DIR) / "plugins" / "imagelibs" / k.folder / (name + ".bmp");
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), ReadBytes(file));
       const int expectedBits = k.kind == ikMacros ? 24 : name == "Music" ? 4 : 8;
       EXPECT_EQ(BitsPerPixel(bytes), expectedBits);
       const QImage bitmap = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "BMP");

@@ -1,6 +1,7 @@
 #include "Glyphbind.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "Encoding.h"
 #include "Paths.h"
@@ -14,16 +15,13 @@ namespace {
 constexpr const char* kBanner = "Glyphbind 1.0 - image library source generator";
 constexpr const char* kSyntax = "Syntax: GLYPHBIND [LibName] [ChannelDir:CategDir:MacrosDir]";
 
-constexpr const char* CR = "\r";
-constexpr const char* EOL = "\r\n";
-
 // Everything that differs between the three kinds in the console and in the library source.
 struct TKindTexts {
-  const char* DirName;   // in the console's error line
+  const char* DirName;  // in the console's error line
   const char* Heading;
-  const char* Count;     // constant names of the source
+  const char* Count;    // names inside the source
   const char* List;
-  const char* CountFn;   // export names
+  const char* CountFn;  // export names
   const char* NameFn;
 };
 
@@ -58,6 +56,34 @@ size_t ExtLength(std::string_view fileName) {
   return dot == std::string_view::npos ? 0 : fileName.size() - dot;
 }
 
+// A listing line ends at a line break and its name at the first "|".
+bool UsableName(std::string_view ident) {
+  if (ident.empty()) return false;
+  return std::none_of(ident.begin(), ident.end(),
+                      [](char ch) { return ch == '|' || static_cast<unsigned char>(ch) < 0x20; });
+}
+
+// A name as a C string literal. Bytes beyond ASCII (1251 letters) are octal escapes, so the
+// source is plain ASCII whatever the compiler takes its input to be; "?" is escaped against
+// trigraphs.
+std::string CLiteral(std::string_view text) {
+  std::string out = "\"";
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (ch == '"' || ch == '\\' || ch == '?') {
+      out += '\\';
+      out += ch;
+    } else if (byte < 0x20 || byte >= 0x7f) {
+      char octal[5];
+      std::snprintf(octal, sizeof octal, "\\%03o", byte);
+      out += octal;
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
 bool WriteText(const std::string& fileName, const std::string& text) {
   return plat::WriteFileAtomic(std::string_view(fileName), text);
 }
@@ -72,9 +98,9 @@ TDirs SplitDirs(std::string_view argument) {
   return dirs;
 }
 
-std::string WithBackslash(std::string_view folder) {
+std::string WithSeparator(std::string_view folder) {
   std::string out(folder);
-  if (out.empty() || out.back() != '\\') out += '\\';
+  if (out.empty() || (out.back() != '\\' && out.back() != '/')) out += '\\';
   return out;
 }
 
@@ -87,7 +113,7 @@ std::string ResIdent(std::string_view fileName) {
 std::vector<std::string> ListBitmaps(const std::string& Folder) {
   std::vector<std::string> names;
   for (const plat::DirEntry& entry : plat::ListDir(Folder)) {
-    if (entry.isDir || !HasBitmapExt(entry.name)) continue;
+    if (entry.isDir || !HasBitmapExt(entry.name) || !UsableName(ResIdent(entry.name))) continue;
     // Only files: a link to a folder, a pipe or a device is no bitmap.
     if (!plat::FileExists(Folder + entry.name)) continue;
     names.push_back(entry.name);
@@ -100,47 +126,40 @@ void SortNames(std::vector<std::string>& Names) {
                    [](const std::string& a, const std::string& b) { return plat::AnsiCompareText(a, b) < 0; });
 }
 
-std::string ResourceScript(const TNameLists& Lists) {
+std::string BitmapListing(const TNameLists& Lists) {
   std::string text;
   for (const TNameList& list : Lists) {
     if (!list.Present) continue;
-    for (const std::string& file : list.Files) text += ResIdent(file) + " BITMAP " + list.Folder + file + EOL;
+    for (const std::string& file : list.Files)
+      text += ResIdent(file) + "|" + plat::ToFsPath(list.Folder + file).string() + "\n";
   }
   return text;
 }
 
-std::string LibrarySource(const std::string& LibName, const TNameLists& Lists) {
-  std::string text = "library " + LibName + ";" + CR + CR + "{$E vdl}" + CR + "{$R RESRC.RES}" + CR + EOL;
+std::string LibrarySource(const TNameLists& Lists) {
+  std::string text =
+      "/* An image library written by Glyphbind. Its bitmaps are bound to these names by the\n"
+      "   bitmap listing written with it (resrc.lst). */\n"
+      "#include \"vidorra_sdk.h\"\n";
   for (int k = 0; k < KindCount; ++k) {
     if (!Lists[k].Present) continue;
     const TKindTexts& t = kKinds[k];
-    const std::string n = std::to_string(Lists[k].Files.size());
-    text += std::string("const") + CR + "  " + t.Count + "=" + n + ";" + EOL;
-    text += std::string("  ") + t.List + ":array[1.." + n + "] of ShortString=(" + EOL;
     const std::vector<std::string>& files = Lists[k].Files;
-    for (size_t i = 0; i < files.size(); ++i) {
-      text += "  '" + ResIdent(files[i]) + "'";
-      text += i + 1 < files.size() ? std::string(",") + EOL : std::string(");") + CR + EOL;
-    }
+    text += std::string("\nenum { ") + t.Count + " = " + std::to_string(files.size()) + " };\n";
+    text += std::string("static const char* const ") + t.List + "[" + t.Count + "] = {\n";
+    for (size_t i = 0; i < files.size(); ++i)
+      text += "  " + CLiteral(ResIdent(files[i])) + (i + 1 < files.size() ? ",\n" : "};\n");
   }
   for (int k = 0; k < KindCount; ++k) {
     if (!Lists[k].Present) continue;
     const TKindTexts& t = kKinds[k];
-    text += std::string("function ") + t.CountFn + ":Integer; stdcall;" + CR + "begin" + CR + "  Result:=" + t.Count +
-            CR + "end;" + CR + CR;
-    text += std::string("function ") + t.NameFn + "(ID:Integer):ShortString; stdcall;" + CR + "begin" + CR +
-            "  if ID>" + t.Count + " then Result:=''" + CR + "  else Result:=" + t.List + "[ID]" + CR + "end;" + CR +
-            EOL;
+    text += std::string("\nVD_EXPORT int32_t VD_CALL ") + t.CountFn + "(void) { return " + t.Count + "; }\n";
+    text += std::string("\nVD_EXPORT void VD_CALL ") + t.NameFn + "(VdShortString* Result, int32_t ID) {\n" +
+            "  if (Result == NULL) return;\n" +
+            "  if (ID < 1 || ID > " + t.Count + ") Result->len = 0;\n" +
+            "  else VD_SHORT_SET(*Result, " + t.List + "[ID - 1]);\n" +
+            "}\n";
   }
-  text += std::string("exports") + CR + EOL;
-  bool first = true;
-  for (int k = 0; k < KindCount; ++k) {
-    if (!Lists[k].Present) continue;
-    if (!first) text += std::string(",") + EOL;
-    first = false;
-    text += std::string("  ") + kKinds[k].CountFn + "," + CR + "  " + kKinds[k].NameFn + EOL;
-  }
-  text += std::string(";") + CR + CR + "begin" + CR + "end." + EOL;
   return text;
 }
 
@@ -165,7 +184,7 @@ int Run(const std::vector<std::string>& Args, const TWriteLine& WriteLine) {
   bool any = false;
   for (int k = 0; k < KindCount; ++k) {
     if (dirs.Dir[k].empty()) continue;
-    const std::string folder = WithBackslash(dirs.Dir[k]);
+    const std::string folder = WithSeparator(dirs.Dir[k]);
     std::vector<std::string> files = ListBitmaps(folder);
     if (files.empty()) {
       WriteLine(std::string("ERROR: Not found BMP files in \"") + kKinds[k].DirName + "\"!");
@@ -181,7 +200,7 @@ int Run(const std::vector<std::string>& Args, const TWriteLine& WriteLine) {
   }
   if (!any) return 0;
 
-  if (!WriteText("resrc.rc", ResourceScript(lists)) || !WriteText(libName + ".dpr", LibrarySource(libName, lists)))
+  if (!WriteText(kListingFile, BitmapListing(lists)) || !WriteText(libName + ".c", LibrarySource(lists)))
     WriteLine("Error Write!");
   return 0;
 }

@@ -1,5 +1,5 @@
 // Glyphbind [LibName] [ChannelDir:CategDir:MacrosDir]
-// Writes resrc.rc and <LibName>.dpr into the current folder (see Glyphbind.h).
+// Writes resrc.lst and <LibName>.c into the current folder (see Glyphbind.h).
 #include <cstdio>
 #include <string>
 #include <vector>
