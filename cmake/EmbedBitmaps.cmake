@@ -10,7 +10,8 @@ if(NOT OUT OR NOT LIST)
   message(FATAL_ERROR "EmbedBitmaps.cmake needs -DOUT=<file.c> and -DLIST=<listing>")
 endif()
 
-get_filename_component(base "${LIST}" DIRECTORY)
+get_filename_component(base "${LIST}" ABSOLUTE)
+get_filename_component(base "${base}" DIRECTORY)
 # Read whole and cut by hand: file(STRINGS) drops bytes beyond ASCII, and a CMake list would
 # take ";" and "[" in names and paths for its own syntax.
 file(READ "${LIST}" text)

@@ -20,7 +20,8 @@ class EmbedBitmapsTest : public IsolatedTest {
     std::ofstream(fs::current_path() / "lib" / "resrc.lst", std::ios::binary) << listing;
     return RunProgram(VIDORRA_CMAKE_EXE,
                       {"-DOUT=" + (fs::current_path() / "table.c").string(),
-                       "-DLIST=" + (fs::current_path() / "lib" / "resrc.lst").string(), "-P",
+                       // Named as a developer running it by hand would, from the folder above.
+                       "-DLIST=lib/resrc.lst", "-P",
                        std::string(VIDORRA_SOURCE_DIR) + "/cmake/EmbedBitmaps.cmake"},
                       fs::current_path());
   }
