@@ -131,6 +131,9 @@ TEST_F(GlyphbindTest, WritesTheLibrarySourceAndBitmapListingOfEachFolderSet) {
 
 TEST_F(GlyphbindTest, FoldersWithoutBitmapsAreReportedAndNothingIsWritten) {
   Put("nothing/readme.txt");
+  // No picture name can be made of these: a listing line could not carry it.
+  Put("nothing/.bmp");
+  Put("nothing/left|right.bmp");
   Put("empty/");
   const TRunResult r = Run({"lib", "nothing:empty:missing"});
   EXPECT_EQ(r.exitCode, 0);
