@@ -14,6 +14,7 @@
 #include <QTableWidget>
 
 #include "Dates.h"
+#include "HistoryBox.h"
 #include "ImageList.h"
 #include "QtText.h"
 #include "SearchWin.h"
@@ -50,6 +51,7 @@ TAdvFindWin::TAdvFindWin(TAdvFindContext context, QWidget* parent)
   bClose = ui->bClose;
   lvResult = ui->lvResult;
   FFind = std::make_unique<TAdvFind>(FContext.Week);
+  CompleteFromHistory(cbText);
 
   // The result list: the main list's columns, the picture first.
   lvResult->setColumnCount(ColumnCount);
@@ -169,14 +171,7 @@ void TAdvFindWin::FillFilters() {
   cmbFavor->setCurrentIndex(0);
 }
 
-void TAdvFindWin::FillHistory() {
-  const QString typed = cbText->currentText();
-  const QSignalBlocker block(cbText);
-  cbText->clear();
-  for (const std::string& text : FHistory) cbText->addItem(ToQ(text));
-  cbText->setCurrentIndex(-1);
-  cbText->setEditText(typed);
-}
+void TAdvFindWin::FillHistory() { FillHistoryBox(cbText, FHistory); }
 
 void TAdvFindWin::FormClose() {
   WriteWindowPlace(this, kAdvFindWinPlaceName, true, true);
