@@ -1,22 +1,19 @@
 #include "AdvFind.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "Dates.h"
 #include "Encoding.h"
-#include "Paths.h"
 #include "Settings.h"
 #include "TextRoutines.h"
 
 namespace {
 
 constexpr std::string_view kStars = "***";
-// Pending events are handled this often while the week list is matched: often enough for a
-// click on "Стоп" to be felt at once, rarely enough not to cost the run its speed.
-constexpr std::size_t kMatchSlice = 1024;
+// How many programmes are matched between two looks at the clock: a look costs more than
+// matching a title already met.
+constexpr std::size_t kMatchesPerLook = 256;
 
 bool SameTypes(std::span<const TType> a, const std::vector<TType>& b) {
   if (a.size() != b.size()) return false;
@@ -32,6 +29,22 @@ bool SameTypes(std::span<const TType> a, const std::vector<TType>& b) {
 
 }  // namespace
 
+// Hands the event loop a turn once a slice of work has taken its time.
+class TAdvFind::TSlicer {
+ public:
+  using Clock = std::chrono::steady_clock;
+  explicit TSlicer(const TFindHooks& hooks) : hooks_(hooks), start_(Clock::now()) {}
+  bool Due() const { return Clock::now() - start_ >= hooks_.Slice; }
+  void Turn() {
+    if (hooks_.ProcessMessages) hooks_.ProcessMessages();
+    start_ = Clock::now();
+  }
+
+ private:
+  const TFindHooks& hooks_;
+  Clock::time_point start_;
+};
+
 bool CanSearch(std::string_view text) { return text.size() > 2; }
 
 std::string FindDayText(const TWeekDates& week, int day) {
@@ -41,35 +54,61 @@ std::string FindDayText(const TWeekDates& week, int day) {
 
 // ---- The week list ----------------------------------------------------------------------------
 
-TAdvFind::TAdvFind(TFindWeek week) : FWeek(std::move(week)) {
-  FStore.FixDataFolder(FWeek.DirOfData);
+TAdvFind::TAdvFind(TFindWeek week, TSharedWeek shared) : FWeek(std::move(week)), FShared(std::move(shared)) {
   for (int d = 0; d < 7; ++d) FDayTexts[static_cast<std::size_t>(d)] = FindDayText(FWeek.WeekDates, d);
 }
+
+TAdvFind::~TAdvFind() = default;
 
 int TAdvFind::ChannelCount() const { return std::max(0, static_cast<int>(FWeek.Channels.size()) - 1); }
 
 void TAdvFind::LoadWeek(const TFindHooks& hooks) {
+  if (Loaded()) return;
+  TSlicer slicer(hooks);
+  slicer.Turn();
   while (FNextChannel <= ChannelCount() && !FStop) {
-    if (!LoadWeekData(FNextChannel, hooks)) break;
+    if (!LoadWeekData(FNextChannel, slicer, hooks)) break;
     ++FNextChannel;
   }
 }
 
-bool TAdvFind::LoadWeekData(int channel, const TFindHooks& hooks) {
-  const std::string file = FStore.ChannelDataFile(channel, FWeek.WeekDates[0]);
-  if (file.empty()) return true;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(plat::ToFsPath(file), ec)) return true;
+bool TAdvFind::SharedServes(int channel) const {
+  if (FShared.Store == nullptr || FShared.Channels == nullptr) return false;
+  if (FShared.HoldsWeek && !FShared.HoldsWeek()) return false;
+  const auto c = static_cast<std::size_t>(channel);
+  if (c >= FShared.Channels->size() || c >= FWeek.Channels.size()) return false;
+  // The channel list may have been read again meanwhile: the entry must still name the
+  // file and the shift the search's own list names.
+  const TChannel& theirs = (*FShared.Channels)[c].channel;
+  const TChannel& ours = FWeek.Channels[c].channel;
+  return theirs.FFileName == ours.FFileName && theirs.FTimeShift == ours.FTimeShift;
+}
 
-  if (hooks.Activity)
-    hooks.Activity(W1251("Поиск в \"") + FWeek.Channels[static_cast<std::size_t>(channel)].name + "\"...");
+void TAdvFind::ReadDay(int channel, TDateTime date, TDayList& list) {
+  if (SharedServes(channel)) {
+    FShared.Store->ReadD(channel, list, date);
+    return;
+  }
+  if (!FOwnStore) {
+    FOwnStore = std::make_unique<TDayStore>(FWeek.Channels);
+    FOwnStore->FixDataFolder(FWeek.DirOfData);
+  }
+  FOwnStore->ReadD(channel, list, date);
+}
+
+bool TAdvFind::LoadWeekData(int channel, TSlicer& slicer, const TFindHooks& hooks) {
   const std::size_t firstBlock = FBlocks.size();
   const std::size_t firstIndex = FIndex.size();
   const std::size_t maximum = 7 * static_cast<std::size_t>(ChannelCount());
+  bool named = false;
   for (int day = 0; day < 7; ++day) {
-    if (hooks.ProcessMessages) hooks.ProcessMessages();
+    const std::size_t position = static_cast<std::size_t>(channel - 1) * 7 + static_cast<std::size_t>(day);
+    if (slicer.Due()) {
+      if (hooks.Progress) hooks.Progress(position, maximum);
+      slicer.Turn();
+    }
     if (FStop) {
-      // The channel is read again whole by the next run, so nothing of it may stay.
+      // The channel is gathered again whole by the next run, so nothing of it may stay.
       FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(firstBlock), FBlocks.end());
       FIndex.resize(firstIndex);
       if (hooks.Activity) hooks.Activity({});
@@ -78,16 +117,20 @@ bool TAdvFind::LoadWeekData(int channel, const TFindHooks& hooks) {
     TBlock block;
     block.channel = channel;
     block.day = day;
-    FStore.ReadD(channel, block.list, FWeek.WeekDates[static_cast<std::size_t>(day)]);
-    if (!block.list.Empty()) {
-      block.list.Sort();
-      block.next = TNextBegins(block.list, TNextMode::NextOfChannel, Ini.NewDay);
-      const auto number = static_cast<std::uint32_t>(FBlocks.size());
-      for (std::size_t i = 0; i < block.list.Count(); ++i) FIndex.push_back({number, static_cast<std::uint32_t>(i)});
-      FBlocks.push_back(std::move(block));
+    ReadDay(channel, FWeek.WeekDates[static_cast<std::size_t>(day)], block.list);
+    if (block.list.Empty()) continue;
+    // A channel without a listing file, or without programmes this week, is passed over
+    // without a word.
+    if (!named && hooks.Activity) {
+      hooks.Activity(W1251("Поиск в \"") + FWeek.Channels[static_cast<std::size_t>(channel)].name + "\"...");
+      named = true;
     }
-    if (hooks.Progress) hooks.Progress(static_cast<std::size_t>(channel - 1) * 7 + static_cast<std::size_t>(day), maximum);
+    block.list.Sort();
+    const auto number = static_cast<std::uint32_t>(FBlocks.size());
+    for (std::size_t i = 0; i < block.list.Count(); ++i) FIndex.push_back({number, static_cast<std::uint32_t>(i)});
+    FBlocks.push_back(std::move(block));
   }
+  if (named && hooks.Progress) hooks.Progress(static_cast<std::size_t>(channel) * 7, maximum);
   return true;
 }
 
@@ -108,6 +151,11 @@ TData TAdvFind::Programme(std::size_t i) const {
 
 TDateTime TAdvFind::DateOf(std::size_t i) const { return FWeek.WeekDates[static_cast<std::size_t>(DayOf(i))]; }
 
+const TNextBegins& TAdvFind::NextOf(const TBlock& block) const {
+  if (!block.next) block.next = std::make_unique<TNextBegins>(block.list, TNextMode::NextOfChannel, Ini.NewDay);
+  return *block.next;
+}
+
 // ---- Matching ---------------------------------------------------------------------------------
 
 void TAdvFind::PrepareMatcher(const TFindRules& rules) {
@@ -124,20 +172,19 @@ std::vector<TFindRow> TAdvFind::MatchData(const TFindFilter& filter, const TFind
                                           const TFindHooks& hooks) {
   std::vector<TFindRow> rows;
   if (hooks.Activity) hooks.Activity(W1251("Поиск соответствий..."));
-  if (hooks.ProcessMessages) hooks.ProcessMessages();
+  TSlicer slicer(hooks);
+  slicer.Turn();
   PrepareMatcher(rules);
   const std::string text = plat::AnsiUpperCase(filter.Text);
 
   // The text test of each distinct title, made once per run: a week repeats its titles.
   std::vector<std::int8_t> hits;
-  bool weekKnown = false;
-  std::uint32_t weekOfHits = 0;
 
   const std::size_t count = Count();
   for (std::size_t i = 0; i < count; ++i) {
-    if (i % kMatchSlice == 0) {
-      if (hooks.ProcessMessages) hooks.ProcessMessages();
+    if (i % kMatchesPerLook == 0 && slicer.Due()) {
       if (hooks.Progress) hooks.Progress(i + 1, count);
+      slicer.Turn();
     }
     if (FStop) break;
     const TPlace& place = FIndex[i];
@@ -148,11 +195,14 @@ std::vector<TFindRow> TAdvFind::MatchData(const TFindFilter& filter, const TFind
 
     // All filters must pass, so the cheap text test goes first; the result is the same.
     std::uint32_t week = 0, id = 0;
-    const bool numbered = block.list.TitleId(place.item, week, id) && (!weekKnown || week == weekOfHits);
+    bool numbered = block.list.TitleId(place.item, week, id);
+    if (numbered && !FNumbered) {
+      FNumbered = true;
+      FNumberedWeek = week;
+    }
+    numbered = numbered && week == FNumberedWeek;
     bool hit;
     if (numbered) {
-      weekKnown = true;
-      weekOfHits = week;
       if (id >= hits.size()) hits.resize(std::max<std::size_t>(id + 1, hits.size() * 2), -1);
       std::int8_t& known = hits[id];
       if (known < 0) {
@@ -184,6 +234,7 @@ std::vector<TFindRow> TAdvFind::MatchData(const TFindFilter& filter, const TFind
     rows.push_back(AddResult(i, image, match.TypeIndex, level));
     if (hooks.Found) hooks.Found(rows.back(), rows.size());
   }
+  if (hooks.Progress) hooks.Progress(count, count);
   if (hooks.Activity) hooks.Activity({});
   return rows;
 }
@@ -215,7 +266,7 @@ TFindTexts TAdvFind::RowTexts(const TFindRow& row, const TFindRules& rules, int 
   if (!rules.TimeFormat.empty()) {
     // The end of a programme without one is the next start of its channel's day.
     texts.Time = ApplyTimeTemplate(rules.TimeFormat, texts.Time, data,
-                                   ExtractEndLenRemain(static_cast<int>(place.item), block.list, block.next, now));
+                                   ExtractEndLenRemain(static_cast<int>(place.item), block.list, NextOf(block), now));
   }
   texts.Title = TitleCell(row);
   return texts;

@@ -1,21 +1,31 @@
 #pragma once
-// The advanced search without its window: the shown week of every channel, read once into
-// one list, and the filters and text test that pick programmes from it. Texts are
+// The advanced search without its window: the shown week of every channel gathered into one
+// list, and the filters and text test that pick programmes from it. Texts are
 // Windows-1251.
 //
 // The search keeps what it was opened on - the data package, the week's dates and the
 // channel list - so a scheduled load or a package switch while it is open moves neither
-// what it reads nor the channel numbers its rows name. The week is read through a day store
-// of its own (the week in memory: each listing file read once, each day's programmes made
-// once), so a result's programme stays valid as long as the search lives.
+// what it reads nor the channel numbers its rows name. It reads the week through the main
+// window's store (TSharedWeek) while that store still reads the week and package the search
+// was opened on, with the same file and time shift for the channel: a week the main window
+// holds is not read again, and a channel the search reads first stays in memory for the
+// main window. Otherwise it reads through a store of its own, fixed to what it was opened
+// on. The search's day lists hold the days they were filled with, so a reload or a week
+// switch of the main window frees nothing a result row refers to.
 //
 // The week list holds, channel after channel in channel-list order and within a channel
 // Monday to Sunday, each day's programmes sorted by start minute. A result row keeps the
-// programme's index in that list.
-#include <cstddef>
+// programme's index in that list. The first run of a window gathers the list; later runs
+// keep it and read no file.
+//
+// A run hands the window's event loop a turn each time a slice of work has taken its time
+// (TFindHooks::Slice), so a click on "Стоп" or a repaint never waits longer than that.
 #include <array>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +43,16 @@ struct TFindWeek {
   std::string DirOfData;   // the data package
   TWeekDates WeekDates{};  // the shown week, Monday first
   TChannelList Channels;   // entry 0 "[Все каналы]", then the channels (numbers 1..n)
+};
+
+// The main window's week in memory, which the search reads through while it holds what the
+// search was opened on.
+struct TSharedWeek {
+  const TDayStore* Store = nullptr;        // the main window's store
+  const TChannelList* Channels = nullptr;  // the channel list that store reads by
+  // Whether the store still reads the searched week of the searched data package; asked
+  // before every day read, since the main window may move on while the search runs.
+  std::function<bool()> HoldsWeek;
 };
 
 // What one search asks for. The indexes are those of the filter lists: the channels without
@@ -80,9 +100,13 @@ struct TFindTexts {
 
 // How a run reports while it works; every hook may be left empty.
 struct TFindHooks {
-  // Lets the window handle pending events: a click on "Стоп" reaches the run here.
+  // Work done between two turns of the window's event loop; zero gives it a turn at every
+  // step (a day read, a programme matched).
+  std::chrono::microseconds Slice{5000};
+  // Lets the window handle pending events: a click on "Стоп" reaches the run here. Called
+  // when a slice is used up, and once as loading and as matching begin.
   std::function<void()> ProcessMessages;
-  // The progress bar at position of maximum.
+  // The progress bar at position of maximum; told before each turn and at the end.
   std::function<void(std::size_t position, std::size_t maximum)> Progress;
   // The activity panel's text (empty clears it).
   std::function<void(const std::string& text)> Activity;
@@ -97,7 +121,8 @@ std::string FindDayText(const TWeekDates& week, int day);
 
 class TAdvFind {
  public:
-  explicit TAdvFind(TFindWeek week);
+  explicit TAdvFind(TFindWeek week, TSharedWeek shared = {});
+  ~TAdvFind();
   TAdvFind(const TAdvFind&) = delete;
   TAdvFind& operator=(const TAdvFind&) = delete;
 
@@ -111,13 +136,13 @@ class TAdvFind {
   bool Stopped() const { return FStop; }
 
   // ---- The week list ------------------------------------------------------------------------
-  // Reads the channels not read yet, in order, while no stop is asked for. A stop keeps the
-  // channels read completely; the next run goes on with the rest, so a stop never hides a
-  // channel from later searches. Once every channel is read, no run reads a file again.
+  // Gathers the channels not gathered yet, in order, while no stop is asked for. A stop
+  // keeps the channels gathered completely; the next run goes on with the rest, so a stop
+  // never hides a channel from later searches.
   void LoadWeek(const TFindHooks& hooks);
   // Every channel of the week is in the list.
   bool Loaded() const { return FNextChannel > ChannelCount(); }
-  // The next channel LoadWeek reads (1..n; n + 1 once all are read).
+  // The next channel LoadWeek gathers (1..n; n + 1 once all are in).
   int NextChannel() const { return FNextChannel; }
 
   std::size_t Count() const { return FIndex.size(); }
@@ -146,15 +171,18 @@ class TAdvFind {
     int channel = 0;
     int day = 0;
     TDayList list;
-    TNextBegins next;
+    // The ends of programmes without one, made when a row of the day first shows its time.
+    mutable std::unique_ptr<TNextBegins> next;
   };
   struct TPlace {
     std::uint32_t block = 0;
     std::uint32_t item = 0;
   };
+  class TSlicer;
 
   TFindWeek FWeek;
-  TDayStore FStore{FWeek.Channels};
+  TSharedWeek FShared;
+  std::unique_ptr<TDayStore> FOwnStore;  // made when the main window's store cannot serve
   std::vector<TBlock> FBlocks;
   std::vector<TPlace> FIndex;  // the week list: a programme's index is its place here
   int FNextChannel = 1;
@@ -168,14 +196,22 @@ class TAdvFind {
   bool FMatcherReady = false;
 
   std::array<std::string, 7> FDayTexts;  // the day filter's texts, made once
-  // Each distinct title of the week upper-cased, by its number (TDayList::TitleId), made
-  // when first met: a week repeats its titles, and every run tests them all.
+  // Each distinct title of one week in memory upper-cased, by its number there
+  // (TDayList::TitleId), made when first met: a week repeats its titles, and every run
+  // tests them all. Titles of days from another week in memory (read after a reload, or
+  // by the search's own store) are upper-cased where they are met.
+  bool FNumbered = false;
+  std::uint32_t FNumberedWeek = 0;
   std::vector<std::string> FUpperTitles;
   std::vector<bool> FUpperMade;
 
-  // Reads channel c (1..n) completely, or nothing when a stop comes first: false then.
-  bool LoadWeekData(int channel, const TFindHooks& hooks);
+  // Gathers channel c (1..n) completely, or nothing when a stop comes first: false then.
+  bool LoadWeekData(int channel, TSlicer& slicer, const TFindHooks& hooks);
+  // Appends the programmes of channel c on date to list, from the store that may serve it.
+  void ReadDay(int channel, TDateTime date, TDayList& list);
+  bool SharedServes(int channel) const;
   void PrepareMatcher(const TFindRules& rules);
+  const TNextBegins& NextOf(const TBlock& block) const;
 };
 
 // ---- Sorting ----------------------------------------------------------------------------------

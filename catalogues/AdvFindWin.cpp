@@ -5,15 +5,17 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "Dates.h"
+#include "HistoryBox.h"
 #include "ImageList.h"
 #include "QtText.h"
 #include "SearchWin.h"
@@ -49,13 +51,16 @@ TAdvFindWin::TAdvFindWin(TAdvFindContext context, QWidget* parent)
   bFind = ui->bFind;
   bClose = ui->bClose;
   lvResult = ui->lvResult;
-  FFind = std::make_unique<TAdvFind>(FContext.Week);
+  FFind = std::make_unique<TAdvFind>(FContext.Week, FContext.Shared);
+  CompleteFromHistory(cbText);
 
   // The result list: the main list's columns, the picture first.
-  lvResult->setColumnCount(ColumnCount);
-  lvResult->setHorizontalHeaderLabels({QString(), QStringLiteral("Канал"), QStringLiteral("День"),
-                                       QStringLiteral("Время"), QStringLiteral("Название передачи")});
+  FModel = new TFindResultModel(*FFind, FContext.ImageTypes, FContext.CellLook, this);
+  FModel->SetBaseFont(lvResult->font());
+  lvResult->setModel(FModel);
   lvResult->verticalHeader()->hide();
+  // Rows of one height need no measuring, however many there are.
+  lvResult->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   lvResult->verticalHeader()->setDefaultSectionSize(lvResult->fontMetrics().height() + 4);
   lvResult->horizontalHeader()->setStretchLastSection(true);
   lvResult->horizontalHeader()->setSectionsClickable(true);
@@ -105,7 +110,7 @@ TAdvFindWin::TAdvFindWin(TAdvFindContext context, QWidget* parent)
   connect(bClose, &QPushButton::clicked, this, [this] { close(); });
   connect(lvResult->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int column) { lvResultColumnClick(column); });
-  connect(lvResult, &QTableWidget::itemSelectionChanged, this, [this] { lvResultSelectItem(); });
+  connect(lvResult->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { lvResultSelectItem(); });
   connect(lvResult, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { pMainList->popup(lvResult->viewport()->mapToGlobal(at)); });
   connect(mPRemind, &QAction::triggered, this, [this] { mPRemindClick(); });
@@ -169,14 +174,7 @@ void TAdvFindWin::FillFilters() {
   cmbFavor->setCurrentIndex(0);
 }
 
-void TAdvFindWin::FillHistory() {
-  const QString typed = cbText->currentText();
-  const QSignalBlocker block(cbText);
-  cbText->clear();
-  for (const std::string& text : FHistory) cbText->addItem(ToQ(text));
-  cbText->setCurrentIndex(-1);
-  cbText->setEditText(typed);
-}
+void TAdvFindWin::FillHistory() { FillHistoryBox(cbText, FHistory); }
 
 void TAdvFindWin::FormClose() {
   WriteWindowPlace(this, kAdvFindWinPlaceName, true, true);
@@ -238,7 +236,18 @@ QString TAdvFindWin::FoundText() const { return FFoundPanel->text(); }
 
 QString TAdvFindWin::ActivityText() const { return FActivityPanel->text(); }
 
+void TAdvFindWin::ShowFound() {
+  if (FFoundCount == FFoundShown) return;
+  FFoundShown = FFoundCount;
+  if (FFoundCount == 0)
+    FFoundPanel->clear();
+  else
+    FFoundPanel->setText(QStringLiteral("Найдено %1 совпадений").arg(FFoundCount));
+}
+
 void TAdvFindWin::ProcessMessages() {
+  // The count is only seen when the window paints, which is now.
+  ShowFound();
   QCoreApplication::processEvents();
   if (OnRunStep) OnRunStep();
 }
@@ -251,9 +260,7 @@ TFindHooks TAdvFindWin::Hooks() {
     FProgress->setValue(static_cast<int>(std::min(position, maximum)));
   };
   hooks.Activity = [this](const std::string& text) { FActivityPanel->setText(ToQ(text)); };
-  hooks.Found = [this](const TFindRow&, std::size_t count) {
-    FFoundPanel->setText(QStringLiteral("Найдено %1 совпадений").arg(count));
-  };
+  hooks.Found = [this](const TFindRow&, std::size_t count) { FFoundCount = count; };
   return hooks;
 }
 
@@ -272,12 +279,8 @@ void TAdvFindWin::bFindClick() {
   {
     TWaitCursor wait;
     const TFindHooks hooks = Hooks();
-    if (!FFind->Loaded()) FFind->LoadWeek(hooks);
+    FFind->LoadWeek(hooks);
     if (!FFind->Stopped()) {
-      lvResult->clearSelection();
-      lvResult->setRowCount(0);
-      FRows.clear();
-      FFoundPanel->clear();
       TFindFilter filter;
       filter.Text = text;
       filter.ByChannel = cbChannel->isChecked();
@@ -288,13 +291,24 @@ void TAdvFindWin::bFindClick() {
       filter.Type = cmbType->currentIndex();
       filter.ByFavor = cbFavor->isChecked();
       filter.Favor = cmbFavor->currentIndex();
-      FRules = TFindRules{};
-      if (FContext.Types) FRules.Types = *FContext.Types;
-      if (FContext.FavorWords) FRules.FavorWords = *FContext.FavorWords;
-      FRules.TimeFormat = Ini.TimeFormat[2];
-      FRules.NewDay = Ini.NewDay;
-      FRows = FFind->MatchData(filter, FRules, hooks);
-      ShowRows();
+      if (FContext.Types)
+        FRunTypes = *FContext.Types;
+      else
+        FRunTypes.clear();
+      TFindRules rules;
+      rules.Types = FRunTypes;
+      if (FContext.FavorWords) rules.FavorWords = *FContext.FavorWords;
+      rules.TimeFormat = Ini.TimeFormat[2];
+      rules.NewDay = Ini.NewDay;
+      const int now = ProgrammeNow(rules.NewDay);
+      // The rows of the last run go as matching begins.
+      FModel->SetRows({}, rules, now);
+      FFoundCount = 0;
+      ShowFound();
+      std::vector<TFindRow> rows = FFind->MatchData(filter, rules, hooks);
+      FModel->SetRows(std::move(rows), rules, now);
+      ShowFound();
+      lvResultSelectItem();
     }
     FProgress->setValue(0);
   }
@@ -307,57 +321,23 @@ void TAdvFindWin::bFindClick() {
   }
 }
 
-void TAdvFindWin::ShowRows() {
-  lvResult->setUpdatesEnabled(false);
-  const QSignalBlocker block(lvResult);
-  lvResult->clearSelection();
-  lvResult->setRowCount(static_cast<int>(FRows.size()));
-  const QFont base = lvResult->font();
-  const int now = ProgrammeNow(FRules.NewDay);
-  for (std::size_t r = 0; r < FRows.size(); ++r) {
-    const TFindRow& row = FRows[r];
-    const bool hasNotes = !FFind->Data(static_cast<std::size_t>(row.Data.FDataIndex)).FNotes.empty();
-    TFindTexts made = FFind->RowTexts(row, FRules, now);
-    const std::array<std::string, ColumnCount> texts{std::move(made.Caption), std::move(made.Channel),
-                                                     std::move(made.Day), std::move(made.Time), std::move(made.Title)};
-    for (int c = 0; c < ColumnCount; ++c) {
-      // The picture column is too narrow for the category title: it shows as the hint.
-      auto* cell = new QTableWidgetItem(c == colPicture ? QString() : ToQ(texts[static_cast<std::size_t>(c)]));
-      if (c == colPicture) cell->setToolTip(ToQ(texts[colPicture]));
-      if (c == colPicture && row.ImageIndex >= 0 && FContext.ImageTypes)
-        cell->setIcon(FContext.ImageTypes->Icon(row.ImageIndex));
-      if (FContext.CellLook) {
-        const TAdvFindContext::TLook look = FContext.CellLook(base, row.Data.FFavorLevel, hasNotes, c == colTitle);
-        cell->setFont(look.Font);
-        if (look.Background.isValid()) cell->setBackground(look.Background);
-        if (look.Text.isValid()) cell->setForeground(look.Text);
-      }
-      lvResult->setItem(static_cast<int>(r), c, cell);
-    }
-  }
-  lvResult->setUpdatesEnabled(true);
-  lvResultSelectItem();
-}
-
-TFindTexts TAdvFindWin::ResultTexts(std::size_t row) const {
-  return FFind->RowTexts(FRows.at(row), FRules, ProgrammeNow(FRules.NewDay));
-}
+TFindTexts TAdvFindWin::ResultTexts(std::size_t row) const { return FModel->Texts(static_cast<int>(row)); }
 
 // ---- Results ----------------------------------------------------------------------------------
 
 void TAdvFindWin::lvResultColumnClick(int column) {
   if (column < 0 || column >= ColumnCount) return;
   FSortColumn = column;
-  SortResults(FRows, *FFind, column);
-  ShowRows();
+  FModel->Sort(column);
+  lvResultSelectItem();
 }
 
 const TFindRow* TAdvFindWin::SelectedResult() const {
-  const QList<QTableWidgetItem*> selected = lvResult->selectedItems();
+  const QModelIndexList selected = lvResult->selectionModel()->selectedRows();
   if (selected.isEmpty()) return nullptr;
-  const int row = selected.front()->row();
-  if (row < 0 || static_cast<std::size_t>(row) >= FRows.size()) return nullptr;
-  return &FRows[static_cast<std::size_t>(row)];
+  const int row = selected.front().row();
+  if (row < 0 || row >= FModel->Count()) return nullptr;
+  return &FModel->Rows()[static_cast<std::size_t>(row)];
 }
 
 void TAdvFindWin::lvResultSelectItem() {

@@ -1,9 +1,10 @@
 #pragma once
 // TAdvFindWin, "Специальный поиск": searches the week the main window shows, over all
 // channels, for programmes whose title holds a text, narrowed by channel, day, category and
-// favourite level. The search itself is TAdvFind (AdvFind.h); the window shows its filters,
-// its progress and its results, and hands the result actions to the main window through its
-// signals.
+// favourite level. The search itself is TAdvFind (AdvFind.h), which reads the week through
+// the main window's store; the window shows its filters, its progress and its results (a
+// model that makes only the painted cells, FindResults.h), and hands the result actions to
+// the main window through its signals.
 #include <QDialog>
 #include <QFont>
 #include <QIcon>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "AdvFind.h"
+#include "FindResults.h"
 
 namespace Ui {
 class TAdvFindWin;
@@ -25,12 +27,13 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class TImageList;
 
 // What the window needs of the main window, handed over when it opens.
 struct TAdvFindContext {
   TFindWeek Week;    // the shown week, its data package and channel list, kept while open
+  TSharedWeek Shared;  // the main window's week in memory, read through while it is the same
   int ShownDay = 0;  // the day the main window shows (0 = Monday)
   // The category list and the levels' key phrases as they are at each run.
   const std::vector<TType>* Types = nullptr;
@@ -39,14 +42,9 @@ struct TAdvFindContext {
   const TImageList* ImageMain = nullptr;   // the day pictures
   // A channel's logo (1..n) as the channel box shows it; may be left empty.
   std::function<QIcon(int channel)> ChannelIcon;
-  // The look the main list gives a cell: the row's level (-1..2), whether the programme has
-  // notes, whether the cell is the title cell. May be left empty.
-  struct TLook {
-    QFont Font;
-    QColor Background;  // invalid: the list's own
-    QColor Text;        // invalid: the list's own
-  };
-  std::function<TLook(const QFont& base, int level, bool hasNotes, bool titleCell)> CellLook;
+  // The look the main list gives a cell. May be left empty.
+  using TLook = TFindCellLook;
+  TFindLookOf CellLook;
 };
 
 class TAdvFindWin : public QDialog {
@@ -55,7 +53,14 @@ class TAdvFindWin : public QDialog {
   // The day picture of Monday in the main picture list; Tuesday is the next one, and so on.
   static constexpr int kFirstDayImage = 29;
   // The result list's columns.
-  enum : int { colPicture = 0, colChannel, colDay, colTime, colTitle, ColumnCount };
+  enum : int {
+    colPicture = TFindResultModel::colPicture,
+    colChannel = TFindResultModel::colChannel,
+    colDay = TFindResultModel::colDay,
+    colTime = TFindResultModel::colTime,
+    colTitle = TFindResultModel::colTitle,
+    ColumnCount = TFindResultModel::ColumnCount
+  };
 
   explicit TAdvFindWin(TAdvFindContext context, QWidget* parent = nullptr);
   ~TAdvFindWin() override;
@@ -72,7 +77,7 @@ class TAdvFindWin : public QDialog {
   QComboBox* cmbFavor = nullptr;
   QPushButton* bFind = nullptr;
   QPushButton* bClose = nullptr;
-  QTableWidget* lvResult = nullptr;
+  QTableView* lvResult = nullptr;
   QMenu* pMainList = nullptr;
   QAction* mPRemind = nullptr;
   QAction* mPFavor = nullptr;
@@ -96,7 +101,7 @@ class TAdvFindWin : public QDialog {
 
   // ---- State -----------------------------------------------------------------------------
   const TAdvFind& Find() const { return *FFind; }
-  const std::vector<TFindRow>& Results() const { return FRows; }
+  const std::vector<TFindRow>& Results() const { return FModel->Rows(); }
   // The texts a result row shows.
   TFindTexts ResultTexts(std::size_t row) const;
   bool Running() const { return FRunning; }
@@ -124,8 +129,12 @@ class TAdvFindWin : public QDialog {
   std::unique_ptr<Ui::TAdvFindWin> ui;
   TAdvFindContext FContext;
   std::unique_ptr<TAdvFind> FFind;
-  std::vector<TFindRow> FRows;
-  TFindRules FRules;  // what the last run matched with: its rows' texts are made from it
+  TFindResultModel* FModel = nullptr;
+  // The category list a run matches with, copied as the run starts: while the run hands
+  // the event loop its turns, the main window may read its categories again.
+  std::vector<TType> FRunTypes;
+  std::size_t FFoundCount = 0;
+  std::size_t FFoundShown = 0;
   std::vector<std::string> FHistory;
   int FSortColumn = -1;
   int FLastType = 0;
@@ -138,7 +147,7 @@ class TAdvFindWin : public QDialog {
 
   void FillFilters();
   void FillHistory();
-  void ShowRows();
+  void ShowFound();
   const TFindRow* SelectedResult() const;
   TFindHooks Hooks();
   void ProcessMessages();

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "HistoryBox.h"
 #include "QtText.h"
 #include "TextRoutines.h"
 #include "WindowFit.h"
@@ -27,6 +28,7 @@ TSearchWin::TSearchWin(QWidget* parent) : QDialog(parent), ui(new Ui::TSearchWin
   bCancel = ui->bCancel;
   cbCaseSensitive = ui->cbCaseSensitive;
   cbWholeWordsOnly = ui->cbWholeWordsOnly;
+  CompleteFromHistory(cbText);
   FitWindowToLayout(this, QSize(305, 121));
   setFixedSize(size());
 
@@ -82,14 +84,7 @@ void TSearchWin::AddHistory(const std::string& text) {
   FillHistory();
 }
 
-void TSearchWin::FillHistory() {
-  const QString typed = cbText->currentText();
-  const QSignalBlocker block(cbText);
-  cbText->clear();
-  for (const std::string& item : FHistory) cbText->addItem(ToQ(item));
-  cbText->setCurrentIndex(-1);
-  cbText->setEditText(typed);
-}
+void TSearchWin::FillHistory() { FillHistoryBox(cbText, FHistory); }
 
 void TSearchWin::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

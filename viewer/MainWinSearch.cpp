@@ -67,6 +67,13 @@ void TMainWin::AdvFind(const std::string& text) {
   context.Week.DirOfData = Ini.DirOfData;
   context.Week.WeekDates = FNav.WeekDates();
   context.Week.Channels = FChannels;
+  // The search reads through the week the window holds while the window still shows that
+  // week of that package; after a switch it reads what it was opened on by itself.
+  context.Shared.Store = &FStore;
+  context.Shared.Channels = &FChannels;
+  context.Shared.HoldsWeek = [this, dir = context.Week.DirOfData, monday = context.Week.WeekDates[0]] {
+    return Ini.DirOfData == dir && FNav.WeekDates()[0] == monday;
+  };
   context.ShownDay = FNav.ShownDay();
   context.Types = &FTypeList;
   context.FavorWords = &FFavorWords;

@@ -1,141 +1,234 @@
-// The advanced search over the whole week of the synthetic 300-channel package (7 days x 40
-// programmes per channel, 84,000 programmes): the search alone with the week loaded, a
-// search with every filter ticked, and the first search of a window including reading the
-// week; each against the floor of merely reading the week's bytes, measured in the same
-// run (x_floor). The files are warm in the page cache throughout.
-#include <fcntl.h>
-#include <unistd.h>
-
+// The advanced search as the user meets it: the real main window on synthetic packages of
+// 300 and 1,000 channels x 7 days x 40 programmes, its list on all channels of one day.
+// - Open: the search window opened from the main window and painted once.
+// - FirstSearch: opened, a text found nowhere searched, the result list painted. Warm: the
+//   main window has met the search before (steady state of repeated openings); Cold: the
+//   main window has just read its day afresh, as after the start.
+// - Search: in an open window that has searched once; a text found nowhere (None) and one
+//   found about 16,000 times (Many).
+// Every case reports stall_ms, the longest stretch of the timed work in which the event
+// loop got no turn (a click or a repaint waited that long), and x_frame, that stretch
+// against a 60 Hz frame. Medians over repetitions; offscreen unless QT_QPA_PLATFORM says
+// otherwise.
+#include <QAbstractItemView>
+#include <QTableView>
+#include <QApplication>
+#include <QComboBox>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <vector>
+#include <map>
+#include <memory>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
-#include "AdvFind.h"
-#include "Catalogues.h"
-#include "Encoding.h"
+#include "AdvFindWin.h"
+#include "Dates.h"
+#include "MainWin.h"
+#include "QtText.h"
 #include "Settings.h"
-#include "BenchTiming.h"
 #include "SyntheticPackage.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The package, written once for the run and removed at its end, with the settings, the
-// captured week and the catalogues of a search on it.
-class TBench {
- public:
-  TBench() {
-    char templ[] = "/tmp/vidorra-bench-search-XXXXXX";
-    if (::mkdtemp(templ) == nullptr) std::abort();
-    package = WriteSyntheticPackage(templ);
-    fs::current_path(package.root);
-    DefaultIni();
-    Ini.DirOfData = package.dirOfData;
-    Ini.TimeFormat[2] = "%begin%-%end%";
-    week.DirOfData = package.dirOfData;
-    for (int d = 0; d < 7; ++d) week.WeekDates[static_cast<std::size_t>(d)] = package.monday + d;
-    week.Channels = ReadChannels();
-    types = ReadTypes();
-    rules.Types = types;
-    ReadFavorites(rules.FavorWords);
-    rules.TimeFormat = Ini.TimeFormat[2];
-    rules.NewDay = Ini.NewDay;
-    floor = MedianSeconds(9, [&] { ReadBytes(package.listingFiles); });
-  }
-  ~TBench() {
-    std::error_code ec;
-    fs::current_path("/", ec);
-    fs::remove_all(package.root, ec);
-  }
-
-  TSyntheticPackage package;
-  TFindWeek week;
-  std::vector<TType> types;
-  TFindRules rules;
-  double floor = 0;
-};
-
-TBench& Bench() {
-  static TBench bench;
-  return bench;
-}
-
-TFindFilter Text(const char* utf8) {
-  TFindFilter filter;
-  filter.Text = plat::Utf8ToCp1251(utf8);
-  return filter;
-}
-
-void Report(benchmark::State& state, const TLoopClock& clock, std::size_t found, std::size_t programmes) {
-  state.counters["found"] = static_cast<double>(found);
-  state.counters["programmes"] = static_cast<double>(programmes);
-  state.counters["x_floor"] = clock.PerIteration(state) / Bench().floor;
-}
-
-// Merely reading the week's bytes: what any search of the files must pay once.
-void Floor(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(ReadBytes(Bench().package.listingFiles));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Bench().package.listingBytes));
-}
-
-// A search of a window whose week is loaded: a word found in thousands of titles.
-void SearchLoaded(benchmark::State& state) {
-  TBench& b = Bench();
-  TAdvFind find(b.week);
-  find.LoadWeek({});
-  find.MatchData(Text("итоги"), b.rules, {});
-  std::size_t found = 0;
-  const TLoopClock clock;
-  for (auto _ : state) found = find.MatchData(Text("новости"), b.rules, {}).size();
-  Report(state, clock, found, find.Count());
-}
-
-// The same with every filter ticked.
-void SearchLoadedFiltered(benchmark::State& state) {
-  TBench& b = Bench();
-  TAdvFind find(b.week);
-  find.LoadWeek({});
-  TFindFilter filter = Text("новости");
-  filter.ByChannel = true;
-  filter.Channel = 7;
-  filter.ByDay = true;
-  filter.Day = 3;
-  filter.ByType = true;
-  filter.Type = 0;
-  std::size_t found = 0;
-  const TLoopClock clock;
-  for (auto _ : state) found = find.MatchData(filter, b.rules, {}).size();
-  Report(state, clock, found, find.Count());
-}
-
-// The first search of a window: the week read and cut, then matched.
-void FirstSearch(benchmark::State& state) {
-  TBench& b = Bench();
-  std::size_t found = 0;
-  std::size_t programmes = 0;
-  const TLoopClock clock;
-  for (auto _ : state) {
-    TAdvFind find(b.week);
-    find.LoadWeek({});
-    found = find.MatchData(Text("новости"), b.rules, {}).size();
-    programmes = find.Count();
-  }
-  Report(state, clock, found, programmes);
-}
+using TClock = std::chrono::steady_clock;
 
 constexpr int kRepetitions = 5;
+constexpr double kFrame = 1.0 / 60;
 
-BENCHMARK(Floor)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(SearchLoaded)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(SearchLoadedFiltered)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(FirstSearch)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+fs::path g_base;
+
+double Seconds(TClock::time_point from, TClock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+// A package of its own for each size, written once for the run.
+const TSyntheticPackage& Package(int channels) {
+  static std::map<int, TSyntheticPackage> packages;
+  auto it = packages.find(channels);
+  if (it != packages.end()) return it->second;
+  const fs::path root = g_base / std::to_string(channels);
+  fs::create_directories(root);
+  TPackageShape shape;
+  shape.channels = channels;
+  shape.dataFolder = "Data/Default";
+  return packages.emplace(channels, WriteSyntheticPackage(root, shape)).first->second;
+}
+
+// The main window on a package, shown and painted once, its list on all channels.
+class TWindowOn {
+ public:
+  explicit TWindowOn(int channels)
+      : package_(Package(channels)), clock_(package_.monday + 1 + plat::EncodeTime(20, 0)) {
+    const fs::path& root = package_.root;
+    ::setenv("VIDORRA_REGISTRY", (root / "registry.reg").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+    fs::current_path(root);
+    ProgramDir = root.string() + "/";
+    FirstRun = false;
+    DefaultIni();
+    Ini.Channel = 0;
+    Ini.TimeFormat[2] = "%begin%-%end%";
+    WriteIni();
+    plat::SetClock(&clock_);
+    win = std::make_unique<TMainWin>();
+    win->show();
+    QApplication::processEvents();
+    win->repaint();
+  }
+  ~TWindowOn() {
+    win.reset();
+    plat::SetClock(nullptr);
+  }
+
+  // Opens the advanced search and runs body inside its modal loop; the window closes after.
+  void WithSearch(const std::function<void(TAdvFindWin&)>& body) {
+    QTimer::singleShot(0, win.get(), [&] {
+      TAdvFindWin* w = win->AdvFindWindow();
+      if (w == nullptr) std::abort();
+      body(*w);
+      w->close();
+    });
+    win->AdvFind(std::string());
+  }
+
+  std::unique_ptr<TMainWin> win;
+
+ private:
+  const TSyntheticPackage& package_;
+  plat::ManualClock clock_;
+};
+
+// The longest stretch between two event-loop turns of a search click, and its whole time.
+struct TRunTimes {
+  double total = 0;
+  double stall = 0;
+};
+
+TRunTimes Run(TAdvFindWin& w, const char* utf8) {
+  w.cbText->setEditText(QString::fromUtf8(utf8));
+  TRunTimes times;
+  const TClock::time_point start = TClock::now();
+  TClock::time_point last = start;
+  w.OnRunStep = [&] {
+    const TClock::time_point now = TClock::now();
+    times.stall = std::max(times.stall, Seconds(last, now));
+    last = now;
+  };
+  w.bFindClick();
+  const TClock::time_point ran = TClock::now();
+  times.stall = std::max(times.stall, Seconds(last, ran));
+  w.OnRunStep = nullptr;
+  // The painting of the result list is a turn of its own.
+  w.lvResult->viewport()->repaint();
+  const TClock::time_point painted = TClock::now();
+  times.stall = std::max(times.stall, Seconds(ran, painted));
+  times.total = Seconds(start, painted);
+  return times;
+}
+
+void Report(benchmark::State& state, double worstStall, std::size_t found) {
+  state.counters["found"] = static_cast<double>(found);
+  state.counters["stall_ms"] = worstStall * 1000;
+  state.counters["x_frame"] = worstStall / kFrame;
+}
+
+// The text found nowhere, and one found about 16,000 times at each size.
+constexpr const char* kNone = "кукуруза";
+const char* ManyText(int channels) { return channels >= 1000 ? "погода" : "фильм"; }
+
+void Open(benchmark::State& state) {
+  TWindowOn on(static_cast<int>(state.range(0)));
+  double stall = 0;
+  for (auto _ : state) {
+    const TClock::time_point start = TClock::now();
+    double seconds = 0;
+    on.WithSearch([&](TAdvFindWin& w) {
+      w.repaint();
+      seconds = Seconds(start, TClock::now());
+    });
+    stall = std::max(stall, seconds);
+    state.SetIterationTime(seconds);
+  }
+  Report(state, stall, 0);
+}
+
+void FirstSearch(benchmark::State& state, bool cold) {
+  TWindowOn on(static_cast<int>(state.range(0)));
+  on.WithSearch([](TAdvFindWin& w) { Run(w, kNone); });  // the main window has met the search
+  double stall = 0;
+  std::size_t found = 0;
+  for (auto _ : state) {
+    if (cold) on.win->ReloadWeek();
+    const TClock::time_point start = TClock::now();
+    double seconds = 0;
+    on.WithSearch([&](TAdvFindWin& w) {
+      w.repaint();
+      const TClock::time_point opened = TClock::now();
+      const TRunTimes run = Run(w, kNone);
+      seconds = Seconds(start, opened) + run.total;
+      stall = std::max({stall, Seconds(start, opened), run.stall});
+      found = w.Results().size();
+    });
+    state.SetIterationTime(seconds);
+  }
+  Report(state, stall, found);
+}
+
+void FirstSearchWarm(benchmark::State& state) { FirstSearch(state, false); }
+void FirstSearchCold(benchmark::State& state) { FirstSearch(state, true); }
+
+void Search(benchmark::State& state, bool many) {
+  const int channels = static_cast<int>(state.range(0));
+  TWindowOn on(channels);
+  on.WithSearch([&](TAdvFindWin& w) {
+    Run(w, kNone);  // the week gathered
+    double stall = 0;
+    for (auto _ : state) {
+      const TRunTimes run = Run(w, many ? ManyText(channels) : kNone);
+      stall = std::max(stall, run.stall);
+      state.SetIterationTime(run.total);
+    }
+    Report(state, stall, w.Results().size());
+  });
+}
+
+void SearchNone(benchmark::State& state) { Search(state, false); }
+void SearchMany(benchmark::State& state) { Search(state, true); }
+
+#define VIDORRA_SEARCH_BENCH(name)                                                              \
+  BENCHMARK(name)->Arg(300)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)          \
+      ->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->MinTime(0.2)
+
+VIDORRA_SEARCH_BENCH(Open);
+VIDORRA_SEARCH_BENCH(FirstSearchWarm);
+VIDORRA_SEARCH_BENCH(FirstSearchCold);
+VIDORRA_SEARCH_BENCH(SearchNone);
+VIDORRA_SEARCH_BENCH(SearchMany);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  char templ[] = "/tmp/vidorra-bench-search-XXXXXX";
+  if (::mkdtemp(templ) == nullptr) return 1;
+  g_base = templ;
+  {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+  }
+  std::error_code ec;
+  fs::current_path("/", ec);
+  fs::remove_all(g_base, ec);
+  return 0;
+}

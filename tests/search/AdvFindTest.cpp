@@ -2,7 +2,10 @@
 // what their rows show, the week read once and kept, and the order of a header click.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -166,6 +169,7 @@ TEST_F(AdvFindTest, StopDuringLoadingHidesNoChannelFromLaterRuns) {
   TAdvFind find(Week());
   int steps = 0;
   TFindHooks hooks;
+  hooks.Slice = std::chrono::microseconds{0};  // a turn before every day
   // Stops in the middle of the second channel.
   hooks.ProcessMessages = [&] {
     if (++steps == 10) find.Stop();
@@ -199,6 +203,56 @@ TEST_F(AdvFindTest, KeepsTheDataPackageAndWeekItWasOpenedOn) {
   WriteText("Data/Other/18.03.2024/y.vdg", "[18.03.2024]\n08:00=Новости другой недели\n");
   Ini.DirOfData = "Data\\Other\\";
   EXPECT_EQ(Search(find, Text("новости")).size(), 4u);
+}
+
+TEST_F(AdvFindTest, ReadsThroughTheSharedStoreOnlyWhileItHoldsTheSearchedWeek) {
+  const TChannelList channels = ReadChannels();
+  TDayStore store(channels);
+  TDayList monday;
+  store.ReadD(1, monday, SearchWeek()[0]);  // the first channel's Monday, as the main list holds it
+  const std::vector<std::string> all{"Ранние новости", "НОВОСТИ ДНЯ", "Новости спорта", "новости региона"};
+
+  // The main window's channel list read again with the first two files swapped: its store
+  // would read the other channel's file for each.
+  TChannelList swapped = channels;
+  std::swap(swapped[1].channel.FFileName, swapped[2].channel.FFileName);
+
+  int asked = 0;
+  struct Case {
+    const char* name;
+    const TChannelList* channels;
+    std::function<bool()> holds;
+    bool shares;  // the first channel's Monday is the store's own
+  } cases[] = {
+      {"holds the week", &channels, [] { return true; }, true},
+      {"moved to another week", &channels, [] { return false; }, false},
+      {"moves on in the middle of the run", &channels, [&asked] { return ++asked <= 9; }, true},
+      {"channel list read again", &swapped, [] { return true; }, false},
+  };
+  for (const Case& c : cases) {
+    TAdvFind find(Week(), TSharedWeek{&store, c.channels, c.holds});
+    EXPECT_EQ(Search(find, Text("новости")), all) << c.name;
+    // Whether the search holds the very programme the store's day list shows.
+    const TData* first = &find.Data(0);
+    bool same = false;
+    for (std::size_t k = 0; k < monday.Count(); ++k) same = same || first == &monday.Data(k);
+    EXPECT_EQ(same, c.shares) << c.name;
+  }
+}
+
+TEST_F(AdvFindTest, RowsOutliveTheSharedStoreDroppingItsWeek) {
+  const TChannelList channels = ReadChannels();
+  auto store = std::make_unique<TDayStore>(channels);
+  TAdvFind find(Week(), TSharedWeek{store.get(), &channels, {}});
+  find.LoadWeek({});
+  const std::vector<TFindRow> rows = find.MatchData(Text("новости"), Rules("%begin%%-%%END%"), {});
+  ASSERT_EQ(rows.size(), 4u);
+  store->DropWeek();
+  store.reset();
+  std::filesystem::remove_all(ProgramFolder() / "Data/Default/11.03.2024");
+  EXPECT_EQ(U8(find.RowTexts(rows[1], Rules("%begin%%-%%END%"), 0).Title), "НОВОСТИ ДНЯ");
+  EXPECT_EQ(find.RowTexts(rows[1], Rules("%begin%%-%%END%"), 0).Time, "08:00\x96" "09:00");
+  EXPECT_EQ(Search(find, Text("регион")), std::vector<std::string>{"новости региона"});
 }
 
 TEST_F(AdvFindTest, HeaderClickOrdersByChannelPlaceAndTitleIgnoringCase) {

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -18,6 +18,7 @@
 #include "ItRemindWin.h"
 #include "MainWindowTest.h"
 #include "MessageBox.h"
+#include "QtColor.h"
 #include "QtText.h"
 #include "RemindWin.h"
 #include "SearchFixture.h"
@@ -122,10 +123,9 @@ TEST_F(SearchWindowsTest, AdvancedSearchOpensWithTheSelectedTitleAndSharesHistor
     w.bFindClick();
     EXPECT_EQ(w.Results().size(), 1u);
     EXPECT_EQ(w.FoundText(), QStringLiteral("Найдено 1 совпадений"));
-    EXPECT_EQ(w.lvResult->rowCount(), 1);
-    if (w.lvResult->rowCount() == 1) {
-      EXPECT_EQ(w.lvResult->item(0, TAdvFindWin::colTitle)->text(), QStringLiteral("Дняпро"));
-    }
+    const QAbstractItemModel& shown = *w.lvResult->model();
+    EXPECT_EQ(shown.rowCount(), 1);
+    EXPECT_EQ(shown.index(0, TAdvFindWin::colTitle).data().toString(), QStringLiteral("Дняпро"));
     w.close();
   });
   win_->mPAdvFindClick();
@@ -185,6 +185,80 @@ TEST_F(SearchWindowsTest, ResultMenuMakesReminderFavouriteAndCategoryEntries) {
     EXPECT_EQ(U8(w.ResultTexts(1).Caption), "Новости");
   });
   EXPECT_NE(ReadText("Data/Default/favorit.fvl").find("Погода"), std::string::npos);
+}
+
+TEST_F(SearchWindowsTest, AdvancedSearchHoldsTheProgrammesTheMainListShows) {
+  // The main list shows Wednesday of all channels: the search finds those very programmes
+  // instead of reading the week's files again.
+  WithAdvFind([this](TAdvFindWin& w) {
+    w.bFindClick();
+    ASSERT_EQ(w.Results().size(), 2u);
+    for (const TFindRow& row : w.Results()) {
+      const TData* found = &w.Find().Data(static_cast<std::size_t>(row.Data.FDataIndex));
+      bool shown = false;
+      for (std::size_t k = 0; k < win_->DayList().Count(); ++k) shown = shown || found == &win_->DayList().Data(k);
+      EXPECT_TRUE(shown) << U8(found->FTitle);
+    }
+  }, "погода");
+}
+
+TEST_F(SearchWindowsTest, AdvancedSearchKeepsItsWeekWhileTheMainWindowMovesOn) {
+  WriteText("Data/Default/18.03.2024/y.vdg", "[18.03.2024]\n08:00=Новости другой недели\n");
+  win_ = NewMainWin();
+  const TDateTime otherMonday = plat::EncodeDate(2024, 3, 18);
+  WithAdvFind([&](TAdvFindWin& w) {
+    // The main window goes to another week at the run's first turn.
+    w.OnRunStep = [&] {
+      if (win_->Navigation().WeekDates()[0] != otherMonday) win_->ShowWeekOf(otherMonday);
+    };
+    w.bFindClick();
+    w.OnRunStep = nullptr;
+    ASSERT_EQ(win_->Navigation().WeekDates()[0], otherMonday);
+    // Then it drops what it held and comes back.
+    win_->ReloadWeek();
+    win_->ShowWeekOf(plat::EncodeDate(2024, 3, 13));
+    win_->ReloadWeek();
+
+    std::vector<std::string> titles;
+    for (std::size_t r = 0; r < w.Results().size(); ++r) titles.push_back(U8(w.ResultTexts(r).Title));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Ранние новости", "НОВОСТИ ДНЯ", "Новости спорта", "новости региона"}));
+    const auto spot = static_cast<std::size_t>(w.Results()[2].Data.FDataIndex);
+    EXPECT_EQ(w.Find().DateOf(spot), plat::EncodeDate(2024, 3, 13));
+    EXPECT_EQ(U8(w.Find().Programme(spot).FNotes), "заметка");
+  }, "новости");
+}
+
+TEST_F(SearchWindowsTest, ResultListSortsAndShowsTheMainListsLook) {
+  WithAdvFind([](TAdvFindWin& w) {
+    w.bFindClick();
+    const QAbstractItemModel& shown = *w.lvResult->model();
+    ASSERT_GE(shown.rowCount(), 4);
+    auto cell = [&](int row, int column) { return shown.index(row, column).data().toString(); };
+
+    // "Альфа" sorts before "Ярило" by name, but is the second channel of the list.
+    w.lvResultColumnClick(TAdvFindWin::colChannel);
+    EXPECT_EQ(cell(0, TAdvFindWin::colChannel), QStringLiteral("Ярило"));
+    EXPECT_EQ(cell(shown.rowCount() - 1, TAdvFindWin::colChannel), QStringLiteral("Альфа"));
+    w.lvResultColumnClick(TAdvFindWin::colTitle);
+    for (int r = 1; r < shown.rowCount(); ++r)
+      EXPECT_LE(cell(r - 1, TAdvFindWin::colTitle).compare(cell(r, TAdvFindWin::colTitle), Qt::CaseInsensitive), 0);
+
+    // The programme marked with level 2 in its file wears that level's colour on every
+    // cell; a row without a level keeps the list's own.
+    const QColor level2 = ColorFromTColor(Ini.FavoritInfo[2].Color);
+    bool seen = false;
+    for (int r = 0; r < shown.rowCount(); ++r) {
+      const QVariant background = shown.index(r, TAdvFindWin::colTime).data(Qt::BackgroundRole);
+      if (cell(r, TAdvFindWin::colTitle) == QStringLiteral("Сериал вечерний")) {
+        seen = true;
+        for (int c = 0; c < TAdvFindWin::ColumnCount; ++c)
+          EXPECT_EQ(shown.index(r, c).data(Qt::BackgroundRole).value<QColor>(), level2) << c;
+      } else if (w.Results()[static_cast<std::size_t>(r)].Data.FFavorLevel < 0) {
+        EXPECT_FALSE(background.isValid()) << r;
+      }
+    }
+    EXPECT_TRUE(seen);
+  }, "н");
 }
 
 TEST_F(SearchWindowsTest, ClosingDuringARunStopsItFirst) {
