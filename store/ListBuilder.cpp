@@ -45,13 +45,56 @@ int ProgrammeNow(int newDay) {
 
 // ---- End, length and remaining time ---------------------------------------------------
 
+namespace {
+
+// The ends of a list sorted by start whose channels and days are few: walked from the end,
+// each group's (channel and day) next later start is at hand in one pass. False, with next
+// untouched, for any other list.
+bool OneRunPerGroup(const TDayList& list, int newDay, std::vector<int>& next) {
+  const std::size_t n = list.Count();
+  int lowChannel = list.Data(0).FChannel, highChannel = lowChannel;
+  int lowDay = list.Data(0).FDay, highDay = lowDay;
+  for (std::size_t i = 0; i < n; ++i) {
+    const TData& d = list.Data(i);
+    if (i > 0 && list.Data(i - 1).FBegin > d.FBegin) return false;
+    lowChannel = std::min(lowChannel, d.FChannel);
+    highChannel = std::max(highChannel, d.FChannel);
+    lowDay = std::min(lowDay, d.FDay);
+    highDay = std::max(highDay, d.FDay);
+  }
+  const std::int64_t channels = static_cast<std::int64_t>(highChannel) - lowChannel + 1;
+  const std::int64_t days = static_cast<std::int64_t>(highDay) - lowDay + 1;
+  if (channels * days > static_cast<std::int64_t>(n) * 4 + 64) return false;
+  struct TGroup {
+    bool any = false;
+    int begin = 0;  // the earliest start met so far (walking back) in the group
+    int end = 0;    // the end of the programmes that start at it
+  };
+  std::vector<TGroup> groups(static_cast<std::size_t>(channels * days));
+  for (std::size_t i = n; i-- > 0;) {
+    const TData& d = list.Data(i);
+    TGroup& g = groups[static_cast<std::size_t>((static_cast<std::int64_t>(d.FChannel) - lowChannel) * days +
+                                                (static_cast<std::int64_t>(d.FDay) - lowDay))];
+    if (!g.any) {
+      g = {true, d.FBegin, newDay};
+    } else if (d.FBegin != g.begin) {
+      g.end = g.begin;
+      g.begin = d.FBegin;
+    }
+    next[i] = g.end;
+  }
+  return true;
+}
+
+}  // namespace
+
 TNextBegins::TNextBegins(const TDayList& list, TNextMode mode, int newDay)
     : next_(list.Count(), newDay), newDay_(newDay) {
   const std::size_t n = list.Count();
   if (n == 0) return;
   if (mode == TNextMode::NextInList) {
     for (std::size_t i = 0; i + 1 < n; ++i) next_[i] = list.Data(i + 1).FBegin;
-  } else {
+  } else if (!OneRunPerGroup(list, newDay, next_)) {
     // Group the programmes by channel (and by day, for lists that hold several days) with
     // their starts in order. The starts form a set: a programme's end is the first start
     // of its group later than its own, so programmes starting together share that end.
