@@ -233,7 +233,33 @@ struct TChannelDay {
   std::vector<TProgrammeSource> sources;
   std::uint32_t week = 0;                       // the week in memory it belongs to
   std::vector<std::uint32_t> titles;            // each programme's title number there
+  int channel = 0;
+  // Each programme's next later start among the day's programmes (kNoLaterStart: none),
+  // found once, so the ends of a list of whole days cost no search.
+  std::vector<int> later;
 };
+
+namespace {
+
+constexpr int kNoLaterStart = std::numeric_limits<int>::min();
+
+void FindLaterStarts(TChannelDay& day) {
+  const std::size_t n = day.programmes.size();
+  std::vector<std::uint32_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return day.programmes[a].FBegin < day.programmes[b].FBegin;
+  });
+  day.later.assign(n, kNoLaterStart);
+  int end = kNoLaterStart;
+  for (std::size_t k = n; k-- > 0;) {
+    const int begin = day.programmes[order[k]].FBegin;
+    if (k + 1 < n && day.programmes[order[k + 1]].FBegin != begin) end = day.programmes[order[k + 1]].FBegin;
+    day.later[order[k]] = end;
+  }
+}
+
+}  // namespace
 
 namespace {
 // Every week held, by any store, gets a number of its own.
@@ -277,9 +303,12 @@ class TWeekCache {
         built.path = std::move(path);
         built.made = false;
       }
+      // The records stay where they are in the map for as long as the week is held.
+      built.file = built.path.empty() ? nullptr : &files_.try_emplace(built.path).first->second;
       built.names = namesGeneration_;
     }
-    const TFile* file = built.path.empty() ? nullptr : &Checked(built.path);
+    const TFile* file = built.file;
+    if (built.file) Check(*built.file, built.path);
     const std::uint64_t version = file ? file->version : 0;
     if (built.made && built.version == version) return built.day;
     built.day = file && file->read.state == TListingState::Read
@@ -372,7 +401,7 @@ class TWeekCache {
   // A listing file as last read, and when it was last compared with the disk.
   struct TFile {
     TReadListing read;
-    std::uint64_t version = 0;  // a new one for every other content read
+    std::uint64_t version = 0;  // a new one for every other content read; 0 before the first
     std::uint64_t checked = 0;  // the read (pass) of the last comparison
     bool unsettled = false;     // a write may have followed unseen: compare the bytes
   };
@@ -384,6 +413,7 @@ class TWeekCache {
     int lengthTitle = 0;
     std::uint64_t names = 0;  // the listing of the folder the path was found in
     std::string path;         // the file found for the name; empty when none
+    TFile* file = nullptr;    // its record
     bool made = false;
     std::uint64_t version = 0;  // of the file the day was made from
     std::shared_ptr<TChannelDay> day;
@@ -445,27 +475,22 @@ class TWeekCache {
   // The file as the disk has it now, compared once per read: a file whose stamp changed,
   // or whose last write may have been followed by another unseen, is read again, and only
   // other bytes than before make a new version.
-  const TFile& Checked(const std::string& path) {
-    auto [it, added] = files_.try_emplace(path);
-    TFile& file = it->second;
-    if (!added) {
-      if (file.checked == pass_) return file;
-      file.checked = pass_;
-      if (!file.unsettled && StampOf(path) == file.read.stamp) return file;
-    }
+  void Check(TFile& file, const std::string& path) {
+    if (file.checked == pass_) return;
     file.checked = pass_;
+    const bool first = file.version == 0;
+    if (!first && !file.unsettled && StampOf(path) == file.read.stamp) return;
     const std::int64_t seenAt = FileClockNow();
     TReadListing again = ReadListingFile(path);
-    const bool same = !added && again.state == file.read.state &&
+    const bool same = !first && again.state == file.read.state &&
                       (again.state != TListingState::Read || again.file->Bytes() == file.read.file->Bytes());
     file.unsettled = StampUnsettled(again.stamp, seenAt);
     if (same) {
       file.read.stamp = again.stamp;
-      return file;
+      return;
     }
     file.read = std::move(again);
     file.version = ++versions_;
-    return file;
   }
 
   std::shared_ptr<TChannelDay> Make(const std::string& path, const std::shared_ptr<const TListingFile>& listing,
@@ -488,6 +513,8 @@ class TWeekCache {
         day->titles.push_back(TitleNumber(day->programmes.back().FTitle));
       });
     }
+    day->channel = channel;
+    FindLaterStarts(*day);
     return day;
   }
 };
@@ -539,16 +566,38 @@ void TDayList::AddDay(const std::shared_ptr<TChannelDay>& day) {
   held_.push_back(day);
   // Room grows by doubling: a reserve of the exact size per day would copy the whole list
   // again for every channel of the all-channels view.
-  if (entries_.capacity() < entries_.size() + day->programmes.size())
-    entries_.reserve(std::max(entries_.size() + day->programmes.size(), entries_.capacity() * 2));
-  for (std::size_t i = 0; i < day->programmes.size(); ++i) {
-    TDayEntry entry;
-    entry.minute = day->programmes[i].FBegin;
-    entry.data = &day->programmes[i];
-    entry.source = day.get();
-    entry.item = static_cast<std::uint32_t>(i);
-    entries_.push_back(entry);
+  const std::size_t count = day->programmes.size();
+  const std::size_t at = entries_.size();
+  if (entries_.capacity() < at + count) entries_.reserve(std::max(at + count, entries_.capacity() * 2));
+  entries_.resize(at + count);
+  TDayEntry* out = entries_.data() + at;
+  TData* programmes = day->programmes.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    out[i].minute = programmes[i].FBegin;
+    out[i].data = &programmes[i];
+    out[i].source = day.get();
+    out[i].item = static_cast<std::uint32_t>(i);
   }
+}
+
+bool TDayList::LaterStartsOfDays(std::vector<int>& next, int none) const {
+  if (!owned_.empty() || held_.empty()) return false;
+  // Whole days of the week in memory, each of a channel of its own: a programme's group of
+  // channel and day is its day.
+  int highest = 0;
+  for (const auto& day : held_) highest = std::max(highest, day->channel);
+  if (highest < 0 || highest > 1 << 20) return false;
+  std::vector<bool> seen(static_cast<std::size_t>(highest) + 1);
+  for (const auto& day : held_) {
+    if (day->channel < 0 || seen[static_cast<std::size_t>(day->channel)]) return false;
+    seen[static_cast<std::size_t>(day->channel)] = true;
+  }
+  next.resize(entries_.size());
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const int later = entries_[i].source->later[entries_[i].item];
+    next[i] = later == kNoLaterStart ? none : later;
+  }
+  return true;
 }
 
 void TDayList::AddDays(const std::vector<std::shared_ptr<TChannelDay>>& days) {

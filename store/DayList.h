@@ -70,6 +70,10 @@ class TDayList {
   // of one week have equal numbers, and `week` tells the weeks (and their re-reads) apart.
   // False for a programme that was not read from a listing file.
   bool TitleId(std::size_t i, std::uint32_t& week, std::uint32_t& id) const;
+  // For a list of whole days of the week in memory, no two of one channel: each programme's
+  // next later start among its own day's programmes (`none` when there is none), found
+  // when the day was read. False, next untouched, for any other list.
+  bool LaterStartsOfDays(std::vector<int>& next, int none) const;
 
   std::vector<TDayEntry>::const_iterator begin() const { return entries_.begin(); }
   std::vector<TDayEntry>::const_iterator end() const { return entries_.end(); }

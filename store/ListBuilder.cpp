@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
@@ -47,35 +48,26 @@ int ProgrammeNow(int newDay) {
 
 namespace {
 
-// The ends of a list sorted by start whose channels and days are few: walked from the end,
-// each group's (channel and day) next later start is at hand in one pass. False, with next
-// untouched, for any other list.
+// The ends of a list sorted by start whose channels and days are small numbers (as a day
+// list's are): walked from the end, each group's (channel and day) next later start is at
+// hand, in one pass. False, with next left unfinished, for any other list.
 bool OneRunPerGroup(const TDayList& list, int newDay, std::vector<int>& next) {
-  const std::size_t n = list.Count();
-  int lowChannel = list.Data(0).FChannel, highChannel = lowChannel;
-  int lowDay = list.Data(0).FDay, highDay = lowDay;
-  for (std::size_t i = 0; i < n; ++i) {
-    const TData& d = list.Data(i);
-    if (i > 0 && list.Data(i - 1).FBegin > d.FBegin) return false;
-    lowChannel = std::min(lowChannel, d.FChannel);
-    highChannel = std::max(highChannel, d.FChannel);
-    lowDay = std::min(lowDay, d.FDay);
-    highDay = std::max(highDay, d.FDay);
-  }
-  const std::int64_t channels = static_cast<std::int64_t>(highChannel) - lowChannel + 1;
-  const std::int64_t days = static_cast<std::int64_t>(highDay) - lowDay + 1;
-  if (channels * days > static_cast<std::int64_t>(n) * 4 + 64) return false;
+  constexpr int kDays = 8;  // days -1..6
   struct TGroup {
-    bool any = false;
+    bool met = false;
     int begin = 0;  // the earliest start met so far (walking back) in the group
     int end = 0;    // the end of the programmes that start at it
   };
-  std::vector<TGroup> groups(static_cast<std::size_t>(channels * days));
-  for (std::size_t i = n; i-- > 0;) {
+  std::vector<TGroup> groups;
+  int later = std::numeric_limits<int>::max();
+  for (std::size_t i = list.Count(); i-- > 0;) {
     const TData& d = list.Data(i);
-    TGroup& g = groups[static_cast<std::size_t>((static_cast<std::int64_t>(d.FChannel) - lowChannel) * days +
-                                                (static_cast<std::int64_t>(d.FDay) - lowDay))];
-    if (!g.any) {
+    if (d.FBegin > later || d.FChannel < 0 || d.FChannel > 1 << 20 || d.FDay < -1 || d.FDay > 6) return false;
+    later = d.FBegin;
+    const std::size_t slot = static_cast<std::size_t>(d.FChannel) * kDays + static_cast<std::size_t>(d.FDay + 1);
+    if (slot >= groups.size()) groups.resize(std::max(slot + 1, groups.size() * 2));
+    TGroup& g = groups[slot];
+    if (!g.met) {
       g = {true, d.FBegin, newDay};
     } else if (d.FBegin != g.begin) {
       g.end = g.begin;
@@ -94,7 +86,7 @@ TNextBegins::TNextBegins(const TDayList& list, TNextMode mode, int newDay)
   if (n == 0) return;
   if (mode == TNextMode::NextInList) {
     for (std::size_t i = 0; i + 1 < n; ++i) next_[i] = list.Data(i + 1).FBegin;
-  } else if (!OneRunPerGroup(list, newDay, next_)) {
+  } else if (!list.LaterStartsOfDays(next_, newDay) && !OneRunPerGroup(list, newDay, next_)) {
     // Group the programmes by channel (and by day, for lists that hold several days) with
     // their starts in order. The starts form a set: a programme's end is the first start
     // of its group later than its own, so programmes starting together share that end.
