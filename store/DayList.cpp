@@ -343,7 +343,24 @@ class TWeekCache {
     files_.clear();
     built_.clear();
     titles_.clear();
+    assembled_ = {};
     week_ = NextWeekNumber();
+  }
+
+  // The sorted list of a view's day as last assembled: a view whose days are the very same
+  // again takes it as it is, without adding and sorting.
+  const std::vector<TDayEntry>* Assembled(int channel, TDateTime date,
+                                          const std::vector<std::shared_ptr<TChannelDay>>& days) const {
+    const TAssembled& a = assembled_[static_cast<std::size_t>(DayOfWeekMon(date))];
+    return a.channel == channel && a.date == date && a.days == days ? &a.entries : nullptr;
+  }
+  void KeepAssembled(int channel, TDateTime date, std::vector<std::shared_ptr<TChannelDay>> days,
+                     const std::vector<TDayEntry>& entries) {
+    TAssembled& a = assembled_[static_cast<std::size_t>(DayOfWeekMon(date))];
+    a.channel = channel;
+    a.date = date;
+    a.days = std::move(days);
+    a.entries = entries;
   }
 
   std::uint32_t TitleNumber(const std::string& title) {
@@ -419,7 +436,15 @@ class TWeekCache {
     std::shared_ptr<TChannelDay> day;
   };
 
+  struct TAssembled {
+    int channel = -1;
+    TDateTime date = 0;
+    std::vector<std::shared_ptr<TChannelDay>> days;
+    std::vector<TDayEntry> entries;
+  };
+
   std::uint32_t week_ = NextWeekNumber();
+  std::array<TAssembled, 7> assembled_;  // by weekday
   std::optional<std::string> fixedDir_;
   std::unordered_map<std::string, std::uint32_t> titles_;  // the week's distinct titles
   std::string folder_;  // the week folder held, as a program path
@@ -713,9 +738,7 @@ void TDayStore::ReadData(int channel, TDateTime date) {
   cache_->BeginRead();
   std::vector<std::shared_ptr<TChannelDay>> days;
   ViewDays(channel, date, days);
-  DisposeData(FDayList);
-  FDayList.AddDays(days);
-  FDayList.Sort();
+  FillDayList(channel, date, std::move(days));
 }
 
 bool TDayStore::Refresh(int channel, TDateTime date) {
@@ -723,10 +746,20 @@ bool TDayStore::Refresh(int channel, TDateTime date) {
   std::vector<std::shared_ptr<TChannelDay>> days;
   ViewDays(channel, date, days);
   if (FDayList.owned_.empty() && FDayList.held_ == days) return false;
+  FillDayList(channel, date, std::move(days));
+  return true;
+}
+
+void TDayStore::FillDayList(int channel, TDateTime date, std::vector<std::shared_ptr<TChannelDay>> days) {
   DisposeData(FDayList);
+  if (const std::vector<TDayEntry>* kept = cache_->Assembled(channel, date, days)) {
+    FDayList.entries_ = *kept;
+    FDayList.held_ = std::move(days);
+    return;
+  }
   FDayList.AddDays(days);
   FDayList.Sort();
-  return true;
+  cache_->KeepAssembled(channel, date, std::move(days), FDayList.entries_);
 }
 
 void TDayStore::AddData(std::string_view key, std::string_view value, int channel, TDayList& list, int day) const {

@@ -171,6 +171,8 @@ class TDayStore {
   // The days with programmes that the view of the channel (0: all channels) shows, in
   // channel order, each compared with the disk.
   void ViewDays(int channel, TDateTime date, std::vector<std::shared_ptr<TChannelDay>>& days) const;
+  // FDayList made of those days, sorted.
+  void FillDayList(int channel, TDateTime date, std::vector<std::shared_ptr<TChannelDay>> days);
 };
 
 // The index of the first channel-box entry (entry 0 included) whose name equals name
