@@ -88,6 +88,8 @@ void TMainWin::ViewData(bool dropSelection) {
 }
 
 bool TMainWin::FollowDisk(int dataIndex, bool dropSelection) {
+  // The first list is read once the window has painted; nothing is read before.
+  if (FFirstListPending) return false;
   // The programme is found again in the day read anew by what the user sees of it.
   struct {
     int channel = 0;
