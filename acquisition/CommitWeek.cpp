@@ -15,8 +15,11 @@ bool CheckDataCRC(const std::string& TempDir, const std::string& DirOfData, cons
                   TDateTime Today, bool& IsCurrent) {
   IsCurrent = false;
   const TDateTime today = plat::DatePart(Today);
+  if (Weeks.empty()) return false;
+  // The received files are read once, whatever number of weeks they are compared with.
+  const std::vector<TReceivedFile> received = ReceivedFiles(TempDir);
   for (const TWeekDays& week : Weeks) {
-    if (!CheckDirCRC(WeekFolderOf(DirOfData, week[0]), TempDir)) continue;
+    if (!CheckDirCRC(WeekFolderOf(DirOfData, week[0]), received)) continue;
     IsCurrent = week[static_cast<std::size_t>(DayOfWeekMon(today))] == today;
     return true;
   }

@@ -15,8 +15,9 @@ using TWeekDays = std::array<TDateTime, 7>;  // Monday .. Sunday
 // "<DirOfData>DD.MM.YYYY\" of the Monday.
 std::string WeekFolderOf(const std::string& DirOfData, TDateTime Monday);
 
-// True when the files of TempDir equal those of a stored week, tried in the order of Weeks;
-// IsCurrent then tells whether that week holds Today.
+// True when the files of TempDir equal those of a stored week as it was received, tried in
+// the order of Weeks: every received file is named in that week's dir.crc and equal in its
+// whole content (CheckDirCRC). IsCurrent then tells whether that week holds Today.
 bool CheckDataCRC(const std::string& TempDir, const std::string& DirOfData, const std::vector<TWeekDays>& Weeks,
                   TDateTime Today, bool& IsCurrent);
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -61,6 +62,7 @@ constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
 
 constexpr const char* kCrcFile = "dir.crc";
 constexpr const char* kCrcSection = "FILES";
+constexpr const char* kCrcContentSection = "CONTENT";
 
 }  // namespace
 
@@ -238,6 +240,19 @@ std::string CRCText(std::uint32_t Crc) {
   return buf;
 }
 
+bool FileSums(const std::string& FileName, TFileSums& Sums) {
+  if (FileName.empty()) return false;
+  const std::optional<std::string> bytes = plat::ReadWholeFile(plat::ToFsPath(FileName));
+  if (!bytes) return false;
+  const std::size_t head = std::min(bytes->size(), kFileCRCBytes);
+  Sums.Size = bytes->size();
+  Sums.Head = UpdateCRC32(kFileCRCSeed, bytes->data(), head);
+  Sums.Whole = UpdateCRC32(Sums.Head, bytes->data() + head, bytes->size() - head);
+  return true;
+}
+
+std::string ContentCRCText(const TFileSums& Sums) { return std::to_string(Sums.Size) + "," + CRCText(Sums.Whole); }
+
 void WriteDirCRC(const std::string& Folder, bool Enabled) {
   std::string folder = Folder;
   AddPathDelimiter(folder, 1);
@@ -251,24 +266,56 @@ void WriteDirCRC(const std::string& Folder, bool Enabled) {
   // Linux has no hidden attribute; the name stays dir.crc, the name the week folders share
   // with their Windows copies.
   plat::TIniFile ini(crcFile);
-  for (const std::string& name : files) ini.WriteString(kCrcSection, name, CRCText(FileCRC(folder + name)));
+  std::vector<std::pair<std::string, std::string>> contents;
+  for (const std::string& name : files) {
+    TFileSums sums;
+    const bool summed = FileSums(folder + name, sums);
+    ini.WriteString(kCrcSection, name, CRCText(summed ? sums.Head : FileCRC(folder + name)));
+    if (summed) contents.emplace_back(name, ContentCRCText(sums));
+  }
+  for (const auto& [name, text] : contents) ini.WriteString(kCrcContentSection, name, text);
   ini.UpdateFile();
 }
 
-bool CheckDirCRC(const std::string& CrcFolder, const std::string& FilesFolder) {
-  std::string crcFolder = CrcFolder;
-  std::string filesFolder = FilesFolder;
-  AddPathDelimiter(crcFolder, 1);
-  AddPathDelimiter(filesFolder, 1);
-  const std::string crcFile = crcFolder + kCrcFile;
-  if (!plat::FileExists(crcFile)) return false;
-  const plat::TIniFile ini(crcFile);
-  bool anyFile = false;
-  for (const std::string& name : ini.ReadSection(kCrcSection)) {
-    const std::string file = filesFolder + name;
-    if (!plat::FileExists(file)) continue;
-    anyFile = true;
-    if (CRCText(FileCRC(file)) != ini.ReadString(kCrcSection, name, "")) return false;
+std::vector<TReceivedFile> ReceivedFiles(const std::string& FilesFolder) {
+  std::string folder = FilesFolder;
+  AddPathDelimiter(folder, 1);
+  std::vector<std::string> names;
+  ListFolder(folder, lfFiles, names);
+  std::vector<TReceivedFile> received;
+  for (const std::string& name : names) {
+    if (AsciiUpper(name) == AsciiUpper(kCrcFile)) continue;
+    TReceivedFile file;
+    file.Name = name;
+    file.Summed = FileSums(folder + name, file.Sums);
+    received.push_back(std::move(file));
   }
-  return anyFile;
+  return received;
+}
+
+bool CheckDirCRC(const std::string& CrcFolder, const std::vector<TReceivedFile>& Received) {
+  std::string crcFolder = CrcFolder;
+  AddPathDelimiter(crcFolder, 1);
+  const std::string crcFile = crcFolder + kCrcFile;
+  if (Received.empty() || !plat::FileExists(crcFile)) return false;
+  const plat::TIniFile ini(crcFile);
+  const bool whole = ini.SectionExists(kCrcContentSection);
+  for (const TReceivedFile& file : Received) {
+    if (!file.Summed) return false;
+    if (whole) {
+      if (!ini.ValueExists(kCrcContentSection, file.Name) ||
+          ini.ReadString(kCrcContentSection, file.Name, "") != ContentCRCText(file.Sums))
+        return false;
+    } else {
+      // A checksum of the first 2048 bytes says nothing of the rest of a longer file.
+      if (file.Sums.Size > kFileCRCBytes || !ini.ValueExists(kCrcSection, file.Name) ||
+          ini.ReadString(kCrcSection, file.Name, "") != CRCText(file.Sums.Head))
+        return false;
+    }
+  }
+  return true;
+}
+
+bool CheckDirCRC(const std::string& CrcFolder, const std::string& FilesFolder) {
+  return CheckDirCRC(CrcFolder, ReceivedFiles(FilesFolder));
 }

@@ -63,9 +63,38 @@ std::uint32_t FileCRC(const std::string& FileName);
 // The checksum as dir.crc stores it: upper-case hexadecimal, at least four digits.
 std::string CRCText(std::uint32_t Crc);
 
-// Rewrites (Enabled) or removes dir.crc of the folder: section FILES, one "name=checksum"
-// line per file in listing order; none when the folder holds no file.
+// A whole file's size and checksum (the table update from the seed over every byte) with,
+// on the way, FileCRC's checksum of its first 2048 bytes.
+struct TFileSums {
+  std::uint64_t Size = 0;
+  std::uint32_t Head = 0;
+  std::uint32_t Whole = 0;
+};
+// False when the file cannot be read whole (missing, no regular file, beyond the data file
+// cap).
+bool FileSums(const std::string& FileName, TFileSums& Sums);
+// "size,CHECKSUM" (decimal size, the whole checksum as CRCText writes it).
+std::string ContentCRCText(const TFileSums& Sums);
+
+// dir.crc: section FILES holds each file's checksum of its first 2048 bytes, as every
+// version of the program has written it and older ones still read it; section CONTENT holds
+// each file's size and whole checksum. A dir.crc without CONTENT comes from an older version.
+//
+// Rewrites (Enabled) or removes dir.crc of the folder: one line per file in listing order in
+// each section (CONTENT leaves out a file that cannot be read whole); none when the folder
+// holds no file.
 void WriteDirCRC(const std::string& Folder, bool Enabled);
-// True when CrcFolder's dir.crc names at least one file that exists in FilesFolder and every
-// such file has the stored checksum.
+
+// The files of a received week folder (dir.crc left out) with their sums, read once however
+// many stored weeks they are compared with.
+struct TReceivedFile {
+  std::string Name;
+  bool Summed = false;  // the file could be read whole
+  TFileSums Sums;
+};
+std::vector<TReceivedFile> ReceivedFiles(const std::string& FilesFolder);
+// True when CrcFolder's dir.crc vouches for every received file (at least one): each is named
+// in it and equal in its whole content. A dir.crc of an older version (no CONTENT) vouches
+// only for files of at most 2048 bytes, which its checksums cover whole.
+bool CheckDirCRC(const std::string& CrcFolder, const std::vector<TReceivedFile>& Received);
 bool CheckDirCRC(const std::string& CrcFolder, const std::string& FilesFolder);

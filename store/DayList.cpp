@@ -134,6 +134,16 @@ void SplitStoredValue(std::string_view value, TValueParts& parts) {
   }
 }
 
+// A stored value as read with its favourite mark taken out: what tells one programme's
+// entry from another's.
+std::string Unmarked(std::string_view value) {
+  TValueParts parts;
+  SplitStoredValue(value, parts);
+  std::string out(value);
+  if (parts.favorite != -1 && parts.markAt + 3 <= out.size()) out.erase(parts.markAt, 3);
+  return out;
+}
+
 // Hands each time item of a stored key to emit(beginText, endText, begin, end) until one
 // does not read as a time; the key is cut as SplitAt cuts it ("\," and "\-" escaped).
 template <class Emit>
@@ -223,7 +233,33 @@ struct TChannelDay {
   std::vector<TProgrammeSource> sources;
   std::uint32_t week = 0;                       // the week in memory it belongs to
   std::vector<std::uint32_t> titles;            // each programme's title number there
+  int channel = 0;
+  // Each programme's next later start among the day's programmes (kNoLaterStart: none),
+  // found once, so the ends of a list of whole days cost no search.
+  std::vector<int> later;
 };
+
+namespace {
+
+constexpr int kNoLaterStart = std::numeric_limits<int>::min();
+
+void FindLaterStarts(TChannelDay& day) {
+  const std::size_t n = day.programmes.size();
+  std::vector<std::uint32_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return day.programmes[a].FBegin < day.programmes[b].FBegin;
+  });
+  day.later.assign(n, kNoLaterStart);
+  int end = kNoLaterStart;
+  for (std::size_t k = n; k-- > 0;) {
+    const int begin = day.programmes[order[k]].FBegin;
+    if (k + 1 < n && day.programmes[order[k + 1]].FBegin != begin) end = day.programmes[order[k + 1]].FBegin;
+    day.later[order[k]] = end;
+  }
+}
+
+}  // namespace
 
 namespace {
 // Every week held, by any store, gets a number of its own.
@@ -235,34 +271,60 @@ std::uint32_t NextWeekNumber() {
 
 class TWeekCache {
  public:
-  // The programmes of a channel's day, made once for as long as the channel's file, time
-  // shift and the settings the reading follows stay the same; null when the channel has
-  // no readable file.
+  // A read begins: the week folder's names and each listing file it takes are compared with
+  // the disk once in it, however many days of a file the read takes. Nothing that the
+  // comparison finds unchanged is read again.
+  void BeginRead() { ++pass_; }
+
+  // The programmes of a channel's day, made once for as long as the channel's file (as the
+  // disk has it), time shift and the settings the reading follows stay the same; null when
+  // the channel has no readable file.
   std::shared_ptr<TChannelDay> Day(const TChannelList& channels, int channel, TDateTime date) {
     const std::string& fileName = channels[static_cast<std::size_t>(channel)].channel.FFileName;
     Use(date);
+    CheckNames();
     if (built_.size() <= static_cast<std::size_t>(channel)) built_.resize(static_cast<std::size_t>(channel) + 1);
     TBuilt& built = built_[static_cast<std::size_t>(channel)][static_cast<std::size_t>(DayOfWeekMon(date))];
     const std::int64_t shift = ShiftOf(channels, channel);
     const TNoteInfo& note = Ini.NoteInfo;
-    if (built.valid && built.fileName == fileName && built.shift == shift && built.newDay == Ini.NewDay &&
-        built.breakTitle == note.BreakTitle && built.lengthTitle == note.LengthTitle)
-      return built.day;
-    built.valid = true;
-    built.fileName = fileName;
-    built.shift = shift;
-    built.newDay = Ini.NewDay;
-    built.breakTitle = note.BreakTitle;
-    built.lengthTitle = note.LengthTitle;
-    built.day = Make(fileName, channel, date, shift);
+    if (!(built.fileName == fileName && built.shift == shift && built.newDay == Ini.NewDay &&
+          built.breakTitle == note.BreakTitle && built.lengthTitle == note.LengthTitle)) {
+      built = TBuilt{};
+      built.fileName = fileName;
+      built.shift = shift;
+      built.newDay = Ini.NewDay;
+      built.breakTitle = note.BreakTitle;
+      built.lengthTitle = note.LengthTitle;
+    }
+    if (built.names != namesGeneration_) {
+      const std::optional<fs::path> found = names_.Find(fileName);
+      std::string path = found ? found->native() : std::string();
+      if (!built.made || path != built.path) {
+        built.path = std::move(path);
+        built.made = false;
+      }
+      // The records stay where they are in the map for as long as the week is held.
+      built.file = built.path.empty() ? nullptr : &files_.try_emplace(built.path).first->second;
+      built.names = namesGeneration_;
+    }
+    const TFile* file = built.file;
+    if (built.file) Check(*built.file, built.path);
+    const std::uint64_t version = file ? file->version : 0;
+    if (built.made && built.version == version) return built.day;
+    built.day = file && file->read.state == TListingState::Read
+                    ? Make(built.path, file->read.file, channel, date, shift)
+                    : nullptr;
+    built.version = version;
+    built.made = true;
     return built.day;
   }
 
-  // Where the week's file of that name is, found in the folder's listing.
-  fs::path Target(TDateTime date, std::string_view fileName) const {
+  // Where the week's file of that name is, found in the folder's listing as it is now.
+  fs::path Target(TDateTime date, std::string_view fileName) {
     const std::string folder = FolderOf(date);
-    if (folder == folder_) return names_.Target(fileName);
-    return TWeekFolder(folder).Target(fileName);
+    if (folder != folder_) return TWeekFolder(folder).Target(fileName);
+    CheckNames();
+    return names_.Target(fileName);
   }
 
   // The data package read from: a fixed one, else the setting as it is now.
@@ -274,31 +336,62 @@ class TWeekCache {
 
   void Drop() {
     folder_.clear();
+    usedDate_.reset();
     names_ = TWeekFolder();
+    namesStamp_ = {};
+    ++namesGeneration_;
     files_.clear();
     built_.clear();
     titles_.clear();
+    assembled_ = {};
     week_ = NextWeekNumber();
+  }
+
+  // The sorted list of a view's day as last assembled: a view whose days are the very same
+  // again takes it as it is, without adding and sorting.
+  const std::vector<TDayEntry>* Assembled(int channel, TDateTime date,
+                                          const std::vector<std::shared_ptr<TChannelDay>>& days) const {
+    const TAssembled& a = assembled_[static_cast<std::size_t>(DayOfWeekMon(date))];
+    return a.channel == channel && a.date == date && a.days == days ? &a.entries : nullptr;
+  }
+  void KeepAssembled(int channel, TDateTime date, std::vector<std::shared_ptr<TChannelDay>> days,
+                     const std::vector<TDayEntry>& entries) {
+    TAssembled& a = assembled_[static_cast<std::size_t>(DayOfWeekMon(date))];
+    a.channel = channel;
+    a.date = date;
+    a.days = std::move(days);
+    a.entries = entries;
   }
 
   std::uint32_t TitleNumber(const std::string& title) {
     return titles_.try_emplace(title, static_cast<std::uint32_t>(titles_.size())).first->second;
   }
 
-  // The file was rewritten: days read from it follow the new bytes. With changed entries
-  // only, every programme stays where it is and the entries listed take the new values;
-  // when entries were added the days are made again at their next use.
-  void Written(const fs::path& file, const std::shared_ptr<const TListingFile>& listing, std::string_view section,
+  // The store rewrote the file, starting from `base`, the bytes it found there. When those
+  // are the bytes the days of the file were made from, the days follow the new bytes in
+  // place: with changed entries only, every programme stays where it is and the entries
+  // listed take their new values. Otherwise (entries were added, or the disk held other
+  // bytes than the week in memory) the days are made again at their next use.
+  void Written(const fs::path& file, const std::shared_ptr<const TListingFile>& listing,
+               const std::shared_ptr<const TListingFile>& base, std::string_view section,
                const std::vector<std::uint32_t>& changed, bool added) {
     const auto it = files_.find(file.native());
-    if (it != files_.end()) it->second = TReadListing{TListingState::Read, listing};
+    if (it == files_.end()) return;
+    TFile& record = it->second;
+    const bool followed = !added && record.read.state == TListingState::Read && record.read.file->Bytes() == base->Bytes();
+    record.read.state = TListingState::Read;
+    record.read.file = listing;
+    // Whatever wrote after this store did is caught by the next comparison: the stamp is
+    // unsettled, so the bytes are compared once more.
+    record.read.stamp = StampOf(file);
+    record.unsettled = true;
+    if (!followed) {
+      record.version = ++versions_;
+      return;
+    }
     for (auto& days : built_) {
       for (TBuilt& built : days) {
-        if (!built.valid || !built.day || built.day->file != file) continue;
-        if (added) {
-          built.valid = false;
-          continue;
-        }
+        if (!built.made || !built.day || built.path != file.native() || built.version != record.version) continue;
         TChannelDay& day = *built.day;
         day.listing = listing;
         if (day.section != section || changed.empty()) continue;
@@ -322,47 +415,115 @@ class TWeekCache {
   }
 
  private:
+  // A listing file as last read, and when it was last compared with the disk.
+  struct TFile {
+    TReadListing read;
+    std::uint64_t version = 0;  // a new one for every other content read; 0 before the first
+    std::uint64_t checked = 0;  // the read (pass) of the last comparison
+    bool unsettled = false;     // a write may have followed unseen: compare the bytes
+  };
   struct TBuilt {
-    bool valid = false;
     std::string fileName;
     std::int64_t shift = 0;
     int newDay = 0;
     bool breakTitle = false;
     int lengthTitle = 0;
+    std::uint64_t names = 0;  // the listing of the folder the path was found in
+    std::string path;         // the file found for the name; empty when none
+    TFile* file = nullptr;    // its record
+    bool made = false;
+    std::uint64_t version = 0;  // of the file the day was made from
     std::shared_ptr<TChannelDay> day;
   };
 
+  struct TAssembled {
+    int channel = -1;
+    TDateTime date = 0;
+    std::vector<std::shared_ptr<TChannelDay>> days;
+    std::vector<TDayEntry> entries;
+  };
+
   std::uint32_t week_ = NextWeekNumber();
+  std::array<TAssembled, 7> assembled_;  // by weekday
   std::optional<std::string> fixedDir_;
   std::unordered_map<std::string, std::uint32_t> titles_;  // the week's distinct titles
   std::string folder_;  // the week folder held, as a program path
+  std::optional<TDateTime> usedDate_;
+  std::string usedDir_;
   TWeekFolder names_;
-  std::unordered_map<std::string, TReadListing> files_;  // by file-system path
-  std::vector<std::array<TBuilt, 7>> built_;             // by channel index, then day
+  fs::path namesPath_;
+  TFileStamp namesStamp_;
+  std::int64_t namesSeenAt_ = 0;
+  std::uint64_t namesGeneration_ = 1;
+  std::uint64_t namesChecked_ = 0;
+  std::uint64_t pass_ = 1;
+  std::uint64_t versions_ = 0;
+  std::unordered_map<std::string, TFile> files_;       // by file-system path
+  std::vector<std::array<TBuilt, 7>> built_;           // by channel index, then day
+
+  std::string FolderOf(TDateTime date) const { return DataFolder() + FormatDateKind(1, WeekBegin(date)) + "\\"; }
 
   // Holds the week of date from now on; another week, or another data package, lets the
   // one held go.
-  std::string FolderOf(TDateTime date) const { return DataFolder() + FormatDateKind(1, WeekBegin(date)) + "\\"; }
-
   void Use(TDateTime date) {
+    if (usedDate_ && *usedDate_ == date && usedDir_ == DataFolder()) return;
     std::string folder = FolderOf(date);
-    if (folder == folder_) return;
-    Drop();
-    names_ = TWeekFolder(folder);
-    folder_ = std::move(folder);
+    if (folder != folder_) {
+      Drop();
+      folder_ = std::move(folder);
+      namesPath_ = plat::ToFsPath(folder_);
+      List();
+    }
+    usedDate_ = date;
+    usedDir_ = DataFolder();
   }
 
-  std::shared_ptr<TChannelDay> Make(const std::string& fileName, int channel, TDateTime date, std::int64_t shift) {
-    const std::optional<fs::path> file = names_.Find(fileName);
-    if (!file) return nullptr;
-    auto [it, added] = files_.try_emplace(file->native());
-    if (added) it->second = ReadListingFile(*file);
-    if (it->second.state != TListingState::Read) return nullptr;
+  void List() {
+    // The stamp first: a name added while the folder is listed shows at the next look.
+    namesStamp_ = StampOf(namesPath_.empty() ? fs::path(".") : namesPath_);
+    namesSeenAt_ = FileClockNow();
+    names_ = TWeekFolder(folder_);
+    namesChecked_ = pass_;
+    ++namesGeneration_;
+  }
 
+  // A file added, removed or renamed in the week folder since it was listed has it listed
+  // again.
+  void CheckNames() {
+    if (namesChecked_ == pass_) return;
+    namesChecked_ = pass_;
+    const TFileStamp now = StampOf(namesPath_.empty() ? fs::path(".") : namesPath_);
+    if (now == namesStamp_ && !StampUnsettled(namesStamp_, namesSeenAt_)) return;
+    List();
+  }
+
+  // The file as the disk has it now, compared once per read: a file whose stamp changed,
+  // or whose last write may have been followed by another unseen, is read again, and only
+  // other bytes than before make a new version.
+  void Check(TFile& file, const std::string& path) {
+    if (file.checked == pass_) return;
+    file.checked = pass_;
+    const bool first = file.version == 0;
+    if (!first && !file.unsettled && StampOf(path) == file.read.stamp) return;
+    const std::int64_t seenAt = FileClockNow();
+    TReadListing again = ReadListingFile(path);
+    const bool same = !first && again.state == file.read.state &&
+                      (again.state != TListingState::Read || again.file->Bytes() == file.read.file->Bytes());
+    file.unsettled = StampUnsettled(again.stamp, seenAt);
+    if (same) {
+      file.read.stamp = again.stamp;
+      return;
+    }
+    file.read = std::move(again);
+    file.version = ++versions_;
+  }
+
+  std::shared_ptr<TChannelDay> Make(const std::string& path, const std::shared_ptr<const TListingFile>& listing,
+                                    int channel, TDateTime date, std::int64_t shift) {
     auto day = std::make_shared<TChannelDay>();
-    day->file = *file;
+    day->file = path;
     day->section = FormatDateKind(1, date);
-    day->listing = it->second.file;
+    day->listing = listing;
     const std::span<const TListingFile::TEntry> entries = day->listing->Day(day->section);
     day->programmes.reserve(entries.size());
     day->sources.reserve(entries.size());
@@ -377,10 +538,11 @@ class TWeekCache {
         day->titles.push_back(TitleNumber(day->programmes.back().FTitle));
       });
     }
+    day->channel = channel;
+    FindLaterStarts(*day);
     return day;
   }
 };
-
 
 
 bool ReadListingTime(std::string_view text, int& minutes) {
@@ -429,16 +591,46 @@ void TDayList::AddDay(const std::shared_ptr<TChannelDay>& day) {
   held_.push_back(day);
   // Room grows by doubling: a reserve of the exact size per day would copy the whole list
   // again for every channel of the all-channels view.
-  if (entries_.capacity() < entries_.size() + day->programmes.size())
-    entries_.reserve(std::max(entries_.size() + day->programmes.size(), entries_.capacity() * 2));
-  for (std::size_t i = 0; i < day->programmes.size(); ++i) {
-    TDayEntry entry;
-    entry.minute = day->programmes[i].FBegin;
-    entry.data = &day->programmes[i];
-    entry.source = day.get();
-    entry.item = static_cast<std::uint32_t>(i);
-    entries_.push_back(entry);
+  const std::size_t count = day->programmes.size();
+  const std::size_t at = entries_.size();
+  if (entries_.capacity() < at + count) entries_.reserve(std::max(at + count, entries_.capacity() * 2));
+  entries_.resize(at + count);
+  TDayEntry* out = entries_.data() + at;
+  TData* programmes = day->programmes.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    out[i].minute = programmes[i].FBegin;
+    out[i].data = &programmes[i];
+    out[i].source = day.get();
+    out[i].item = static_cast<std::uint32_t>(i);
   }
+}
+
+bool TDayList::LaterStartsOfDays(std::vector<int>& next, int none) const {
+  if (!owned_.empty() || held_.empty()) return false;
+  // Whole days of the week in memory, each of a channel of its own: a programme's group of
+  // channel and day is its day.
+  int highest = 0;
+  for (const auto& day : held_) highest = std::max(highest, day->channel);
+  if (highest < 0 || highest > 1 << 20) return false;
+  std::vector<bool> seen(static_cast<std::size_t>(highest) + 1);
+  for (const auto& day : held_) {
+    if (day->channel < 0 || seen[static_cast<std::size_t>(day->channel)]) return false;
+    seen[static_cast<std::size_t>(day->channel)] = true;
+  }
+  next.resize(entries_.size());
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const int later = entries_[i].source->later[entries_[i].item];
+    next[i] = later == kNoLaterStart ? none : later;
+  }
+  return true;
+}
+
+void TDayList::AddDays(const std::vector<std::shared_ptr<TChannelDay>>& days) {
+  std::size_t count = entries_.size();
+  for (const auto& day : days)
+    if (day) count += day->programmes.size();
+  entries_.reserve(count);
+  for (const auto& day : days) AddDay(day);
 }
 
 bool TDayList::TitleId(std::size_t i, std::uint32_t& week, std::uint32_t& id) const {
@@ -450,20 +642,38 @@ bool TDayList::TitleId(std::size_t i, std::uint32_t& week, std::uint32_t& id) co
 }
 
 void TDayList::Sort() {
-  // One 64-bit key per programme - the minute, then the place in the list - sorts stably
-  // with a plain sort.
   const std::size_t n = entries_.size();
-  std::vector<std::uint64_t> keys(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto biased = static_cast<std::uint32_t>(entries_[i].minute) ^ 0x80000000u;
-    keys[i] = (static_cast<std::uint64_t>(biased) << 32) | i;
+  if (n < 2) return;
+  int low = entries_[0].minute, high = low;
+  bool sorted = true;
+  for (std::size_t i = 1; i < n; ++i) {
+    const int m = entries_[i].minute;
+    sorted = sorted && entries_[i - 1].minute <= m;
+    low = std::min(low, m);
+    high = std::max(high, m);
   }
-  if (std::is_sorted(keys.begin(), keys.end())) return;
-  std::sort(keys.begin(), keys.end());
-  std::vector<TDayEntry> sorted;
-  sorted.reserve(n);
-  for (const std::uint64_t key : keys) sorted.push_back(entries_[key & 0xFFFFFFFFu]);
-  entries_ = std::move(sorted);
+  if (sorted) return;
+  std::vector<TDayEntry> out(n);
+  const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(high) - low) + 1;
+  if (span <= n + 4096) {
+    // A day's minutes lie within a few thousand of each other: counted into place, in the
+    // order met, which keeps programmes of equal minutes in list order.
+    std::vector<std::uint32_t> start(static_cast<std::size_t>(span) + 1, 0);
+    for (const TDayEntry& e : entries_) ++start[static_cast<std::size_t>(e.minute - low) + 1];
+    for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    for (const TDayEntry& e : entries_) out[start[static_cast<std::size_t>(e.minute - low)]++] = e;
+  } else {
+    // Shifts far outside the day: one 64-bit key per programme - the minute, then the place
+    // in the list - sorts stably with a plain sort.
+    std::vector<std::uint64_t> keys(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto biased = static_cast<std::uint32_t>(entries_[i].minute) ^ 0x80000000u;
+      keys[i] = (static_cast<std::uint64_t>(biased) << 32) | i;
+    }
+    std::sort(keys.begin(), keys.end());
+    for (std::size_t i = 0; i < n; ++i) out[i] = entries_[keys[i] & 0xFFFFFFFFu];
+  }
+  entries_ = std::move(out);
 }
 
 void TDayList::Clear() {
@@ -491,24 +701,65 @@ std::string TDayStore::ChannelDataFile(int channel, TDateTime date) const {
   return cache_->DataFolder() + FormatDateKind(1, WeekBegin(date)) + "\\" + fileName;
 }
 
+bool TDayStore::Readable(int channel) const {
+  if (channel < 1 || static_cast<std::size_t>(channel) >= channels_->size()) return false;
+  return IsSafeListingFileName((*channels_)[static_cast<std::size_t>(channel)].channel.FFileName);
+}
+
+void TDayStore::ViewDays(int channel, TDateTime date, std::vector<std::shared_ptr<TChannelDay>>& days) const {
+  auto add = [&](int c) {
+    if (!Readable(c)) return;
+    std::shared_ptr<TChannelDay> day = cache_->Day(*channels_, c, date);
+    if (day && !day->programmes.empty()) days.push_back(std::move(day));
+  };
+  if (channel > 0) {
+    add(channel);
+    return;
+  }
+  if (channel < 0) return;
+  for (std::size_t c = 1; c < channels_->size(); ++c)
+    if (!(*channels_)[c].channel.FIgnore) add(static_cast<int>(c));
+}
+
 void TDayStore::ReadD(int channel, TDayList& list, TDateTime date) const {
-  if (ChannelDataFile(channel, date).empty()) return;
+  if (!Readable(channel)) return;
+  cache_->BeginRead();
   list.AddDay(cache_->Day(*channels_, channel, date));
 }
 
 void TDayStore::ReadDAllChannel(TDayList& list, TDateTime date) const {
-  for (std::size_t c = 1; c < channels_->size(); ++c) {
-    if (!(*channels_)[c].channel.FIgnore) ReadD(static_cast<int>(c), list, date);
-  }
+  cache_->BeginRead();
+  std::vector<std::shared_ptr<TChannelDay>> days;
+  ViewDays(0, date, days);
+  list.AddDays(days);
 }
 
 void TDayStore::ReadData(int channel, TDateTime date) {
+  cache_->BeginRead();
+  std::vector<std::shared_ptr<TChannelDay>> days;
+  ViewDays(channel, date, days);
+  FillDayList(channel, date, std::move(days));
+}
+
+bool TDayStore::Refresh(int channel, TDateTime date) {
+  cache_->BeginRead();
+  std::vector<std::shared_ptr<TChannelDay>> days;
+  ViewDays(channel, date, days);
+  if (FDayList.owned_.empty() && FDayList.held_ == days) return false;
+  FillDayList(channel, date, std::move(days));
+  return true;
+}
+
+void TDayStore::FillDayList(int channel, TDateTime date, std::vector<std::shared_ptr<TChannelDay>> days) {
   DisposeData(FDayList);
-  if (channel == 0)
-    ReadDAllChannel(FDayList, date);
-  else if (channel > 0)
-    ReadD(channel, FDayList, date);
+  if (const std::vector<TDayEntry>* kept = cache_->Assembled(channel, date, days)) {
+    FDayList.entries_ = *kept;
+    FDayList.held_ = std::move(days);
+    return;
+  }
+  FDayList.AddDays(days);
   FDayList.Sort();
+  cache_->KeepAssembled(channel, date, std::move(days), FDayList.entries_);
 }
 
 void TDayStore::AddData(std::string_view key, std::string_view value, int channel, TDayList& list, int day) const {
@@ -527,6 +778,7 @@ TWriteResult TDayStore::WriteD(int channel, TDateTime date, const TDayList& list
   if (channel < 1 || static_cast<std::size_t>(channel) >= channels_->size()) return TWriteResult::NoSuchChannel;
   if (ChannelDataFile(channel, date).empty()) return TWriteResult::UnusableFileName;
   const std::string& fileName = (*channels_)[static_cast<std::size_t>(channel)].channel.FFileName;
+  cache_->BeginRead();
   const fs::path file = cache_->Target(date, fileName);
   const std::string section = FormatDateKind(1, date);
 
@@ -534,6 +786,7 @@ TWriteResult TDayStore::WriteD(int channel, TDateTime date, const TDayList& list
   // were not read from it, written as the INI class would write them.
   struct TMark {
     std::string key;
+    std::string read;  // the entry's value as the programme was read from it, mark aside
     int level;
   };
   struct TPut {
@@ -551,7 +804,8 @@ TWriteResult TDayStore::WriteD(int channel, TDateTime date, const TDayList& list
       const TProgrammeSource& from = source->sources[entry.item];
       if (data.FFavorite == from.level) continue;
       const std::span<const TListingFile::TEntry> entries = source->listing->Day(section);
-      if (from.entry < entries.size()) marks.push_back({std::string(entries[from.entry].key), data.FFavorite});
+      if (from.entry < entries.size())
+        marks.push_back({std::string(entries[from.entry].key), Unmarked(entries[from.entry].value), data.FFavorite});
       continue;
     }
     std::string key;
@@ -588,8 +842,12 @@ TWriteResult TDayStore::WriteD(int channel, TDateTime date, const TDayList& list
   std::map<std::uint32_t, std::string> values;  // entry -> its new stored value
   for (const TMark& mark : marks) {
     const auto it = firstOf.find(plat::AnsiUpperCase(mark.key));
-    if (it == firstOf.end() || values.count(it->second)) continue;  // the first change of an entry counts
+    if (it == firstOf.end()) return TWriteResult::Changed;
+    if (values.count(it->second)) continue;  // the first change of an entry counts
     const TListingFile::TEntry& e = entries[it->second];
+    // Another program may have rewritten the file since the day was read: a mark goes only
+    // onto the programme it was set on, never onto whatever now has its time.
+    if (Unmarked(e.value) != mark.read) return TWriteResult::Changed;
     TValueParts parts;
     SplitStoredValue(e.value, parts);
     values.emplace(it->second, ValueWithMark(e.raw, parts.markAt, parts.favorite != -1, mark.level));
@@ -640,7 +898,7 @@ TWriteResult TDayStore::WriteD(int channel, TDateTime date, const TDayList& list
   out.append(bytes.substr(copied));
   if (out == bytes) return TWriteResult::Written;
   if (!plat::WriteFileAtomic(file, out)) return TWriteResult::WriteFailed;
-  cache_->Written(file, std::make_shared<const TListingFile>(out), section, changed, !added.empty());
+  cache_->Written(file, std::make_shared<const TListingFile>(out), listing, section, changed, !added.empty());
   return TWriteResult::Written;
 }
 

@@ -54,6 +54,8 @@ class TDayList {
   void Add(std::unique_ptr<TData> data);
   // Appends every programme of a day of the week in memory, in file order.
   void AddDay(const std::shared_ptr<TChannelDay>& day);
+  // AddDay of each day in turn.
+  void AddDays(const std::vector<std::shared_ptr<TChannelDay>>& days);
   // By start minute, ascending; programmes with equal minutes keep their order.
   void Sort();
   void Clear();
@@ -68,11 +70,16 @@ class TDayList {
   // of one week have equal numbers, and `week` tells the weeks (and their re-reads) apart.
   // False for a programme that was not read from a listing file.
   bool TitleId(std::size_t i, std::uint32_t& week, std::uint32_t& id) const;
+  // For a list of whole days of the week in memory, no two of one channel: each programme's
+  // next later start among its own day's programmes (`none` when there is none), found
+  // when the day was read. False, next untouched, for any other list.
+  bool LaterStartsOfDays(std::vector<int>& next, int none) const;
 
   std::vector<TDayEntry>::const_iterator begin() const { return entries_.begin(); }
   std::vector<TDayEntry>::const_iterator end() const { return entries_.end(); }
 
  private:
+  friend class TDayStore;  // tells whether a list still shows what the disk holds
   std::vector<TDayEntry> entries_;
   std::vector<std::unique_ptr<TData>> owned_;
   std::vector<std::shared_ptr<TChannelDay>> held_;
@@ -84,6 +91,7 @@ enum class TWriteResult {
   NoSuchChannel,     // the index names no real channel
   UnusableFileName,  // the channel's listing file name is not a plain file name
   WriteFailed,       // the file could not be written; the previous file is untouched
+  Changed,           // another program changed a marked entry since it was read: nothing written
 };
 
 class TWeekCache;
@@ -92,9 +100,12 @@ class TWeekCache;
 // may refill it; it must outlive the store.
 //
 // The week read last is kept in memory: each listing file is read and cut into its days
-// once, and each day's programmes are made once, so moving between days and channels
-// reads no file. Whatever this store writes updates what it keeps; whoever else changes
-// the listing files (a committed conversion, another data package) calls DropWeek.
+// once, and each day's programmes are made once. Every read compares the files it takes
+// with the disk, a stat each (and the week folder's, for files added or removed): only a
+// file that changed is read again, so moving between days and channels shows what another
+// program wrote meanwhile without reading what it left alone. Whatever this store writes
+// updates what it keeps. DropWeek forgets the whole week (a committed conversion, another
+// data package).
 class TDayStore {
  public:
   explicit TDayStore(const TChannelList& channels);
@@ -115,6 +126,11 @@ class TDayStore {
   void ReadDAllChannel(TDayList& list, TDateTime date) const;
   // Fills FDayList for a channel (0: all channels; below 0: none) and sorts it.
   void ReadData(int channel, TDateTime date);
+  // ReadData when FDayList no longer shows what the disk holds for that view (a listing
+  // file of it changed, appeared or went since it was read, or the list was filled for
+  // another view); true when FDayList was filled again. Its programmes, and pointers to
+  // them, stay as they are when nothing changed.
+  bool Refresh(int channel, TDateTime date);
   // Parses one stored entry into one programme per time item. An unreadable time ends the
   // entry, keeping the items before it.
   void AddData(std::string_view key, std::string_view value, int channel, TDayList& list, int day) const;
@@ -125,7 +141,9 @@ class TDayStore {
 
   // Writes the favourite marks of the channel's programmes of the list back into the
   // section of the date: the entry each marked programme was read from gets its new mark,
-  // and every other byte of the file stays as it is. A programme that was not read from
+  // and every other byte of the file, as it is on disk now, stays as it is. When another
+  // program changed that entry since it was read (or took it away), nothing is written
+  // (Changed). A programme that was not read from
   // that section is written as "time=[{level}]title[|notes]" (replacing the value of an
   // entry with that key, else added at the section's end). Nothing is written when nothing
   // changed; the file is replaced atomically.
@@ -148,6 +166,13 @@ class TDayStore {
   const TChannelList* channels_;
   std::unique_ptr<TWeekCache> cache_;
   int TimeShiftOf(int channel) const;
+  // A real channel whose file name may be read.
+  bool Readable(int channel) const;
+  // The days with programmes that the view of the channel (0: all channels) shows, in
+  // channel order, each compared with the disk.
+  void ViewDays(int channel, TDateTime date, std::vector<std::shared_ptr<TChannelDay>>& days) const;
+  // FDayList made of those days, sorted.
+  void FillDayList(int channel, TDateTime date, std::vector<std::shared_ptr<TChannelDay>> days);
 };
 
 // The index of the first channel-box entry (entry 0 included) whose name equals name

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
@@ -45,13 +46,47 @@ int ProgrammeNow(int newDay) {
 
 // ---- End, length and remaining time ---------------------------------------------------
 
+namespace {
+
+// The ends of a list sorted by start whose channels and days are small numbers (as a day
+// list's are): walked from the end, each group's (channel and day) next later start is at
+// hand, in one pass. False, with next left unfinished, for any other list.
+bool OneRunPerGroup(const TDayList& list, int newDay, std::vector<int>& next) {
+  constexpr int kDays = 8;  // days -1..6
+  struct TGroup {
+    bool met = false;
+    int begin = 0;  // the earliest start met so far (walking back) in the group
+    int end = 0;    // the end of the programmes that start at it
+  };
+  std::vector<TGroup> groups;
+  int later = std::numeric_limits<int>::max();
+  for (std::size_t i = list.Count(); i-- > 0;) {
+    const TData& d = list.Data(i);
+    if (d.FBegin > later || d.FChannel < 0 || d.FChannel > 1 << 20 || d.FDay < -1 || d.FDay > 6) return false;
+    later = d.FBegin;
+    const std::size_t slot = static_cast<std::size_t>(d.FChannel) * kDays + static_cast<std::size_t>(d.FDay + 1);
+    if (slot >= groups.size()) groups.resize(std::max(slot + 1, groups.size() * 2));
+    TGroup& g = groups[slot];
+    if (!g.met) {
+      g = {true, d.FBegin, newDay};
+    } else if (d.FBegin != g.begin) {
+      g.end = g.begin;
+      g.begin = d.FBegin;
+    }
+    next[i] = g.end;
+  }
+  return true;
+}
+
+}  // namespace
+
 TNextBegins::TNextBegins(const TDayList& list, TNextMode mode, int newDay)
     : next_(list.Count(), newDay), newDay_(newDay) {
   const std::size_t n = list.Count();
   if (n == 0) return;
   if (mode == TNextMode::NextInList) {
     for (std::size_t i = 0; i + 1 < n; ++i) next_[i] = list.Data(i + 1).FBegin;
-  } else {
+  } else if (!list.LaterStartsOfDays(next_, newDay) && !OneRunPerGroup(list, newDay, next_)) {
     // Group the programmes by channel (and by day, for lists that hold several days) with
     // their starts in order. The starts form a set: a programme's end is the first start
     // of its group later than its own, so programmes starting together share that end.

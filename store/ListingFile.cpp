@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include <algorithm>
 #include <cstring>
@@ -160,6 +161,43 @@ void TListingFile::Resolve(const TSection& section) const {
   section.resolved = true;
 }
 
+namespace {
+
+TFileStamp StampOfStat(const struct stat& st) {
+  TFileStamp stamp;
+  stamp.exists = true;
+  stamp.device = static_cast<std::uint64_t>(st.st_dev);
+  stamp.node = static_cast<std::uint64_t>(st.st_ino);
+  stamp.size = static_cast<std::uint64_t>(st.st_size);
+  stamp.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.changed = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return stamp;
+}
+
+}  // namespace
+
+TFileStamp StampOf(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return StampOfStat(st);
+}
+
+std::int64_t FileClockNow() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+bool StampUnsettled(const TFileStamp& stamp, std::int64_t seenAt) {
+  if (!stamp.exists) return false;
+  // Whole seconds hint at a coarse clock (FAT keeps two seconds); a file time ahead of the
+  // reader's clock (another machine's, on a shared folder) is never settled.
+  const bool whole = stamp.modified % 1000000000 == 0 && stamp.changed % 1000000000 == 0;
+  const std::int64_t step = whole ? 2000000000 : 100000000;
+  const std::int64_t latest = std::max(stamp.modified, stamp.changed);
+  return seenAt - latest < step;
+}
+
 TReadListing ReadListingFile(const fs::path& path) {
   // Read straight into the buffer the file keeps: one copy from the page cache, none after.
   TReadListing result;
@@ -169,14 +207,20 @@ TReadListing ReadListingFile(const fs::path& path) {
     if (errno == ENOENT || errno == ENOTDIR) result.state = TListingState::Missing;
     return result;
   }
+  result.stamp = StampOfStat(st);
   if (!S_ISREG(st.st_mode)) return result;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) result.state = TListingState::Missing;
+    if (errno == ENOENT || errno == ENOTDIR) result = TReadListing{};
     return result;
   }
   // The node may have been swapped between stat and open; what counts is what was opened.
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > plat::kMaxDataFileSize) {
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return result;
+  }
+  result.stamp = StampOfStat(st);
+  if (!S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > plat::kMaxDataFileSize) {
     ::close(fd);
     return result;
   }

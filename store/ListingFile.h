@@ -65,12 +65,34 @@ class TListingFile {
   const TSection* Find(std::string_view section) const;
 };
 
+// What the file system tells of a file, enough to see that it changed: a rewrite in place
+// changes its size or times, a replacement by rename its node.
+struct TFileStamp {
+  bool exists = false;
+  std::uint64_t device = 0;
+  std::uint64_t node = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // ns since the epoch
+  std::int64_t changed = 0;   // the node's last change, ns since the epoch
+  friend bool operator==(const TFileStamp&, const TFileStamp&) = default;
+};
+// The stamp of what the path names now (links followed, as the reader follows them).
+TFileStamp StampOf(const std::filesystem::path& path);
+// Whether a write could still follow unseen: the file system's clock moves in steps
+// (milliseconds on most, two seconds on some), so a second write within the step of the
+// last one keeps the stamp when it keeps the size. `seenAt` is when the file was read or
+// listed, ns since the epoch of the real-time clock.
+bool StampUnsettled(const TFileStamp& stamp, std::int64_t seenAt);
+// The real-time clock in ns, as file times count.
+std::int64_t FileClockNow();
+
 // A listing file as it is on disk now: read whole like every data file (a regular file
 // only, never blocking, at most plat::kMaxDataFileSize bytes).
 enum class TListingState { Missing, Read, Unreadable };
 struct TReadListing {
   TListingState state = TListingState::Missing;
   std::shared_ptr<const TListingFile> file;  // set when Read
+  TFileStamp stamp;  // of the file that was read (or found unreadable)
 };
 TReadListing ReadListingFile(const std::filesystem::path& path);
 

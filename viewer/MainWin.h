@@ -222,6 +222,8 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   const std::vector<TData>& TodayList() const { return FTodayList; }
 
   // ---- The list ----------------------------------------------------------------------
+  // Builds the rows again (a filter, a sort, F5, the refresh timer ...); the shown day first
+  // follows the disk when a listing file of it changed since it was read.
   void ViewData(bool dropSelection);
   void ViewStatusLine();
   void SortBy(int key);
@@ -399,6 +401,14 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   void UpdateLoadCommands();
 
   // ---- The list (MainWinList.cpp) ----
+  // The rows built anew from the shown day as it is in memory; the programme at `remembered`
+  // (an index into the day) stays selected unless dropSelection.
+  void BuildList(bool dropSelection, int remembered);
+  // The shown day follows the disk: when a listing file of the view changed, appeared or
+  // went since it was read, the day is read again and its rows built anew, the programme at
+  // dataIndex (of the day as it was) selected again when the new day still has it. True
+  // when the day was read again.
+  bool FollowDisk(int dataIndex, bool dropSelection);
   void SetColumns(int mode);
   void UpdateProgress(std::size_t position, std::size_t count);
   void stStatusDrawPanel(QPainter& painter, int panel, const QRect& rect);

@@ -78,14 +78,47 @@ void TMainWin::lvDataColumnClick(int column) { SortBy(FModel->Layout().Tag(colum
 // ---- Rows --------------------------------------------------------------------------------
 
 void TMainWin::ViewData(bool dropSelection) {
-  tRefresh->stop();
-  const TWaitCursor wait;
-
   int remembered = -1;
   if (!dropSelection) {
     const int row = SelectedRow();
     if (row >= 0) remembered = FModel->Row(row).Data.FDataIndex;
   }
+  if (FollowDisk(remembered, dropSelection)) return;
+  BuildList(dropSelection, remembered);
+}
+
+bool TMainWin::FollowDisk(int dataIndex, bool dropSelection) {
+  // The first list is read once the window has painted; nothing is read before.
+  if (FFirstListPending) return false;
+  // The programme is found again in the day read anew by what the user sees of it.
+  struct {
+    int channel = 0;
+    int begin = 0;
+    std::string title;
+  } selected;
+  const bool known = dataIndex >= 0 && static_cast<std::size_t>(dataIndex) < FStore.FDayList.Count();
+  if (known) {
+    const TData& d = FStore.FDayList.Data(static_cast<std::size_t>(dataIndex));
+    selected = {d.FChannel, d.FBegin, d.FTitle};
+  }
+  {
+    const TWaitCursor wait;
+    if (!FStore.Refresh(cbChannel->currentIndex(), ShownDate())) return false;
+  }
+  int remembered = -1;
+  for (std::size_t i = 0; known && remembered < 0 && i < FStore.FDayList.Count(); ++i) {
+    const TData& d = FStore.FDayList.Data(i);
+    if (d.FChannel == selected.channel && d.FBegin == selected.begin && d.FTitle == selected.title)
+      remembered = static_cast<int>(i);
+  }
+  BuildList(dropSelection, remembered);
+  return true;
+}
+
+void TMainWin::BuildList(bool dropSelection, int remembered) {
+  tRefresh->stop();
+  const TWaitCursor wait;
+  if (dropSelection) remembered = -1;
 
   const int channel = cbChannel->currentIndex();
   if (channel != FColumnMode) SetColumns(channel);
@@ -127,6 +160,9 @@ void TMainWin::ViewData(bool dropSelection) {
 void TMainWin::UpdateProgress(std::size_t position, std::size_t count) {
   FProgressPos = position;
   FProgressMax = count;
+  // The clock is looked at every few hundred programmes: a build of tens of thousands
+  // would otherwise spend a good part of its time asking it.
+  if (position % 256 != 0) return;
   // A build that ends within a few frames shows no progress at all; a longer one repaints
   // the bar a few times a second, and only when its drawn width changed.
   constexpr qint64 kProgressPeriod = 200;
@@ -356,6 +392,9 @@ void TMainWin::FavoritClick(QAction* item) {
     if (FFavorMenuItems[l]) FFavorMenuItems[l]->setChecked(static_cast<int>(l) == result);
     FMarkButtons[l]->setChecked(static_cast<int>(l) == result);
   }
+  // The file on disk may hold more than the day shown (another program wrote it, or the
+  // marked entry itself changed, so the mark was not written): the day shows it now.
+  FollowDisk(dataIndex, false);
   // Today's favourite alerts follow the new mark.
   ReadDataRemind();
 }

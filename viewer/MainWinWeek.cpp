@@ -48,8 +48,9 @@ void TMainWin::ApplyNavStep(const TNavStep& step) {
     FLastChannel = -1;
     cbChannelChange();
   } else if (step.ReadDay) {
+    // The read has just compared the day's files with the disk.
     ReadData(ShownDate());
-    ViewData(true);
+    BuildList(true, -1);
   } else if (step.Rebuild) {
     ViewData(false);
   }

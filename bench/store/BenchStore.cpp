@@ -3,9 +3,11 @@
 // in memory (warm), each against the floor of merely reading the same bytes; the same cold
 // read when the folder's file names differ in case from the channel list, against the
 // folder whose names match; matching the whole week against the categories and favourite
-// levels, against matching it rule by rule as before; and writing a mark back into a day of
-// 100,000 entries. Each case reports its median over repetitions and its ratio (x_...) in
-// the same run. The files are warm in the page cache throughout.
+// levels, against matching it rule by rule as before; the look at the disk each read makes
+// (nothing changed, and one file rewritten by another program), against a warm read; and
+// writing a mark back into a day of 100,000 entries. Each case reports its median over
+// repetitions and its ratio (x_...) in the same run. The files are warm in the page cache
+// throughout.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -100,6 +103,20 @@ void Floor(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * p.listingBytes));
 }
 
+// A rewrite in place, as an editor or a script writes: the same node, new bytes.
+void WriteBytesInPlace(const fs::path& file, const std::string& bytes) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+  ::close(fd);
+}
+
+// The whole week in memory, read once its files are settled: a file written within the file
+// system's clock step before it was read is compared again at every look until then.
+void SettleAndReadWeek(TDayStore& store, const TSyntheticPackage& p) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  for (int d = 0; d < 7; ++d) store.ReadData(0, p.monday + d);
+}
+
 double FloorSeconds(const TSyntheticPackage& p) { return MedianSeconds(9, [&] { ReadBytes(p.listingFiles); }); }
 
 double ColdSeconds(const TOnPackage& on) {
@@ -162,6 +179,72 @@ void ReadDayColdCaseMismatch(benchmark::State& state) {
   state.counters["programmes"] = static_cast<double>(programmes);
   state.counters["x_matching_case"] =
       clock.PerIteration(state) / matching;
+}
+
+// Another program rewrites one listing file of the package in place: one comment line more
+// or less at its end, so its size changes with each call.
+void RewriteOneListing(const TSyntheticPackage& p, std::size_t& next) {
+  const fs::path& file = p.listingFiles[next++ % p.listingFiles.size()];
+  std::string bytes = *plat::ReadWholeFile(file);
+  const std::string note = "; rewritten\r\n";
+  if (bytes.size() >= note.size() && bytes.compare(bytes.size() - note.size(), note.size(), note) == 0)
+    bytes.resize(bytes.size() - note.size());
+  else
+    bytes += note;
+  WriteBytesInPlace(file, bytes);
+}
+
+// The look at the disk that every read of the store makes before it shows a day: the
+// all-channels day asked again (TDayStore::Refresh) with nothing changed - a stat per file
+// and one of the week folder, the day list kept - against a warm read of the same day,
+// which makes the same look and builds the day list again.
+void StaleCheckNothingChanged(benchmark::State& state) {
+  const TSyntheticPackage& p = Packages().Get(static_cast<int>(state.range(0)), false);
+  const TOnPackage on(p);
+  TDayStore store(on.channels);
+  SettleAndReadWeek(store, p);
+  const double warm = MedianSeconds(9, [&] { store.ReadData(0, on.day); });
+  const TLoopClock clock;
+  for (auto _ : state) benchmark::DoNotOptimize(store.Refresh(0, on.day));
+  state.counters["files"] = static_cast<double>(p.listingFiles.size());
+  state.counters["x_warm_read"] = clock.PerIteration(state) / warm;
+}
+
+// The same look when another program has rewritten one listing file since the last one:
+// that file is read and cut again, and the day list is built anew. The rewrite lies longer
+// ago than the file system's clock step, as a user's switch after a script's write would;
+// files written just before a look are compared byte by byte at each look until then.
+void StaleCheckOneChanged(benchmark::State& state) {
+  const TSyntheticPackage& p = Packages().Get(static_cast<int>(state.range(0)), false);
+  const TOnPackage on(p);
+  TDayStore store(on.channels);
+  SettleAndReadWeek(store, p);
+  const double warm = MedianSeconds(9, [&] { store.ReadData(0, on.day); });
+  // The same pause before a look that finds nothing: what the pause alone costs the look
+  // (caches and clock speed lost while the program waited).
+  std::vector<double> unchanged;
+  for (int i = 0; i < 9; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(110));
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(store.Refresh(0, on.day));
+    unchanged.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(unchanged.begin(), unchanged.end());
+  std::size_t next = 0;
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    RewriteOneListing(p, next);
+    std::this_thread::sleep_for(std::chrono::milliseconds(110));
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    const bool reread = store.Refresh(0, on.day);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!reread) state.SkipWithError("the rewritten file went unseen");
+  }
+  const double perLook = state.iterations() ? total / static_cast<double>(state.iterations()) : 0;
+  state.counters["x_warm_read"] = perLook / warm;
+  state.counters["x_unchanged_after_pause"] = perLook / unchanged[unchanged.size() / 2];
 }
 
 // Matching every programme of the week in memory, each distinct title once; against the
@@ -256,6 +339,10 @@ BENCHMARK(ReadDayCold)->Apply(Sizes);
 BENCHMARK(ReadDayWarm)->Apply(Sizes);
 BENCHMARK(ReadDayColdCaseMismatch)->Apply(Sizes);
 BENCHMARK(MatchWeek)->Apply(Sizes);
+BENCHMARK(StaleCheckNothingChanged)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)->MinTime(0.2);
+BENCHMARK(StaleCheckOneChanged)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)->Iterations(12);
 BENCHMARK(MarkWriteBack)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true)->Iterations(5);
 

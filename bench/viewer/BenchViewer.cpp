@@ -4,7 +4,9 @@
 //   filled list (the program says when, asked by VIDORRA_REPORT_FIRST_LIST). Launch/0 is a
 //   package without channels: what the start costs before any listing is read.
 // - DaySwitch: another day chosen in the main window and the window painted, with the week
-//   in memory (warm) and without it (cold: the week dropped before each switch).
+//   in memory (warm; each switch looks at every listing file's stamp first) and without it
+//   (cold: the week dropped before each switch), and after another program rewrote one
+//   listing file (which the switch reads again).
 // Medians over repetitions; each case also reports its ratio to the frame or the aim it is
 // held to (x_frame: a 60 Hz frame; x_aim: 250 ms). Offscreen unless QT_QPA_PLATFORM says
 // otherwise (xcb under Xvfb works too).
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QTableView>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -179,12 +183,61 @@ void DaySwitch(benchmark::State& state, bool warm) {
 void DaySwitchWarm(benchmark::State& state) { DaySwitch(state, true); }
 void DaySwitchCold(benchmark::State& state) { DaySwitch(state, false); }
 
+// A day switch after another program rewrote one listing file of the week in place (one
+// comment line more or less), longer ago than the file system's clock step: the switch's
+// look at the disk reads that file again. Against the same switch after the same pause with
+// nothing written (x_unchanged): what the new file itself costs.
+void DaySwitchOneFileChanged(benchmark::State& state) {
+  TWindowOn on(static_cast<int>(state.range(0)));
+  TMainWin& win = *on.win;
+  for (int d = 0; d < 7; ++d) win.ChangeDay(d);
+  const std::vector<fs::path>& files = Folder(static_cast<int>(state.range(0)), 0, "window").package.listingFiles;
+  int day = 1;
+  auto timedSwitch = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    day = day == 1 ? 2 : 1;
+    win.ChangeDay(day);
+    win.repaint();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  std::vector<double> unchanged;
+  for (int i = 0; i < 7; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(110));
+    unchanged.push_back(timedSwitch());
+  }
+  std::sort(unchanged.begin(), unchanged.end());
+  std::size_t next = 0;
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path& file = files[next++ % files.size()];
+    std::string bytes = *plat::ReadWholeFile(file);
+    const std::string note = "; rewritten\r\n";
+    if (bytes.ends_with(note))
+      bytes.resize(bytes.size() - note.size());
+    else
+      bytes += note;
+    std::FILE* out = std::fopen(file.c_str(), "r+b");
+    if (out == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) std::abort();
+    if (::ftruncate(::fileno(out), static_cast<off_t>(bytes.size())) != 0) std::abort();
+    std::fclose(out);
+    std::this_thread::sleep_for(std::chrono::milliseconds(110));
+    state.ResumeTiming();
+    total += timedSwitch();
+  }
+  const double perSwitch = state.iterations() ? total / static_cast<double>(state.iterations()) : 0;
+  state.counters["x_frame"] = perSwitch / kFrame;
+  state.counters["x_unchanged"] = perSwitch / unchanged[unchanged.size() / 2];
+}
+
 BENCHMARK(Launch)->Arg(0)->Arg(300)->Arg(1000)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Iterations(3);
 BENCHMARK(DaySwitchWarm)->Arg(300)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)
     ->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->MinTime(0.3);
 BENCHMARK(DaySwitchCold)->Arg(300)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)
     ->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->MinTime(0.3);
+BENCHMARK(DaySwitchOneFileChanged)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Iterations(10);
 
 }  // namespace
 

@@ -78,6 +78,84 @@ TEST_F(CommitWeekTest, RecognisesAStoredWeekAndWhetherItIsTheCurrentOne) {
   EXPECT_FALSE(CheckDataCRC("data/_15.01.2001", "data\\", {}, request.Today, isCurrent));
 }
 
+// A received week counts as loaded before only when every file of it is named in a stored
+// week's dir.crc and equal there in its whole content; a dir.crc written by an older version
+// (checksums of the first 2048 bytes only) still reads, and never vouches for what its
+// checksums do not cover.
+TEST_F(CommitWeekTest, AlreadyLoadedMeansEveryReceivedFileNamedAndEqualInFull) {
+  // A listing of the whole week, far longer than 2048 bytes: Sunday lies beyond them.
+  auto week = [](const std::string& channel, const std::string& sunday) {
+    std::string text;
+    for (int d = 15; d <= 21; ++d) {
+      text += "[" + std::to_string(d) + ".01.2001]\r\n";
+      for (int h = 6; h < 24; ++h)
+        text += std::to_string(h) + ":00=" + (d == 21 && h == 23 ? sunday : "Передача " + channel + std::to_string(h)) + "\r\n";
+    }
+    return text;
+  };
+  const std::string longA = week("А", "Последняя"), longB = week("Б", "Последняя");
+  const std::string shortA = "[15.01.2001]\r\n19:00=Текущее А\r\n", shortB = "[15.01.2001]\r\n19:00=Текущее Б\r\n";
+  ASSERT_GT(longA.size(), kFileCRCBytes + 1000);
+  std::string earlyChange = longA;
+  earlyChange.replace(earlyChange.find("Передача"), std::string("Передача").size(), "Повтор");
+  using Files = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    const char* what;
+    Files stored;
+    bool oldForm;  // dir.crc as older versions wrote it
+    Files received;
+    bool loaded;
+  };
+  const Case cases[] = {
+      {"the same week", {{"a.vdg", longA}, {"b.vdg", longB}}, false, {{"a.vdg", longA}, {"b.vdg", longB}}, true},
+      {"one channel of it, the same", {{"a.vdg", longA}, {"b.vdg", longB}}, false, {{"a.vdg", longA}}, true},
+      {"a change after the first 2 KB", {{"a.vdg", longA}, {"b.vdg", longB}}, false,
+       {{"a.vdg", week("А", "Другая")}, {"b.vdg", longB}}, false},
+      {"a change within the first 2 KB", {{"a.vdg", longA}}, false, {{"a.vdg", earlyChange}},
+       false},
+      {"a file cut short", {{"a.vdg", longA}}, false, {{"a.vdg", longA.substr(0, 3000)}}, false},
+      {"a new channel beside the same week", {{"a.vdg", longA}, {"b.vdg", longB}}, false,
+       {{"a.vdg", longA}, {"b.vdg", longB}, {"c.vdg", shortA}}, false},
+      {"old dir.crc, the same long week", {{"a.vdg", longA}, {"b.vdg", longB}}, true,
+       {{"a.vdg", longA}, {"b.vdg", longB}}, false},
+      {"old dir.crc, a change after the first 2 KB", {{"a.vdg", longA}, {"b.vdg", longB}}, true,
+       {{"a.vdg", week("А", "Другая")}, {"b.vdg", longB}}, false},
+      {"old dir.crc, the same short week", {{"a.vdg", shortA}, {"b.vdg", shortB}}, true,
+       {{"a.vdg", shortA}, {"b.vdg", shortB}}, true},
+      {"old dir.crc, a short file changed", {{"a.vdg", shortA}, {"b.vdg", shortB}}, true,
+       {{"a.vdg", shortA}, {"b.vdg", shortA}}, false},
+      {"old dir.crc, a new channel", {{"a.vdg", shortA}}, true, {{"a.vdg", shortA}, {"c.vdg", shortB}}, false},
+  };
+  request.Weeks = {WeekOf(2001, 1, 15)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("data/15.01.2001");
+    fs::remove_all("data/_15.01.2001");
+    std::string oldCrc = "[FILES]\r\n";
+    for (const auto& [name, bytes] : c.stored) {
+      WriteFile("data/15.01.2001/" + name, bytes);
+      oldCrc += name + "=" + CRCText(FileCRC("data/15.01.2001/" + name)) + "\r\n";
+    }
+    if (c.oldForm)
+      WriteFile("data/15.01.2001/dir.crc", oldCrc);
+    else
+      WriteDirCRC("data/15.01.2001", true);
+    for (const auto& [name, bytes] : c.received) Receive(name, bytes);
+
+    bool isCurrent = false;
+    EXPECT_EQ(CheckDataCRC("data/_15.01.2001", "data\\", request.Weeks, request.Today, isCurrent), c.loaded);
+
+    // The scheduled load's default settles a week loaded before by discarding it: anything
+    // else is stored.
+    request.Tag = kOKDiscard;
+    const TOKOutcome out = ReceivedWeekOK(request, nullptr);
+    EXPECT_EQ(out.Result, c.loaded ? TOKResult::Cancel : TOKResult::Ok);
+    if (!c.loaded) {
+      for (const auto& [name, bytes] : c.received) EXPECT_EQ(ReadFile("data/15.01.2001/" + name), bytes) << name;
+    }
+  }
+}
+
 TEST_F(CommitWeekTest, QuestionNamesTheWeekFound) {
   EXPECT_EQ(U8(AlreadyLoadedQuestion(true)),
             "Полученные данные уже были загружены для текущей недели. Сохранить?");
@@ -146,10 +224,14 @@ TEST_F(CommitWeekTest, DuplicateIsSettledByTheTagOrTheAnswer) {
       {kOKDiscard, true, TOKResult::Cancel, false, false, 0}, {kOKSave, false, TOKResult::Ok, true, false, 0},
       {7, true, TOKResult::None, false, true, 0},
   };
+  // The week as it was received, and channel B since marked by the user: only a commit
+  // brings the received B back.
+  const std::string receivedB = ReadFile("data/15.01.2001/b.vdg");
+  const std::string markedB = "[15.01.2001]\r\n19:00={1}Текущее Б\r\n";
   for (const Case& c : cases) {
-    // Channel A as stored, and a channel the stored week does not have.
+    WriteFile("data/15.01.2001/b.vdg", markedB);
     Receive("a.vdg", ReadFile("data/15.01.2001/a.vdg"));
-    Receive("c.vdg", "[15.01.2001]\r\n19:00=Новое В\r\n");
+    Receive("b.vdg", receivedB);
     request.Tag = c.tag;
     int asked = 0;
     bool askedCurrent = false;
@@ -163,12 +245,10 @@ TEST_F(CommitWeekTest, DuplicateIsSettledByTheTagOrTheAnswer) {
     if (c.asked > 0) {
       EXPECT_TRUE(askedCurrent);
     }
-    EXPECT_EQ(fs::exists("data/15.01.2001/c.vdg"), c.committed) << "tag " << c.tag;
+    EXPECT_EQ(ReadFile("data/15.01.2001/b.vdg"), c.committed ? receivedB : markedB) << "tag " << c.tag;
     EXPECT_EQ(fs::exists("data/_15.01.2001"), c.tempKept) << "tag " << c.tag;
     EXPECT_EQ(out.TempDeleted, c.result == TOKResult::Cancel) << "tag " << c.tag;
     fs::remove_all("data/_15.01.2001");
-    fs::remove("data/15.01.2001/c.vdg");
-    WriteDirCRC("data/15.01.2001", true);
   }
 }
 

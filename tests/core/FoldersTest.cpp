@@ -321,8 +321,11 @@ TEST_F(FoldersTest, WriteDirCrcListsEveryFileOfTheFolder) {
   fs::create_directory("week/sub");
 
   WriteDirCRC("week", true);
-  EXPECT_EQ(dir_.Read("work/week/dir.crc"), "[FILES]\r\nA.vdg=" + CRCText(FileCRC("week/A.vdg")) + "\r\nb.vdg=" +
-                                                CRCText(FileCRC("week/b.vdg")) + "\r\n");
+  // The checksums older versions read, then each file's size and whole checksum.
+  EXPECT_EQ(dir_.Read("work/week/dir.crc"),
+            "[FILES]\r\nA.vdg=" + CRCText(FileCRC("week/A.vdg")) + "\r\nb.vdg=" + CRCText(FileCRC("week/b.vdg")) +
+                "\r\n[CONTENT]\r\nA.vdg=1," + CRCText(FileCRC("week/A.vdg")) + "\r\nb.vdg=3," +
+                CRCText(FileCRC("week/b.vdg")) + "\r\n");
   WriteDirCRC("week\\", true);  // its own dir.crc is not listed the second time either
   EXPECT_EQ(dir_.Read("work/week/dir.crc").find("dir.crc"), std::string::npos);
 
@@ -357,7 +360,8 @@ TEST_F(FoldersTest, ChecksumsAndCopiesReplaceLinksInTheirPlaces) {
   EXPECT_TRUE(canary.Unchanged());
 }
 
-TEST_F(FoldersTest, CheckDirCrcComparesTheFilesBothFoldersHold) {
+// Every received file must be named and equal: the stored week's other files do not count.
+TEST_F(FoldersTest, CheckDirCrcVouchesForEveryReceivedFile) {
   dir_.Write("work/stored/a.vdg", "alpha");
   dir_.Write("work/stored/b.vdg", "beta");
   WriteDirCRC("stored", true);
@@ -369,7 +373,7 @@ TEST_F(FoldersTest, CheckDirCrcComparesTheFilesBothFoldersHold) {
   } const cases[] = {
       {"the same files", {{"a.vdg", "alpha"}, {"b.vdg", "beta"}}, true},
       {"one missing, the other equal", {{"a.vdg", "alpha"}}, true},
-      {"an extra file not named", {{"a.vdg", "alpha"}, {"c.vdg", "other"}}, true},
+      {"an extra file not named", {{"a.vdg", "alpha"}, {"c.vdg", "other"}}, false},
       {"one differs", {{"a.vdg", "alpha"}, {"b.vdg", "BETA"}}, false},
       {"none of the stored files", {{"c.vdg", "alpha"}}, false},
       {"empty", {}, false},
@@ -389,9 +393,10 @@ TEST_F(FoldersTest, CheckDirCrcComparesTheFilesBothFoldersHold) {
     dir_.Write("work/stored/a.vdg", content);
   }
   std::string text = CRCText(FileCRC("stored/a.vdg"));
-  dir_.Write("work/upper/dir.crc", "[FILES]\r\na.vdg=" + text + "\r\n");
+  const std::string b = "b.vdg=" + CRCText(FileCRC("stored/b.vdg")) + "\r\n";
+  dir_.Write("work/upper/dir.crc", "[FILES]\r\na.vdg=" + text + "\r\n" + b);
   for (char& ch : text) ch = plat::LoCase1251(static_cast<unsigned char>(ch));
-  dir_.Write("work/lower/dir.crc", "[FILES]\r\na.vdg=" + text + "\r\n");
+  dir_.Write("work/lower/dir.crc", "[FILES]\r\na.vdg=" + text + "\r\n" + b);
   EXPECT_TRUE(CheckDirCRC("upper", "stored"));
   EXPECT_FALSE(CheckDirCRC("lower", "stored"));
 }

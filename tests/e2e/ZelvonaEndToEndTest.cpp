@@ -371,18 +371,30 @@ TEST_F(ZelvonaEndToEnd, QuickLoadFromTheSiteStoresTheWeekAndTheListShowsIt) {
   EXPECT_FALSE(fs::exists(ProgramFolder() / kTempFolder));
   EXPECT_EQ(ReadSections(WeekFile("riva.vdg")), ExpectedListing("Рива"));
   EXPECT_EQ(ReadSections(WeekFile("kanto.vdg")), ExpectedListing("Канто"));
+  // The checksums of the first 2048 bytes that older versions read, then each file's size
+  // and whole checksum.
   const TSections crc = ReadSections(WeekFile("dir.crc"));
-  ASSERT_EQ(crc.size(), 1u);
+  ASSERT_EQ(crc.size(), 2u);
   EXPECT_EQ(crc[0].first, "FILES");
-  std::vector<std::string> named;
-  for (const std::string& line : crc[0].second) {
-    const std::string name = line.substr(0, line.find('='));
-    const std::string sum = line.substr(line.find('=') + 1);
-    named.push_back(name);
-    EXPECT_TRUE(sum.size() >= 4 && sum.size() <= 8 && sum.find_first_not_of("0123456789ABCDEF") == std::string::npos) << line;
+  EXPECT_EQ(crc[1].first, "CONTENT");
+  for (const auto& [section, lines] : crc) {
+    std::vector<std::string> named;
+    for (const std::string& line : lines) {
+      const std::string name = line.substr(0, line.find('='));
+      std::string sum = line.substr(line.find('=') + 1);
+      named.push_back(name);
+      if (section == "CONTENT") {
+        const std::size_t comma = sum.find(',');
+        ASSERT_NE(comma, std::string::npos) << line;
+        EXPECT_EQ(sum.substr(0, comma), std::to_string(WeekFile(name).size())) << line;
+        sum = sum.substr(comma + 1);
+      }
+      EXPECT_TRUE(sum.size() >= 4 && sum.size() <= 8 && sum.find_first_not_of("0123456789ABCDEF") == std::string::npos)
+          << line;
+    }
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, (std::vector<std::string>{"kanto.vdg", "riva.vdg"}));
   }
-  std::sort(named.begin(), named.end());
-  EXPECT_EQ(named, (std::vector<std::string>{"kanto.vdg", "riva.vdg"}));
 
   // The list shows Wednesday at once: all channels first, then one of them.
   std::vector<std::vector<std::string>> all = ListCells();

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -390,6 +392,33 @@ TEST_F(DayListTest, AllChannelsViewWritesEveryChannelThatIsShown) {
   EXPECT_EQ(Get("Data/Default/08.01.2001/vkt.vdg"), "[09.01.2001]\r\n07:00={0}A\r\n");
   EXPECT_EQ(Get("Data/Default/08.01.2001/sh.vdg"), "[09.01.2001]\r\n08:00={0}B\r\n");
   EXPECT_EQ(Get("Data/Default/08.01.2001/ign.vdg"), "[09.01.2001]\r\n09:00=C\r\n");
+}
+
+// Sorting orders by start minute and keeps programmes of equal minutes in list order, for
+// a day's usual minutes and for shifts that carry a programme far outside the day.
+TEST(DayListSort, ByMinuteKeepingTheOrderOfEqualMinutes) {
+  const std::vector<std::vector<int>> cases = {
+      {1470, 360, 1470, 720, 360, 1439, 1440, 720},
+      {5, 5, 5},
+      {std::numeric_limits<int>::max(), 360, std::numeric_limits<int>::min(), 360, -40, 2000000, -40},
+  };
+  for (const std::vector<int>& minutes : cases) {
+    TDayList list;
+    for (std::size_t i = 0; i < minutes.size(); ++i) {
+      auto d = std::make_unique<TData>();
+      d->FBegin = minutes[i];
+      d->FTitle = std::to_string(i);
+      list.Add(std::move(d));
+    }
+    list.Sort();
+    std::vector<std::pair<int, int>> expected;
+    for (std::size_t i = 0; i < minutes.size(); ++i) expected.emplace_back(minutes[i], static_cast<int>(i));
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<int, int>> got;
+    for (std::size_t i = 0; i < list.Count(); ++i) got.emplace_back(list.Entry(i).minute, std::stoi(list.Data(i).FTitle));
+    EXPECT_EQ(got, expected);
+  }
 }
 
 TEST(ChannelNames, IndexOfChannelIgnoresCaseAndCountsTheAllChannelsEntry) {

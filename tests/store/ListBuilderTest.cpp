@@ -211,27 +211,30 @@ TEST(TimeTemplate, FillsLikeReplaceParamInOrder) {
 }
 
 // The next start found once per list must be the one the plain rule gives programme by
-// programme: the distinct keys of the programme's channel sorted, the key after its own.
+// programme: the distinct keys of the programme's channel (and day) sorted, the key after
+// its own; for sorted day lists, lists of several days and lists in any order.
 TEST(NextBegins, AgreesWithTheOneProgrammeRule) {
   std::mt19937 rng(7);
-  std::uniform_int_distribution<int> minute(0, 12), channel(1, 3), size(1, 25);
-  for (int round = 0; round < 300; ++round) {
+  std::uniform_int_distribution<int> minute(0, 12), channel(1, 3), size(1, 25), day(-1, 6);
+  for (int round = 0; round < 600; ++round) {
     TDayList list;
+    const bool severalDays = round % 3 == 1;
     for (int n = size(rng); n > 0; --n) {
       auto d = std::make_unique<TData>();
       d->FBegin = 360 + 30 * minute(rng);
       d->FChannel = channel(rng);
-      d->FDay = -1;
+      d->FDay = severalDays ? day(rng) : -1;
       list.Add(std::move(d));
     }
-    list.Sort();
+    if (round % 4 != 3) list.Sort();
     const TNextBegins next(list, TNextMode::NextOfChannel, 360);
     for (std::size_t i = 0; i < list.Count(); ++i) {
       int expected = 360;
       if (i + 1 < list.Count()) {
         std::vector<int> keys;
         for (std::size_t j = 0; j < list.Count(); ++j)
-          if (list.Data(j).FChannel == list.Data(i).FChannel) keys.push_back(list.Data(j).FBegin);
+          if (list.Data(j).FChannel == list.Data(i).FChannel && list.Data(j).FDay == list.Data(i).FDay)
+            keys.push_back(list.Data(j).FBegin);
         std::sort(keys.begin(), keys.end());
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
         const auto at = std::upper_bound(keys.begin(), keys.end(), list.Data(i).FBegin);

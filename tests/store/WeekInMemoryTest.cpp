@@ -2,6 +2,7 @@
 // the INI class showed, follow every write the store makes, and write a mark back without
 // touching any other byte of the file.
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -154,6 +155,12 @@ class WeekInMemoryTest : public StoreTest {
   std::string GetBytes(const std::string& rel) const { return dir_.Read("work/" + rel); }
 };
 
+std::vector<std::string> TitlesOf(const TDayList& list) {
+  std::vector<std::string> titles;
+  for (std::size_t i = 0; i < list.Count(); ++i) titles.push_back(plat::Cp1251ToUtf8(list.Data(i).FTitle));
+  return titles;
+}
+
 }  // namespace
 
 // Every day of every channel, and the all-channels view, read from the week in memory equals
@@ -263,26 +270,114 @@ TEST_F(WeekInMemoryTest, ShowsExactlyWhatReadingEachDayThroughTheIniClassShowed)
   EXPECT_GT(withCategory, 1000u);
 }
 
-TEST_F(WeekInMemoryTest, MovingBetweenDaysAndChannelsReadsNoFile) {
-  std::vector<TChannelEntry> channels{Channel("[Все каналы]", ""), Channel("A", "a.vdg"), Channel("B", "B.vdg")};
-  Put(week_ + "a.vdg", "[08.01.2001]\r\n10:00=Понедельник\r\n[09.01.2001]\r\n10:00=Вторник\r\n");
-  Put(week_ + "b.vdg", "[09.01.2001]\r\n11:00=Вторник Б\r\n");
-  TDayStore store(channels);
-  store.ReadData(0, monday_);
-  ASSERT_EQ(store.FDayList.Count(), 1u);
+// Whatever another program does to the files of the week shows at the next read of any
+// reader, and a read after which nothing changed keeps the programmes it had.
+TEST_F(WeekInMemoryTest, EveryReadFollowsWhatAnotherProgramDidToTheWeek) {
+  const std::string a = week_ + "a.vdg";
+  const std::string b = week_ + "b.vdg";
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> tuesday;  // the all-channels view afterwards, in order
+    std::string monday;                // channel A's Monday afterwards
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, {"Альфа", "Бета"}, "Понедельник"},
+      {"a file rewritten in place, size kept",
+       [&] { PutBytes(a, U("[08.01.2001]\r\n10:00=Пятница\r\n[09.01.2001]\r\n10:00=Гамма\r\n")); },
+       {"Гамма", "Бета"}, "Пятница"},
+      {"a file grown",
+       [&] { PutBytes(a, U("[08.01.2001]\r\n10:00=Понедельник\r\n[09.01.2001]\r\n10:00=Альфа\r\n12:00=Дельта\r\n")); },
+       {"Альфа", "Бета", "Дельта"}, "Понедельник"},
+      {"a file replaced by a rename",
+       [&] { ASSERT_TRUE(plat::WriteFileAtomic(dir_ / ("work/" + b), U("[09.01.2001]\r\n11:30=Эпсилон\r\n"))); },
+       {"Альфа", "Эпсилон"}, "Понедельник"},
+      {"a channel's file added", [&] { PutBytes(week_ + "c.vdg", U("[09.01.2001]\r\n09:00=Новый\r\n")); },
+       {"Новый", "Альфа", "Бета"}, "Понедельник"},
+      {"a file added in other letters", [&] { PutBytes(week_ + "C.VDG", U("[09.01.2001]\r\n09:00=Новый\r\n")); },
+       {"Новый", "Альфа", "Бета"}, "Понедельник"},
+      {"a file removed", [&] { fs::remove(dir_ / ("work/" + b)); }, {"Альфа"}, "Понедельник"},
+      {"a file removed and the other one emptied",
+       [&] {
+         fs::remove(dir_ / ("work/" + b));
+         PutBytes(a, "");
+       },
+       {}, ""},
+  };
+  std::vector<TChannelEntry> channels{Channel("[Все каналы]", ""), Channel("A", "a.vdg"), Channel("B", "b.vdg"),
+                                      Channel("C", "c.vdg")};
+  const TDateTime tuesday = monday_ + 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_ / ("work/" + week_));
+    PutBytes(a, U("[08.01.2001]\r\n10:00=Понедельник\r\n[09.01.2001]\r\n10:00=Альфа\r\n"));
+    PutBytes(b, U("[09.01.2001]\r\n11:00=Бета\r\n"));
+    TDayStore store(channels);
+    store.ReadData(1, monday_);
+    store.ReadData(0, tuesday);
+    ASSERT_EQ(TitlesOf(store.FDayList), (std::vector<std::string>{"Альфа", "Бета"}));
+    const TData* first = &store.FDayList.Data(0);
 
-  // Once the week is read, the files may go: what the list shows comes from memory.
-  fs::remove_all(dir_ / ("work/" + week_));
-  store.ReadData(0, monday_ + 1);
-  EXPECT_EQ(store.FDayList.Count(), 2u);
-  store.ReadData(2, monday_ + 1);
-  ASSERT_EQ(store.FDayList.Count(), 1u);
-  EXPECT_EQ(store.FDayList.Data(0).FTitle, U("Вторник Б"));
+    c.change();
+    const bool changed = c.tuesday != std::vector<std::string>{"Альфа", "Бета"};
+    EXPECT_EQ(store.Refresh(0, tuesday), changed);
+    EXPECT_EQ(TitlesOf(store.FDayList), c.tuesday);
+    if (!changed) {
+      EXPECT_EQ(&store.FDayList.Data(0), first);
+    }
+    EXPECT_FALSE(store.Refresh(0, tuesday)) << "nothing changed since the last look";
+    store.ReadData(0, tuesday);
+    EXPECT_EQ(TitlesOf(store.FDayList), c.tuesday);
 
-  // Until the week is dropped, as after a committed conversion or another data package.
-  store.DropWeek();
-  store.ReadData(0, monday_ + 1);
-  EXPECT_TRUE(store.FDayList.Empty());
+    // Another reader of the same store, and another day of the changed file.
+    TDayList other;
+    store.ReadD(1, other, monday_);
+    EXPECT_EQ(TitlesOf(other), c.monday.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.monday});
+    EXPECT_EQ(AsReference(store.FDayList), reference::ReadData(channels, 0, tuesday));
+  }
+}
+
+// A mark set on a day that another program has rewritten since it was read goes into the
+// file as it is now, and only onto the programme it was set on.
+TEST_F(WeekInMemoryTest, AMarkNeverLosesWhatAnotherProgramWrote) {
+  const std::string monday = "[08.01.2001]\r\n10:00=Другой день\r\n";
+  struct Case {
+    const char* what;
+    std::string other;  // the file as the other program left it
+    TWriteResult result;
+    std::string expected;  // the file afterwards
+  };
+  const Case cases[] = {
+      {"nothing else changed", monday + "[09.01.2001]\r\n10:00=Новости\r\n11:00=Погода\r\n", TWriteResult::Written,
+       monday + "[09.01.2001]\r\n10:00={1}Новости\r\n11:00=Погода\r\n"},
+      {"another entry retitled", monday + "[09.01.2001]\r\n10:00=Новости\r\n11:00=Прогноз погоды\r\n",
+       TWriteResult::Written, monday + "[09.01.2001]\r\n10:00={1}Новости\r\n11:00=Прогноз погоды\r\n"},
+      {"entries and days added",
+       "[07.01.2001]\r\n09:00=Раньше\r\n" + monday + "[09.01.2001]\r\n08:00=Утро\r\n10:00=Новости\r\n11:00=Погода\r\n",
+       TWriteResult::Written,
+       "[07.01.2001]\r\n09:00=Раньше\r\n" + monday + "[09.01.2001]\r\n08:00=Утро\r\n10:00={1}Новости\r\n11:00=Погода\r\n"},
+      {"the marked entry retitled", monday + "[09.01.2001]\r\n10:00=Сериал\r\n11:00=Погода\r\n", TWriteResult::Changed,
+       monday + "[09.01.2001]\r\n10:00=Сериал\r\n11:00=Погода\r\n"},
+      {"the marked entry gone", monday + "[09.01.2001]\r\n11:00=Погода\r\n", TWriteResult::Changed,
+       monday + "[09.01.2001]\r\n11:00=Погода\r\n"},
+  };
+  std::vector<TChannelEntry> channels{Channel("[Все каналы]", ""), Channel("A", "a.vdg")};
+  const TDateTime tuesday = monday_ + 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutBytes(week_ + "a.vdg", U(monday + "[09.01.2001]\r\n10:00=Новости\r\n11:00=Погода\r\n"));
+    TDayStore store(channels);
+    store.ReadData(0, tuesday);
+    ASSERT_EQ(TitlesOf(store.FDayList), (std::vector<std::string>{"Новости", "Погода"}));
+    PutBytes(week_ + "a.vdg", U(c.other));
+
+    store.FDayList.Data(0).FFavorite = 1;
+    EXPECT_EQ(store.WriteD(1, tuesday), c.result);
+    EXPECT_EQ(GetBytes(week_ + "a.vdg"), U(c.expected));
+    // The day then shows the file as it is.
+    store.Refresh(0, tuesday);
+    EXPECT_EQ(AsReference(store.FDayList), reference::ReadData(channels, 0, tuesday));
+  }
 }
 
 TEST_F(WeekInMemoryTest, AMarkIsWrittenIntoItsEntryAloneAndTheWeekInMemoryFollows) {

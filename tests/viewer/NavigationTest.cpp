@@ -137,7 +137,7 @@ TEST_F(NavigationTest, TheMinuteTickMovesOnlyTheDatePanelAtTheDayStart) {
             QStringLiteral("Всемирный День Авиации и Космонавтики\nДень Войск Противовоздушной Обороны"));
 }
 
-TEST_F(NavigationTest, RefreshFiltersTheShownDayAgainWithoutReadingIt) {
+TEST_F(NavigationTest, RefreshFiltersTheShownDayAgainstTheClock) {
   auto win = NewMainWin();
   auto* refresh = Child<QTimer>(win.get(), "tRefresh");
   EXPECT_EQ(refresh->interval(), 5 * 60000);
@@ -146,7 +146,6 @@ TEST_F(NavigationTest, RefreshFiltersTheShownDayAgainWithoutReadingIt) {
   EXPECT_TRUE(refresh->isActive());
   EXPECT_EQ(Titles(*win), (std::vector<std::string>{"<b>x</b>", "Футбол. Лига"}));
 
-  RemoveListings();
   clock_.Set(plat::EncodeDate(2024, 3, 13) + plat::EncodeTime(13, 40));
   win->tRefreshTimer();
   EXPECT_EQ(Titles(*win), (std::vector<std::string>{"<b>x</b>", "Фильм дня"}));
