@@ -12,7 +12,9 @@
 #include "Folders.h"
 #include "IniFile.h"
 #include "Paths.h"
+#include "Signature.h"
 #include "Strs.h"
+#include "TextFile.h"
 #include "TextRoutines.h"
 
 namespace fs = std::filesystem;
@@ -142,8 +144,9 @@ std::optional<fs::path> TUpdateFolder::ResolveInside(std::string_view path, bool
     parts.push_back(part);
   }
   if (parts.empty() && !stage) return refuse("no file or folder named");
-  // The staging folder belongs to the updater; only "$" puts files there.
-  if (!stage && plat::AnsiSameText(parts.front(), kUpdateStageFolder)) return refuse("the updater's staging folder");
+  // The staging folder belongs to the updater, the waiting room and the list of verified
+  // files to the update itself; only "$" puts files there.
+  if (!stage && StartsWithNoCase(parts.front(), "~VDRUPD.")) return refuse("the updater's staging folder");
 
   std::string rel = stage ? std::string(kUpdateStageFolder) : std::string();
   for (const std::string& part : parts) rel += (rel.empty() ? "" : "/") + part;
@@ -245,21 +248,30 @@ std::string RefuseUpdateOp(const TUpdateFolder& folder, const UpdateOp& op) {
 // ---------------------------------------------------------------------------------------
 // The list
 
-bool TUpdateList::Read() {
-  FEntries.clear();
-  FRefused.clear();
-  const std::string file = FFolder.File(kUpdateListFile);
-  if (!plat::FileExists(file)) return false;
-  ReadFrom(file);
-  return true;
+void TUpdateList::SetPublisher(std::string publicKey, std::uint64_t acceptedSerial) {
+  FPublicKey = std::move(publicKey);
+  FAcceptedSerial = acceptedSerial;
 }
 
-void TUpdateList::ReadFrom(const std::string& fileName) {
+bool TUpdateList::Read(const std::atomic<bool>* cancel) {
   FEntries.clear();
   FRefused.clear();
-  const plat::TIniFile ini(fileName);
+  FTrust = TManifestResult{};
+  FStaged = ReadStagedList();
+  const std::optional<std::string> bytes = plat::ReadWholeFile(std::string_view(FFolder.File(kUpdateListFile)));
+  if (!bytes) return false;
+  // The signature is checked over the bytes that are parsed, never a second reading.
+  const std::optional<std::string> manifest = plat::ReadWholeFile(
+      std::string_view(FFolder.File(kUpdateSignatureFile)), nullptr, static_cast<std::uintmax_t>(kMaxUpdateSignatureSize));
+  FTrust = CheckManifest(manifest, *bytes, FPublicKey, FAcceptedSerial);
+
+  const plat::TIniFile ini(plat::TIniFile::FromBytes{}, *bytes);
   // Line by line, so two lines with the same key each keep their own actions.
   for (const std::string& line : ini.ReadSectionValues(kUpdateSection)) {
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+      FEntries.clear();
+      return true;
+    }
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     UpdateEntry entry;
@@ -280,6 +292,41 @@ void TUpdateList::ReadFrom(const std::string& fileName) {
     }
     FEntries.push_back(std::move(entry));
   }
+  return true;
+}
+
+std::string TUpdateList::TrustProblem() const {
+  const std::string nothing = W1251(": обновления не будут установлены.");
+  switch (FTrust.Check) {
+    case TManifestCheck::Ok:
+      return {};
+    case TManifestCheck::NoKey:
+      return W1251("Открытый ключ издателя в настройках (UpdateKey) не читается") + nothing;
+    case TManifestCheck::Missing:
+      return W1251("Список обновлений не подписан (нет файла updates.lst.sig)") + nothing;
+    case TManifestCheck::Malformed:
+      return W1251("Файл подписи updates.lst.sig испорчен") + nothing;
+    case TManifestCheck::BadSignature:
+      return W1251("Список обновлений подписан не ключом издателя") + nothing;
+    case TManifestCheck::ListChanged:
+      return W1251("Список обновлений изменён после подписи") + nothing;
+    case TManifestCheck::Stale:
+      return W1251("Список обновлений устарел (номер ") + std::to_string(FTrust.Manifest.Serial) +
+             W1251(", а принят уже ") + std::to_string(FAcceptedSerial) +
+             W1251("): сервер мог подсунуть старый список") + nothing;
+  }
+  return {};
+}
+
+std::map<std::string, std::string> TUpdateList::ReadStagedList() const {
+  std::map<std::string, std::string> staged;
+  const std::optional<fs::path> stage = FFolder.StageFolder();
+  if (!stage) return staged;
+  const std::optional<std::string> text = plat::ReadWholeFile(*stage / kStagedManifestFile);
+  if (!text) return staged;
+  if (const auto files = ParseStagedManifest(*text))
+    for (const TStagedFile& file : *files) staged[file.Path] = file.Sha256;
+  return staged;
 }
 
 bool TUpdateList::FileOlder(const fs::path& file, std::optional<int> entryDate) const {
@@ -300,7 +347,14 @@ bool TUpdateList::OpHasWork(const UpdateOp& op, std::optional<int> entryDate) co
     case '$': {
       const auto local = FFolder.Resolve(op.Path);
       const auto staged = FFolder.ResolveStaged(op.Path);
-      return local && staged && FileOlder(*local, entryDate) && !fs::is_regular_file(*staged, ec);
+      if (!local || !staged || !FileOlder(*local, entryDate)) return false;
+      // Staged means: there, and listed as verified - for a trusted list, as the very file
+      // it offers now.
+      const auto stage = FFolder.StageFolder();
+      const auto listed = stage ? FStaged.find(staged->lexically_relative(*stage).generic_string()) : FStaged.end();
+      if (listed == FStaged.end() || !fs::is_regular_file(*staged, ec)) return true;
+      const TSignedFile* offered = Trusted() ? FTrust.Manifest.Find(op.Argument) : nullptr;
+      return offered != nullptr && offered->Sha256 != listed->second;
     }
     case '+': {
       const auto local = FFolder.Resolve(op.Path);
@@ -321,8 +375,49 @@ bool TUpdateList::HasWork(const UpdateEntry& entry) const {
                      [&](const UpdateOp& op) { return OpHasWork(op, entry.Date); });
 }
 
+std::string TUpdateList::CheckDownloaded(const std::string& name, const fs::path& file, std::string* sha256) const {
+  const TSignedFile* signedFile = FTrust.Manifest.Find(name);
+  if (signedFile == nullptr) return W1251("файл \"") + name + W1251("\" не подписан издателем");
+  std::uint64_t size = 0;
+  const std::optional<std::string> hash = plat::Sha256HexOfFile(file, &size);
+  if (!hash || size != signedFile->Size || *hash != signedFile->Sha256)
+    return W1251("файл \"") + name + W1251("\" не тот, что подписал издатель");
+  *sha256 = *hash;
+  return {};
+}
+
+bool TUpdateList::StageTogether(const std::vector<TPendingStage>& pending, IUpdateActions& actions) const {
+  const std::optional<fs::path> stage = FFolder.StageFolder();
+  if (!stage) return false;
+  std::map<std::string, std::string> listed = ReadStagedList();
+  bool any = false;
+  for (const TPendingStage& file : pending) {
+    std::error_code ec;
+    // The staging folder and the sub-folders the file needs in it; without them the file
+    // is skipped.
+    fs::create_directories(file.staged.parent_path(), ec);
+    if (!fs::is_directory(file.staged.parent_path(), ec)) continue;
+    fs::rename(file.downloaded, file.staged, ec);
+    if (ec) continue;
+    listed[file.staged.lexically_relative(*stage).generic_string()] = file.sha256;
+    any = true;
+  }
+  if (!any) return false;
+  std::vector<TStagedFile> files;
+  for (const auto& [path, sha] : listed) files.push_back({path, sha});
+  if (!plat::WriteFileAtomic(*stage / kStagedManifestFile, FormatStagedManifest(files))) return false;
+  for (std::size_t i = 0; i < pending.size(); ++i) actions.RegisterUpdater();
+  return true;
+}
+
 TUpdateRunResult TUpdateList::CarryOut(const UpdateEntry& entry, IUpdateActions& actions) const {
   TUpdateRunResult result;
+  if (!Trusted()) {
+    result.Failed = true;
+    result.Why = TrustProblem();
+    actions.Refuse(entry.Key + ": " + result.Why);
+    return result;
+  }
   for (const UpdateOp& op : entry.Ops) {
     const std::string refused = RefuseUpdateOp(FFolder, op);
     if (!refused.empty()) {
@@ -330,9 +425,47 @@ TUpdateRunResult TUpdateList::CarryOut(const UpdateEntry& entry, IUpdateActions&
       return result;
     }
   }
+
+  // Downloads wait in a folder of their own until their signature is checked; whatever
+  // stands under that name is cleared first, and nothing is left there afterwards.
+  const fs::path waiting = plat::ToFsPath(FFolder.ProgramDir() + std::string(kUpdateQuarantineFolder));
+  std::error_code ec;
+  fs::remove_all(waiting, ec);
+  struct TClearWaiting {
+    const fs::path& folder;
+    ~TClearWaiting() {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } clearWaiting{waiting};
+  int downloads = 0;
+  std::vector<TPendingStage> pending;
+  // Fetches a file into the waiting folder and checks it; the file's path, or nothing with
+  // the run ended.
+  const auto fetch = [&](const UpdateOp& op, std::string* sha256) -> std::optional<fs::path> {
+    std::error_code made;
+    if (!fs::is_directory(fs::symlink_status(waiting, made)) && !fs::create_directory(waiting, made)) {
+      result.Failed = true;
+      result.Why = W1251("не удалось создать папку ") + std::string(kUpdateQuarantineFolder);
+      return std::nullopt;
+    }
+    const fs::path file = waiting / std::to_string(++downloads);
+    if (!actions.Download(op.Argument, file)) {
+      result.Failed = true;
+      return std::nullopt;
+    }
+    const std::string why = CheckDownloaded(op.Argument, file, sha256);
+    if (!why.empty()) {
+      result.Failed = true;
+      result.Why = why;
+      actions.Refuse(entry.Key + ": " + why);
+      return std::nullopt;
+    }
+    return file;
+  };
+
   for (const UpdateOp& op : entry.Ops) {
     std::string why;
-    std::error_code ec;
     switch (op.Action) {
       case '#': {
         const auto folder = FFolder.Resolve(UpdateOpTarget(op), &why);
@@ -343,16 +476,10 @@ TUpdateRunResult TUpdateList::CarryOut(const UpdateEntry& entry, IUpdateActions&
       case '$': {
         const auto staged = FFolder.ResolveStaged(op.Path, &why);
         if (!staged || !FFolder.StageFolder(&why)) break;
-        // The staging folder and the sub-folders the file needs in it; without them the
-        // action is skipped.
-        fs::create_directories(staged->parent_path(), ec);
-        if (!fs::is_directory(staged->parent_path(), ec)) break;
-        if (!actions.Download(op.Argument, *staged)) {
-          result.Failed = true;
-          return result;
-        }
-        result.Staged = true;
-        actions.RegisterUpdater();
+        std::string sha256;
+        const std::optional<fs::path> file = fetch(op, &sha256);
+        if (!file) return result;
+        pending.push_back({*file, *staged, sha256});
         break;
       }
       case '+': {
@@ -360,12 +487,18 @@ TUpdateRunResult TUpdateList::CarryOut(const UpdateEntry& entry, IUpdateActions&
         if (!local || !FileOlder(*local, entry.Date)) break;
         struct stat old {};
         const bool replaces = ::stat(local->c_str(), &old) == 0 && S_ISREG(old.st_mode);
-        if (!actions.Download(op.Argument, *local)) {
+        std::string sha256;
+        const std::optional<fs::path> file = fetch(op, &sha256);
+        if (!file) return result;
+        // A download arrives without any execute bit: a program stays a program.
+        if (replaces) ::chmod(file->c_str(), old.st_mode & 07777);
+        // One rename: a link at the target is replaced, never written through.
+        fs::rename(*file, *local, ec);
+        if (ec) {
           result.Failed = true;
+          result.Why = W1251("не удалось записать ") + op.Path;
           return result;
         }
-        // A download arrives without any execute bit: a program stays a program.
-        if (replaces) ::chmod(local->c_str(), old.st_mode & 07777);
         break;
       }
       case '-': {
@@ -401,5 +534,21 @@ TUpdateRunResult TUpdateList::CarryOut(const UpdateEntry& entry, IUpdateActions&
       return result;
     }
   }
+  // An entry's program files go to the updater together or not at all.
+  result.Staged = !pending.empty() && StageTogether(pending, actions);
   return result;
+}
+
+TUpdateListRead ReadUpdateListWithWork(const std::string& programDir, const std::string& publicKey,
+                                       std::uint64_t acceptedSerial, const std::atomic<bool>* cancel) {
+  TUpdateListRead read(programDir);
+  read.List.SetPublisher(publicKey, acceptedSerial);
+  read.FileDate = FileDateTime(read.List.Folder().File(kUpdateListFile));
+  read.Exists = read.List.Read(cancel);
+  const std::vector<UpdateEntry>& entries = read.List.Entries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) break;
+    if (read.List.HasWork(entries[i])) read.Rows.push_back(i);
+  }
+  return read;
 }
