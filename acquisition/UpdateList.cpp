@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <system_error>
 
 #include "Dates.h"
@@ -151,10 +152,10 @@ std::optional<fs::path> TUpdateFolder::ResolveInside(std::string_view path, bool
   std::string rel = stage ? std::string(kUpdateStageFolder) : std::string();
   for (const std::string& part : parts) rel += (rel.empty() ? "" : "/") + part;
 
-  const fs::path root = plat::ToFsPath(WithoutTrailingSlash(FProgramDir));
+  if (!FindRoot()) return refuse("the program folder cannot be found");
+  const fs::path& root = FRoot;
+  const fs::path& realRoot = FRealRoot;
   std::error_code ec;
-  const fs::path realRoot = fs::canonical(root, ec);
-  if (ec) return refuse("the program folder cannot be found");
   const fs::path full = plat::ToFsPath(FProgramDir + rel);
 
   // Every part that exists, the last one too, is looked at as an entry of its own, so a link
@@ -179,16 +180,24 @@ std::optional<fs::path> TUpdateFolder::ResolveInside(std::string_view path, bool
   return full;
 }
 
+bool TUpdateFolder::FindRoot() const {
+  if (!FRealRoot.empty()) return true;
+  FRoot = plat::ToFsPath(WithoutTrailingSlash(FProgramDir));
+  std::error_code ec;
+  FRealRoot = fs::canonical(FRoot, ec);
+  if (ec) FRealRoot.clear();
+  return !FRealRoot.empty();
+}
+
 std::optional<fs::path> TUpdateFolder::Resolve(std::string_view path, std::string* why) const {
   return ResolveInside(path, false, why);
 }
 
 std::optional<fs::path> TUpdateFolder::ResolveStaged(std::string_view path, std::string* why) const {
   const std::optional<fs::path> target = Resolve(path, why);
-  if (!target) return std::nullopt;
+  if (!target || !FindRoot()) return std::nullopt;
   // The names as they are on disk, so the updater meets exactly the files it replaces.
-  const fs::path root = plat::ToFsPath(WithoutTrailingSlash(FProgramDir));
-  return ResolveInside(plat::FromFsPath(target->lexically_relative(root)), true, why);
+  return ResolveInside(plat::FromFsPath(target->lexically_relative(FRoot)), true, why);
 }
 
 std::optional<fs::path> TUpdateFolder::StageFolder(std::string* why) const { return ResolveInside("", true, why); }
@@ -229,8 +238,9 @@ std::string RefuseUpdateOp(const TUpdateFolder& folder, const UpdateOp& op) {
       // The server name becomes part of the address: a line break there would end the
       // request line early.
       if (op.Argument.empty() || HasControlChar(op.Argument)) return refused("no usable file name on the server");
-      if (!folder.Resolve(op.Path, &why)) return refused(why);
-      if (op.Action == '$' && !folder.ResolveStaged(op.Path, &why)) return refused(why);
+      // The staged place is found through the place in the program folder.
+      if (op.Action == '$' ? !folder.ResolveStaged(op.Path, &why) : !folder.Resolve(op.Path, &why))
+        return refused(why);
       return {};
     case '@':
       if (IsUpdateWebAddress(op.Argument)) {
@@ -330,14 +340,19 @@ std::map<std::string, std::string> TUpdateList::ReadStagedList() const {
 }
 
 bool TUpdateList::FileOlder(const fs::path& file, std::optional<int> entryDate) const {
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return true;
+  // One look at the file: its kind and its date.
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
   if (!entryDate) return true;
-  return DateKey(FileDateTime(plat::FromFsPath(file))) < *entryDate;
+  std::tm tm{};
+  const std::time_t t = st.st_mtim.tv_sec;
+  if (!::localtime_r(&t, &tm)) return true;
+  return DateKey(plat::EncodeDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday)) < *entryDate;
 }
 
 bool TUpdateList::OpHasWork(const UpdateOp& op, std::optional<int> entryDate) const {
-  if (!RefuseUpdateOp(FFolder, op).empty()) return false;
+  // The paths are refused by the look-ups below; what is left to refuse is the server name.
+  if ((op.Action == '$' || op.Action == '+') && (op.Argument.empty() || HasControlChar(op.Argument))) return false;
   std::error_code ec;
   switch (op.Action) {
     case '#': {
@@ -346,8 +361,9 @@ bool TUpdateList::OpHasWork(const UpdateOp& op, std::optional<int> entryDate) co
     }
     case '$': {
       const auto local = FFolder.Resolve(op.Path);
+      if (!local || !FileOlder(*local, entryDate)) return false;
       const auto staged = FFolder.ResolveStaged(op.Path);
-      if (!local || !staged || !FileOlder(*local, entryDate)) return false;
+      if (!staged) return false;
       // Staged means: there, and listed as verified - for a trusted list, as the very file
       // it offers now.
       const auto stage = FFolder.StageFolder();

@@ -99,8 +99,12 @@ class TUpdateFolder {
 
  private:
   std::optional<std::filesystem::path> ResolveInside(std::string_view path, bool stage, std::string* why) const;
+  // The program folder as the file system names it, and its real path: looked up once, as
+  // a list asks about every one of its paths.
+  bool FindRoot() const;
 
   std::string FProgramDir;
+  mutable std::filesystem::path FRoot, FRealRoot;
 };
 
 // The local path an action works on: "#" parent\name (name alone without a parent), "$"

@@ -31,8 +31,9 @@
 
 inline constexpr std::string_view kUpdateSignatureFile = "updates.lst.sig";
 inline constexpr std::string_view kStagedManifestFile = "~VDRUPD.SUM";
-// A manifest is a few lines per file; anything larger is not one.
-inline constexpr std::int64_t kMaxUpdateSignatureSize = std::int64_t{1} << 20;
+// A manifest is a line of about a hundred bytes per file a list of at most 1 MiB can name;
+// anything larger is not one.
+inline constexpr std::int64_t kMaxUpdateSignatureSize = std::int64_t{8} << 20;
 
 struct TSignedFile {
   std::string Name;

@@ -2,6 +2,7 @@
 // failed list downloads, an update run with its actions, failures, Stop, closing during a
 // run, the list commands, the window's place and its layout.
 #include <QLayout>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <ctime>
@@ -393,6 +394,32 @@ TEST_F(UpdateWinTest, ExitDuringARunStopsTheRunBeforeTheWindowCloses) {
     EXPECT_FALSE(plat::ReadAutostart(plat::AutostartKind::RunOnce).has_value());
     EXPECT_TRUE(boxes_.Requests().empty());
   }
+}
+
+// A long list is read off the window's thread: the window is there and answers at once,
+// and the rows follow.
+TEST_F(UpdateWinTest, ALongListIsReadWhileTheWindowKeepsAnswering) {
+  std::string list = "[Updates]\n";
+  for (int i = 0; i < 10000; ++i) list += "08.01.2001:Entry " + std::to_string(i) + "=+f" + std::to_string(i) + ":f.txt\n";
+  Put("updates.lst", list);
+  TUpdateWin win;
+  const UpdateControls c(&win);
+  EXPECT_TRUE(win.Reading()) << "the window does not wait for its list";
+  EXPECT_FALSE(c.bBegin->isEnabled());
+  bool answeredWhileReading = false;
+  QTimer::singleShot(0, &scope_, [&] { answeredWhileReading = win.Reading(); });
+  bool read = false;
+  QObject::connect(&win, &TUpdateWin::listRead, &scope_, [&] { read = true; });
+  ASSERT_TRUE(WaitUntil([&] { return read; }));
+  EXPECT_TRUE(answeredWhileReading);
+  EXPECT_EQ(c.Model()->rowCount(), 10000);
+  EXPECT_EQ(c.Model()->index(9999, 1).data().toString().toStdString(), "Entry 9999");
+  EXPECT_TRUE(c.bBegin->isEnabled());
+
+  // Closing while a list is read does not wait for it, nor does the reading outlive the window.
+  auto again = std::make_unique<TUpdateWin>();
+  EXPECT_TRUE(again->Reading());
+  again.reset();
 }
 
 TEST_F(UpdateWinTest, ListCommandsTickAndUntickRows) {
