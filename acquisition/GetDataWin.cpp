@@ -346,6 +346,8 @@ void TGetDataWin::AddLogRow(const std::string& Text, int Picture, int Kind) {
                                                       QStyle::SP_MessageBoxWarning,
                                                       QStyle::SP_MessageBoxInformation};
   auto* item = new QListWidgetItem(ToQ(Text));
+  // A row with a reason is often wider than the log; the whole of it on hovering.
+  item->setToolTip(item->text());
   if (Picture >= 0) item->setIcon(style()->standardIcon(kPictures[Picture]));
   item->setData(Qt::UserRole, Kind);
   lvLogs->addItem(item);
