@@ -2,7 +2,7 @@
 // signature over it, the work test of every entry), filling the rows, and opening the window
 // until its rows are shown. What the user feels is how long the window stops answering:
 // `stall_ms` is the longest gap between two turns of the event loop while the window opens,
-// measured against the same list read and filled in one piece on the window's thread
+// measured against the same list read and filled all at once on the window's thread
 // (`OneBlock`, the way the window used to do it). Offscreen unless QT_QPA_PLATFORM says
 // otherwise.
 #include <unistd.h>
@@ -141,7 +141,7 @@ void OpenWindow(benchmark::State& state) {
   state.counters["stall_ms"] = stall;
 }
 
-// The same list read, checked and filled in one piece on the window's thread.
+// The same list read, checked and filled all at once on the window's thread.
 void OneBlock(benchmark::State& state) {
   MakeFolder(static_cast<int>(state.range(0)));
   TStallMeter meter;
