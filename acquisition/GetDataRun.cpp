@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "Encoding.h"
@@ -38,6 +39,7 @@ void Collect(const TGetDataWin& win, TLoadOutcome& out) {
   out.Warnings = win.Warnings();
   out.Hints = win.Hints();
   out.Log = win.LogRows();
+  out.DownloadFailures = win.DownloadFailures();
 }
 
 // Ends a command: the window goes through its closing and is freed.
@@ -67,19 +69,33 @@ void RunUnattended(IGetDataRunMain& Main, TGetDataWin* window, bool Scheduled, b
         plat::MessageDlg(QStringLiteral(u"Загрузка закончилась успешно!"), plat::CaptionHint(),
                          plat::MsgIcon::Information, plat::MsgButtons::Ok, 0, Main.Owner());
       else
-        plat::MessageDlg(QStringLiteral(u"Загрузка закончилась с ошибками!"), plat::CaptionWarning(),
-                         plat::MsgIcon::Warning, plat::MsgButtons::Ok, 0, Main.Owner());
+        plat::MessageDlg(LoadMessage(QStringLiteral(u"Загрузка закончилась с ошибками!"), out.DownloadFailures),
+                         plat::CaptionWarning(), plat::MsgIcon::Warning, plat::MsgButtons::Ok, 0, Main.Owner());
     }
     Main.DataCommitted();
   } else if (Quick && (out.CommitFailed || (out.Done == 0 && !win->CloseRequested() && win->BreakCalls() == 0))) {
     // Nothing received (every download failed) is as much a failure to the user as a failed
     // commit; a run the user cancelled, or a week they chose not to store again, is not.
-    plat::MessageDlg(QStringLiteral(u"Загрузить данные не удалось!"), plat::CaptionError(), plat::MsgIcon::Error,
-                     plat::MsgButtons::Ok, 0, Main.Owner());
+    plat::MessageDlg(LoadMessage(QStringLiteral(u"Загрузить данные не удалось!"), out.DownloadFailures),
+                     plat::CaptionError(), plat::MsgIcon::Error, plat::MsgButtons::Ok, 0, Main.Owner());
   }
 }
 
 }  // namespace
+
+QString LoadMessage(const QString& Text, const std::vector<std::string>& DownloadFailures) {
+  // A converter that asks for a page per day fails alike seven times: each reason once.
+  constexpr std::size_t kShown = 3;
+  std::vector<std::string> reasons;
+  for (const std::string& why : DownloadFailures)
+    if (std::find(reasons.begin(), reasons.end(), why) == reasons.end()) reasons.push_back(why);
+  if (reasons.empty()) return Text;
+  QString message = Text + QStringLiteral("\n");
+  for (std::size_t i = 0; i < reasons.size() && i < kShown; ++i) message += QStringLiteral("\n") + ToQ(reasons[i]);
+  if (reasons.size() > kShown)
+    message += QStringLiteral(u"\n(и ещё %1)").arg(static_cast<qulonglong>(reasons.size() - kShown));
+  return message;
+}
 
 int CheckDataActionTag(int CheckDataAction) {
   switch (CheckDataAction) {

@@ -4,6 +4,8 @@
 // window and a message box) and the scheduled load (unseen, reporting in the status bar,
 // settling a week already loaded by the CheckDataAction setting). Only one conversion
 // window exists at a time. A headless run for tests and tools sits beside them.
+#include <QString>
+
 #include <array>
 #include <functional>
 #include <string>
@@ -51,7 +53,12 @@ struct TLoadOutcome {
   int Warnings = 0;
   int Hints = 0;
   std::vector<std::string> Log;  // the log rows as the window showed them
+  std::vector<std::string> DownloadFailures;  // why page downloads failed, in order
 };
+
+// The quick load's message: the text, then the reasons of failed downloads below it (the
+// first few, each once, and how many more).
+QString LoadMessage(const QString& Text, const std::vector<std::string>& DownloadFailures);
 
 // File > Get data: the conversion window, modal; after a commit the main window shows the
 // new data. Nothing while a conversion window exists.

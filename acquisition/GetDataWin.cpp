@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <filesystem>
+#include <utility>
 
 #include "Clipboard.h"
 #include "ConvertInfo.h"
@@ -330,17 +332,32 @@ void TGetDataWin::AddLog(int Kind, const std::string& Text) {
     default:
       break;
   }
-  if (row) {
-    static const QStyle::StandardPixmap kPictures[4] = {QStyle::SP_DialogApplyButton, QStyle::SP_MessageBoxCritical,
-                                                        QStyle::SP_MessageBoxWarning,
-                                                        QStyle::SP_MessageBoxInformation};
-    auto* item = new QListWidgetItem(ToQ(Text));
-    if (picture >= 0) item->setIcon(style()->standardIcon(kPictures[picture]));
-    item->setData(Qt::UserRole, Kind);
-    lvLogs->addItem(item);
-    lvLogs->scrollToItem(item);
+  if (row && Kind == lkError && !FPendingFailure.empty()) {
+    // The converter's own words for the failure come first; the reason follows.
+    AddLogRow(Text + W1251(" — ") + std::exchange(FPendingFailure, std::string()), picture, Kind);
+  } else if (row) {
+    AddLogRow(Text, picture, Kind);
   }
   ViewStatusBar();
+}
+
+void TGetDataWin::AddLogRow(const std::string& Text, int Picture, int Kind) {
+  static const QStyle::StandardPixmap kPictures[4] = {QStyle::SP_DialogApplyButton, QStyle::SP_MessageBoxCritical,
+                                                      QStyle::SP_MessageBoxWarning,
+                                                      QStyle::SP_MessageBoxInformation};
+  auto* item = new QListWidgetItem(ToQ(Text));
+  // A row with a reason is often wider than the log; the whole of it on hovering.
+  item->setToolTip(item->text());
+  if (Picture >= 0) item->setIcon(style()->standardIcon(kPictures[Picture]));
+  item->setData(Qt::UserRole, Kind);
+  lvLogs->addItem(item);
+  lvLogs->scrollToItem(item);
+}
+
+void TGetDataWin::FlushDownloadFailure() {
+  if (FPendingFailure.empty()) return;
+  // An error picture, but no count: the converter counts its own errors.
+  AddLogRow(W1251("Страница не загружена — ") + std::exchange(FPendingFailure, std::string()), 1, lkMessage);
 }
 
 std::vector<std::string> TGetDataWin::LogRows() const {
@@ -404,6 +421,7 @@ bool TGetDataWin::GetHTML(const std::string& URL, std::string& Page) {
   // One wait at a time; and once the main window is closing, nothing more is fetched.
   if (FWait != nullptr || FCloseRequested) return false;
   QPointer<TGetDataWin> self(this);
+  FlushDownloadFailure();
   SetStatus(W1251("Загрузка данных из Internet..."));
   if (!self) return false;
 
@@ -423,14 +441,37 @@ bool TGetDataWin::GetHTML(const std::string& URL, std::string& Page) {
   tTimeOut->stop();
   FWait = nullptr;
   if (wait.success) Page = std::move(wait.page);
+  if (!wait.success && !wait.why.empty()) {
+    qWarning("page download failed: %s", plat::Cp1251ToUtf8(wait.why).c_str());
+    FDownloadFailures.push_back(wait.why);
+    FPendingFailure = wait.why;
+  }
   return wait.success;
 }
 
-void TGetDataWin::EndWait(bool success, std::string page) {
+void TGetDataWin::EndWait(bool success, std::string page, std::string why) {
   if (FWait == nullptr) return;
   FWait->ended = true;
   FWait->success = success;
   FWait->page = std::move(page);
+  FWait->why = std::move(why);
+}
+
+std::string TGetDataWin::PageFailureReason(const std::string& URL) const {
+  THTTPFailure failure = HTML->LastFailure();
+  if (failure.URL.empty()) failure.URL = URL;
+  std::string why = DescribeHTTPFailure(failure);
+  if (failure.Kind == THTTPFailKind::Placeholder) {
+    // Converters keep their site in "<module>.cfg" beside the module; say which file.
+    why += W1251(": адрес сайта в настройках конвертора не указан");
+    if (FRunning != nullptr) {
+      std::filesystem::path cfg = plat::ToFsPath(FRunning->FFileName);
+      cfg.replace_extension(".cfg");
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(cfg, ec)) why += " (" + plat::FromFsPath(cfg.filename()) + ")";
+    }
+  }
+  return why;
 }
 
 void TGetDataWin::HTMLProgress(std::int64_t, std::int64_t Readed) {
@@ -445,13 +486,14 @@ void TGetDataWin::HTMLDoneString(const std::string& Result) {
 
 void TGetDataWin::HTMLError() {
   if (FWait == nullptr || FRequestGeneration != FWait->generation) return;
-  EndWait(false, std::string());
+  EndWait(false, std::string(), PageFailureReason(HTML->URL));
 }
 
 void TGetDataWin::tTimeOutTimer() {
   tTimeOut->stop();
   HTML->Stop();
-  EndWait(false, std::string());
+  EndWait(false, std::string(),
+          W1251("сервер не ответил за ") + std::to_string(tTimeOut->interval() / 1000) + W1251(" с: ") + HTML->URL);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -486,6 +528,8 @@ void TGetDataWin::bGetDataClick() {
   if (!self) return;
   FDone = FErrors = FWarnings = FHints = FSteps = 0;
   lvLogs->clear();
+  FPendingFailure.clear();
+  FDownloadFailures.clear();
   ViewStatusBar();
   if (!self) return;
 
@@ -544,6 +588,7 @@ void TGetDataWin::bGetDataClick() {
 
     if (!ok) AddLog(lkError, W1251("Ошибка в конверторе!"));
     if (!self) return;
+    FlushDownloadFailure();
     FConverting = false;
     FRunning = nullptr;
   }
@@ -557,8 +602,10 @@ void TGetDataWin::bGetDataClick() {
 
 void TGetDataWin::bCancelClick() {
   if (FConverting) {
+    // As the time-out does, but the user knows why.
+    tTimeOut->stop();
     HTML->Stop();
-    tTimeOutTimer();
+    EndWait(false, std::string());
     // The converter that runs is the one told to stop, whatever the list shows now.
     if (FRunning != nullptr && FRunning->FOnConvertBreak != nullptr) {
       ++FBreakCalls;

@@ -121,6 +121,9 @@ class TGetDataWin : public QDialog, public IConversionSide, private IConvertLog 
   bool GetDataEnabled() const;
   // The rows of the log as shown.
   std::vector<std::string> LogRows() const;
+  // Why each page download of the last conversion failed (not those the user cancelled),
+  // in order, as the log tells it.
+  const std::vector<std::string>& DownloadFailures() const { return FDownloadFailures; }
   int ConverterCount() const { return static_cast<int>(FConverters.size()); }
   const TConverterList& Converters() const { return FConverters; }
   const TOBJConvertInfo* SelectedConverter() const;
@@ -178,13 +181,19 @@ class TGetDataWin : public QDialog, public IConversionSide, private IConvertLog 
     bool ended = false;
     bool success = false;
     std::string page;
+    std::string why;  // a failure's reason; empty when the user cancelled
   };
 
   void CreateControls();
   void SetModalResult(TModalResult Result);
   void ShowStatusText(const std::string& Text);
   void ProcessMessages();
-  void EndWait(bool success, std::string page);
+  void EndWait(bool success, std::string page, std::string why = std::string());
+  void AddLogRow(const std::string& Text, int Picture, int Kind);
+  // A failed download's reason that no error row of the converter has taken up yet gets a
+  // row of its own.
+  void FlushDownloadFailure();
+  std::string PageFailureReason(const std::string& URL) const;
   void HTMLProgress(std::int64_t TotalSize, std::int64_t Readed);
   void HTMLDoneString(const std::string& Result);
   void HTMLError();
@@ -252,6 +261,9 @@ class TGetDataWin : public QDialog, public IConversionSide, private IConvertLog 
   std::uint64_t FGeneration = 0;
   std::uint64_t FRequestGeneration = 0;  // the generation of the request HTML runs
   TPageWait* FWait = nullptr;            // the wait under way, or none
+  // The reason of the last failed download, for the converter's next error row.
+  std::string FPendingFailure;
+  std::vector<std::string> FDownloadFailures;
 
   static int s_defaultTimeOut;
 };

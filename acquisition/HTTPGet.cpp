@@ -22,6 +22,7 @@
 #include <thread>
 #include <utility>
 
+#include "Encoding.h"
 #include "Paths.h"
 
 namespace fs = std::filesystem;
@@ -79,6 +80,63 @@ bool HasScheme(std::string_view url) {
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+void AppendEscaped(std::string& out, unsigned char c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += '%';
+  out += kHex[c >> 4];
+  out += kHex[c & 15];
+}
+
+// The bytes a browser escapes in every part of an address.
+bool EscapedEverywhere(unsigned char c) { return c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>'; }
+// And those it escapes in the path besides.
+bool EscapedInPath(unsigned char c) { return EscapedEverywhere(c) || c == '`' || c == '{' || c == '}'; }
+
+std::string HostOf(std::string_view url) {
+  const std::size_t scheme = url.find("://");
+  if (scheme != std::string_view::npos) url.remove_prefix(scheme + 3);
+  url = url.substr(0, url.find_first_of("/?#"));
+  const std::size_t at = url.rfind('@');
+  if (at != std::string_view::npos) url.remove_prefix(at + 1);
+  if (!url.empty() && url.front() == '[') return std::string(url.substr(0, url.find(']') + 1));
+  return std::string(url.substr(0, url.find(':')));
+}
+
+// The address without a user name or password before its host.
+std::string ShownURL(std::string_view url) {
+  const std::size_t scheme = url.find("://");
+  const std::size_t hostStart = scheme == std::string_view::npos ? 0 : scheme + 3;
+  const std::size_t hostEnd = url.find_first_of("/?#", hostStart);
+  const std::size_t at = url.substr(0, hostEnd).rfind('@');
+  if (at == std::string_view::npos || at < hostStart) return std::string(url);
+  return std::string(url.substr(0, hostStart)) + std::string(url.substr(at + 1));
+}
+
+THTTPFailKind KindOfTransferError(CURLcode rc) {
+  switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return THTTPFailKind::Resolve;
+    case CURLE_COULDNT_CONNECT:
+      return THTTPFailKind::Connect;
+    case CURLE_OPERATION_TIMEDOUT:
+      return THTTPFailKind::TimedOut;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+      return THTTPFailKind::Broken;
+    case CURLE_PARTIAL_FILE:
+      return THTTPFailKind::Incomplete;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return THTTPFailKind::Address;
+    default:
+      return THTTPFailKind::Other;
+  }
+}
+
 }  // namespace
 
 TURLParts SplitURL(std::string_view URL) {
@@ -101,7 +159,104 @@ std::optional<std::string> RequestURL(std::string_view URL) {
   }
   if (parts.Host.empty()) return std::nullopt;
   if (parts.Path.empty()) parts.Path = "/";
-  return scheme + parts.Host + parts.Path;
+  std::string path;
+  path.reserve(parts.Path.size());
+  bool inQuery = false;
+  for (const char ch : parts.Path) {
+    const auto c = static_cast<unsigned char>(ch);
+    inQuery = inQuery || c == '?' || c == '#';
+    if (inQuery ? EscapedEverywhere(c) : EscapedInPath(c))
+      AppendEscaped(path, c);
+    else
+      path += ch;
+  }
+  return scheme + parts.Host + path;
+}
+
+std::string EncodeURLPath(std::string_view Name) {
+  const std::string utf8 = plat::Cp1251ToUtf8(Name);
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c == '\\') {
+      out += '/';
+    } else if (c == '%') {
+      const bool escape = i + 2 < utf8.size() && IsHexDigit(utf8[i + 1]) && IsHexDigit(utf8[i + 2]);
+      if (escape) out += '%';
+      else AppendEscaped(out, c);
+    } else if (EscapedInPath(c) || c == '?' || c == '#') {
+      AppendEscaped(out, c);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+bool IsPlaceholderURL(std::string_view URL) {
+  std::string host = HostOf(URL);
+  for (char& c : host)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  while (!host.empty() && host.back() == '.') host.pop_back();
+  for (const std::string_view name : {"example.org", "example.com", "example.net"}) {
+    if (host == name) return true;
+    if (host.size() > name.size() && host.ends_with(name) && host[host.size() - name.size() - 1] == '.') return true;
+  }
+  return false;
+}
+
+std::string DescribeHTTPFailure(const THTTPFailure& Failure) {
+  const std::string url = ShownURL(Failure.URL);
+  std::string what;
+  switch (Failure.Kind) {
+    case THTTPFailKind::None:
+      return {};
+    case THTTPFailKind::Stopped:
+      return W1251("загрузка остановлена");
+    case THTTPFailKind::Placeholder:
+      return W1251("адрес не настроен, указан образец ") + url;
+    case THTTPFailKind::Address:
+      what = W1251("адрес не подходит для загрузки");
+      break;
+    case THTTPFailKind::Resolve:
+      what = W1251("сервер не найден");
+      break;
+    case THTTPFailKind::Connect:
+      what = W1251("нет соединения с сервером");
+      break;
+    case THTTPFailKind::TimedOut:
+      what = W1251("сервер не ответил вовремя");
+      break;
+    case THTTPFailKind::Broken:
+      what = W1251("соединение с сервером прервалось");
+      break;
+    case THTTPFailKind::Status:
+      what = W1251("сервер ответил ошибкой HTTP ") + std::to_string(Failure.Status);
+      break;
+    case THTTPFailKind::NoLength:
+      what = W1251("сервер не сообщил размер файла");
+      break;
+    case THTTPFailKind::TooLarge:
+      what = W1251("ответ сервера больше допустимого");
+      break;
+    case THTTPFailKind::Incomplete:
+      what = W1251("получено меньше, чем сообщил сервер");
+      break;
+    case THTTPFailKind::Empty:
+      what = W1251("сервер прислал пустую страницу");
+      break;
+    case THTTPFailKind::File:
+      what = W1251("не удалось записать полученный файл");
+      break;
+    case THTTPFailKind::Other:
+      what = W1251("загрузка не удалась");
+      break;
+  }
+  std::string text = what + ": " + url;
+  // The library's words where they add to ours (the status says all they would).
+  if (!Failure.Detail.empty() && Failure.Kind != THTTPFailKind::Status) text += " (" + Failure.Detail + ")";
+  return text;
 }
 
 // One request on a thread of its own. It reads only its own copies of the component's
@@ -144,8 +299,13 @@ class THTTPGetThread {
   std::string FResult;
   long FStatus = 0;
   std::string FError;
+  THTTPFailKind FKind = THTTPFailKind::None;
 
  private:
+  void Fail(THTTPFailKind kind, std::string text) {
+    FKind = kind;
+    FError = std::move(text);
+  }
   void Execute();
   void Transfer(const std::string& url);
   bool Prepare();
@@ -183,14 +343,14 @@ void THTTPGetThread::Run() {
         Execute();
       } catch (...) {
         FSuccess = false;
-        FError = "internal error";
+        Fail(THTTPFailKind::Other, "internal error");
         CloseFile();
       }
       PostDone();
     });
   } catch (const std::system_error&) {
     // No thread: the request still ends the usual way, through a queued completion.
-    FError = "cannot start a thread";
+    Fail(THTTPFailKind::Other, "cannot start a thread");
     PostDone();
   }
 }
@@ -223,21 +383,23 @@ void THTTPGetThread::PostDone() {
 
 void THTTPGetThread::Execute() {
   const std::optional<std::string> url = RequestURL(FRequest.URL);
-  if (!url) {
-    FError = "not an http or https address";
+  if (url && IsPlaceholderURL(*url)) {
+    Fail(THTTPFailKind::Placeholder, "an example address, never asked for");
+  } else if (!url) {
+    Fail(THTTPFailKind::Address, "not an http or https address");
   } else if (HasLineBreak(FRequest.AcceptTypes) || HasLineBreak(FRequest.Agent) || HasLineBreak(FRequest.Referer)) {
-    FError = "line break in a header value";
+    Fail(THTTPFailKind::Address, "line break in a header value");
   } else if (FRequest.FToFile && FRequest.Target.empty()) {
-    FError = "no target file";
+    Fail(THTTPFailKind::File, "no target file");
   } else if (!gCurlReady) {
-    FError = "transfer library not initialised";
+    Fail(THTTPFailKind::Other, "transfer library not initialised");
   } else if (!Terminated()) {
     Transfer(*url);
   }
   CloseFile();
   if (Terminated()) {
     FSuccess = false;
-    FError = "stopped";
+    Fail(THTTPFailKind::Stopped, "stopped");
   }
   if (!FSuccess && FRequest.FToFile && !FRequest.Part.empty()) {
     std::error_code ec;
@@ -248,7 +410,7 @@ void THTTPGetThread::Execute() {
 void THTTPGetThread::Transfer(const std::string& url) {
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
   if (!curl) {
-    FError = "transfer library failed";
+    Fail(THTTPFailKind::Other, "transfer library failed");
     return;
   }
   FCurl = curl.get();
@@ -275,7 +437,7 @@ void THTTPGetThread::Transfer(const std::string& url) {
   }
   if (!FRequest.PostQuery.empty()) addHeader("Content-Type: application/x-www-form-urlencoded");
   if (!headersOk) {
-    FError = "out of memory";
+    Fail(THTTPFailKind::Other, "out of memory");
     return;
   }
 
@@ -328,17 +490,17 @@ void THTTPGetThread::Transfer(const std::string& url) {
   const bool prepared = FPrepared || (rc == CURLE_OK && Prepare());
   if (!FError.empty()) return;  // our own callbacks ended the transfer and said why
   if (rc != CURLE_OK) {
-    FError = errorText[0] != '\0' ? std::string(errorText) : std::string(curl_easy_strerror(rc));
+    Fail(KindOfTransferError(rc), errorText[0] != '\0' ? std::string(errorText) : std::string(curl_easy_strerror(rc)));
     return;
   }
   if (!prepared) return;
   if (FRequest.FToFile) {
     // Without a Content-Length only an empty body matches the expected size.
     FSuccess = Readed == TotalSize;
-    if (!FSuccess) FError = "received size differs from Content-Length";
+    if (!FSuccess) Fail(THTTPFailKind::Incomplete, "received size differs from Content-Length");
   } else {
     FSuccess = Readed > 0;
-    if (!FSuccess) FError = "empty response";
+    if (!FSuccess) Fail(THTTPFailKind::Empty, "empty response");
   }
 }
 
@@ -347,17 +509,17 @@ bool THTTPGetThread::Prepare() {
   curl_easy_getinfo(FCurl, CURLINFO_RESPONSE_CODE, &status);
   FStatus = status;
   if (status < 200 || status > 299) {
-    FError = "HTTP status " + std::to_string(status);
+    Fail(THTTPFailKind::Status, "HTTP status " + std::to_string(status));
     return false;
   }
   curl_off_t length = -1;
   curl_easy_getinfo(FCurl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   if (length < 0 && FRequest.BinaryData) {
-    FError = "no Content-Length";
+    Fail(THTTPFailKind::NoLength, "no Content-Length");
     return false;
   }
   if (length > FRequest.MaxSize) {
-    FError = "response larger than the limit";
+    Fail(THTTPFailKind::TooLarge, "response larger than the limit");
     return false;
   }
   TotalSize = std::max<std::int64_t>(length, 0);
@@ -365,7 +527,7 @@ bool THTTPGetThread::Prepare() {
   if (FRequest.FToFile) {
     FFile = CreatePartFile(FRequest.Part);
     if (!FFile) {
-      FError = "cannot create the file";
+      Fail(THTTPFailKind::File, "cannot create the file");
       return false;
     }
   } else {
@@ -379,12 +541,12 @@ std::size_t THTTPGetThread::Write(const char* data, std::size_t size) {
   if (Terminated()) return 0;
   if (!FPrepared && !Prepare()) return 0;
   if (static_cast<std::int64_t>(size) > FRequest.MaxSize - Readed) {
-    FError = "response larger than the limit";
+    Fail(THTTPFailKind::TooLarge, "response larger than the limit");
     return 0;
   }
   if (FFile) {
     if (std::fwrite(data, 1, size, FFile) != size) {
-      FError = "cannot write the file";
+      Fail(THTTPFailKind::File, "cannot write the file");
       return 0;
     }
   } else {
@@ -399,7 +561,7 @@ void THTTPGetThread::CloseFile() {
   if (!FFile) return;
   if (std::fclose(FFile) != 0 && FSuccess) {
     FSuccess = false;
-    FError = "cannot write the file";
+    Fail(THTTPFailKind::File, "cannot write the file");
   }
   FFile = nullptr;
 }
@@ -511,8 +673,15 @@ void THTTPGet::ThreadDone(THTTPGetThread* Worker) {
   if (!FThread || FThread.get() != Worker) return;
   Worker->Join();
   bool ok = Worker->FSuccess && !Worker->Terminated();
-  FLastStatus = static_cast<int>(Worker->FStatus);
-  FLastError = ok ? std::string() : Worker->Terminated() ? std::string("stopped") : Worker->FError;
+  FLastFailure = THTTPFailure{};
+  FLastFailure.Status = static_cast<int>(Worker->FStatus);
+  FLastFailure.URL = Worker->FRequest.URL;
+  if (!ok) {
+    FLastFailure.Kind = Worker->Terminated() ? THTTPFailKind::Stopped
+                        : Worker->FKind == THTTPFailKind::None ? THTTPFailKind::Other
+                                                                : Worker->FKind;
+    FLastFailure.Detail = Worker->Terminated() ? std::string("stopped") : Worker->FError;
+  }
   const bool toFile = Worker->FRequest.FToFile;
   const std::string fileName = Worker->FRequest.FileName;
   const std::int64_t readed = Worker->Readed;
@@ -523,7 +692,8 @@ void THTTPGet::ThreadDone(THTTPGetThread* Worker) {
       fs::rename(Worker->FRequest.Part, Worker->FRequest.Target, ec);
       if (ec) {
         ok = false;
-        FLastError = "cannot replace the target file";
+        FLastFailure.Kind = THTTPFailKind::File;
+        FLastFailure.Detail = "cannot replace the target file";
       }
     }
     if (!ok) fs::remove(Worker->FRequest.Part, ec);

@@ -46,7 +46,51 @@ TURLParts SplitURL(std::string_view URL);
 
 // The address handed to the transfer: "http://" or "https://", host, path ("/" when the URL
 // has none). Nothing for a URL of another scheme ("ftp://...", "file:...") or without a host.
+// What a browser would not send as it stands is percent-encoded byte by byte: blanks,
+// control characters, bytes above 127, '"', '<', '>' and, before the query, '`', '{', '}'.
+// Escapes already in the URL stay as they are.
 std::optional<std::string> RequestURL(std::string_view URL);
+
+// A file name on a server as the path of an address: "\" taken as "/" as a browser does,
+// Windows-1251 letters as their UTF-8 bytes, and every byte that is not allowed in a path,
+// or would end it ('?', '#'), percent-encoded. "/" and escapes already made ("%20") stay; a
+// "%" that starts none becomes "%25".
+std::string EncodeURLPath(std::string_view Name);
+
+// Whether the URL's host is one of the names kept for examples (example.org, .com, .net and
+// their sub-domains): an address nobody has filled in yet, never asked for.
+bool IsPlaceholderURL(std::string_view URL);
+
+// Why a request failed, as far as the transfer tells.
+enum class THTTPFailKind {
+  None,
+  Address,      // not an http(s) address, or a header that cannot be sent
+  Placeholder,  // an example.org address (IsPlaceholderURL)
+  Resolve,      // the host name is unknown
+  Connect,      // the server could not be reached
+  TimedOut,     // the server did not answer in time
+  Broken,       // the connection broke off or the server sent nothing
+  Status,       // an HTTP status outside 2xx
+  NoLength,     // BinaryData and no Content-Length
+  TooLarge,     // a body larger than MaxSize
+  Incomplete,   // fewer bytes than the Content-Length said
+  Empty,        // a text request that received nothing
+  File,         // the target file could not be made or written
+  Stopped,
+  Other,
+};
+
+struct THTTPFailure {
+  THTTPFailKind Kind = THTTPFailKind::None;
+  int Status = 0;      // the HTTP status of the final response; 0 when none came
+  std::string URL;     // the address as the request was given it
+  std::string Detail;  // the transfer library's own words (English)
+};
+
+// The failure in a few words for the user (Windows-1251), naming the address without any
+// user name or password in it, and the library's words in brackets when they say more:
+// "нет соединения с сервером: http://host:81/page (Couldn't connect to server)".
+std::string DescribeHTTPFailure(const THTTPFailure& Failure);
 
 class THTTPGet : public QObject {
   Q_OBJECT
@@ -94,8 +138,10 @@ class THTTPGet : public QObject {
   bool Running() const { return FThread != nullptr; }
   // Of the last request that ended: the HTTP status of the final response (0 when none
   // came) and a short reason when it failed, for diagnostics; valid inside OnError too.
-  int LastStatus() const { return FLastStatus; }
-  const std::string& LastError() const { return FLastError; }
+  int LastStatus() const { return FLastFailure.Status; }
+  const std::string& LastError() const { return FLastFailure.Detail; }
+  // The same, with the kind of failure and the address; Kind None after a success.
+  const THTTPFailure& LastFailure() const { return FLastFailure; }
 
  private:
   void Start(bool ToFile);
@@ -103,6 +149,5 @@ class THTTPGet : public QObject {
   friend class THTTPGetThread;
 
   std::unique_ptr<THTTPGetThread> FThread;
-  int FLastStatus = 0;
-  std::string FLastError;
+  THTTPFailure FLastFailure;
 };

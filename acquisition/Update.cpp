@@ -4,13 +4,17 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QHeaderView>
 #include <QIcon>
 #include <QMenu>
+#include <QMetaObject>
+#include <QPointer>
 #include <QStyle>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtGlobal>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "Dates.h"
 #include "Encoding.h"
@@ -24,6 +28,7 @@
 #include "QtText.h"
 #include "Settings.h"
 #include "Shell.h"
+#include "UpdateManifest.h"
 #include "WindowPlace.h"
 #include "ui_Update.h"
 
@@ -33,12 +38,12 @@ namespace {
 
 constexpr int kColumnWidths[2] = {80, 170};
 
-void ReadUpdatePlace(QWidget* window, QTreeWidget* list) {
+void ReadUpdatePlace(QWidget* window, QTreeView* list) {
   ReadWindowPlace(window, "Update", true);
   ReadColumnWidths(list->header(), "Update\\Section");
 }
 
-void WriteUpdatePlace(QWidget* window, QTreeWidget* list) {
+void WriteUpdatePlace(QWidget* window, QTreeView* list) {
   WriteWindowPlace(window, "Update", true, false);
   WriteColumnWidths(list->header(), "Update\\Section");
 }
@@ -58,12 +63,87 @@ void RemoveStalePart(const std::string& target) {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------
+// The rows
+
+void TUpdateRowsModel::Reset(std::vector<TRow> rows) {
+  beginResetModel();
+  FRows = std::move(rows);
+  endResetModel();
+}
+
+void TUpdateRowsModel::TickAll(bool on) {
+  if (FRows.empty()) return;
+  for (TRow& row : FRows) row.Ticked = on;
+  Q_EMIT dataChanged(index(0, 0), index(static_cast<int>(FRows.size()) - 1, 0), {Qt::CheckStateRole});
+}
+
+int TUpdateRowsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(FRows.size());
+}
+
+int TUpdateRowsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+
+QVariant TUpdateRowsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= static_cast<int>(FRows.size())) return {};
+  const TRow& row = FRows[static_cast<std::size_t>(index.row())];
+  if (role == Qt::DisplayRole) return index.column() == 0 ? row.Date : row.Description;
+  if (index.column() != 0) return {};
+  if (role == Qt::CheckStateRole) return row.Ticked ? Qt::Checked : Qt::Unchecked;
+  if (role == Qt::UserRole) return static_cast<qulonglong>(row.Entry);
+  return {};
+}
+
+bool TUpdateRowsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || index.column() != 0 || role != Qt::CheckStateRole ||
+      index.row() >= static_cast<int>(FRows.size()))
+    return false;
+  FRows[static_cast<std::size_t>(index.row())].Ticked = value.toInt() == Qt::Checked;
+  Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
+  return true;
+}
+
+Qt::ItemFlags TUpdateRowsModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+  if (index.column() == 0) flags |= Qt::ItemIsUserCheckable;
+  return flags;
+}
+
+QVariant TUpdateRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  return section == 0 ? QStringLiteral(u"Дата") : QStringLiteral(u"Описание");
+}
+
+// ---------------------------------------------------------------------------------------
+// The window
+
+// One reading of the list on a thread of its own. The window joins the thread before it
+// goes away, so the thread's queued call always finds the window, or is dropped with it.
+struct TUpdateWin::TListReader {
+  TListReader(std::string programDir, std::string key, std::uint64_t serial)
+      : Result(programDir), ProgramDir(std::move(programDir)), Key(std::move(key)), Serial(serial) {}
+  ~TListReader() {
+    Cancel = true;
+    if (Thread.joinable()) Thread.join();
+  }
+  TUpdateListRead Result;
+  std::string ProgramDir;
+  std::string Key;
+  std::uint64_t Serial;
+  std::atomic<bool> Cancel{false};
+  std::thread Thread;
+};
+
 TUpdateWin::TUpdateWin(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::UpdateWin>()), FList(ProgramDir) {
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+  FRows = new TUpdateRowsModel(this);
+  ui->lvData->setModel(FRows);
+  ui->stReason->hide();
   // The form's sizes are the smallest; larger fonts get the room they need.
   setMinimumSize(minimumSize().expandedTo(layout()->minimumSize()));
   resize(minimumSize());
@@ -84,7 +164,7 @@ TUpdateWin::TUpdateWin(QWidget* parent)
           [this](const QPoint& at) { pmData->popup(ui->lvData->viewport()->mapToGlobal(at)); });
   for (QAction* item : {ui->mPSelectAll, ui->mPUnselectAll})
     connect(item, &QAction::triggered, this, [this, item] { mSelClick(item->data().toInt()); });
-  connect(ui->lvData, &QTreeWidget::itemDoubleClicked, this, [this] { lvDataDblClick(); });
+  connect(ui->lvData, &QAbstractItemView::doubleClicked, this, [this] { lvDataDblClick(); });
   connect(ui->sbGetLastUpdates, &QToolButton::clicked, this, [this] { sbGetLastUpdatesClick(); });
   connect(ui->bBegin, &QPushButton::clicked, this, [this] { bBeginClick(); });
   connect(ui->bCancel, &QPushButton::clicked, this, [this] { bCancelClick(); });
@@ -105,7 +185,7 @@ TUpdateWin::TUpdateWin(QWidget* parent)
   FormCreate();
 }
 
-TUpdateWin::~TUpdateWin() = default;
+TUpdateWin::~TUpdateWin() { StopReading(); }
 
 void TUpdateWin::FormCreate() {
   ReadUpdatePlace(this, ui->lvData);
@@ -120,7 +200,8 @@ void TUpdateWin::FormClose() {
 }
 
 void TUpdateWin::SetState(bool Idle) {
-  ui->bBegin->setEnabled(Idle);
+  // The rows of a list still being read cannot be carried out yet.
+  ui->bBegin->setEnabled(Idle && !Reading());
   ui->sbGetLastUpdates->setEnabled(Idle);
   ui->bCancel->setEnabled(!Idle);
   if (Idle) {
@@ -132,18 +213,23 @@ void TUpdateWin::SetState(bool Idle) {
 void TUpdateWin::DownloadFile(const std::string& Name, const std::string& Target, std::int64_t MaxSize) {
   ui->stFile->setText(ToQ(Name));
   ui->stStatus->setText(QStringLiteral(u"Получение файла..."));
+  FDownloadName = Name;
+  FDownloadProblem.clear();
   std::string host = Ini.UpdateHost;
   AddPathDelimiter(host, 0);
   // Without a server there is nothing to ask; a request that cannot start is a failure,
   // never a success.
   if (host.empty() || FGet->Running()) {
+    FDownloadProblem = host.empty() ? W1251("сервер обновлений не указан в настройках")
+                                    : W1251("предыдущая загрузка ещё не закончилась");
     GetError();
     return;
   }
   RemoveStalePart(Target);
   FGet->UserName = Ini.UpdateHostUserName;
   FGet->Password = Ini.UpdateHostPassword;
-  FGet->URL = host + Name;
+  // The name as a browser would send it: a blank or a Cyrillic letter is no reason to fail.
+  FGet->URL = host + EncodeURLPath(Name);
   FGet->FileName = Target;
   FGet->MaxSize = MaxSize;
   FGet->GetFile();
@@ -154,9 +240,11 @@ void TUpdateWin::GetProgress(std::int64_t TotalSize, std::int64_t Readed) {
   ui->pbFile->setValue(std::min(ProgressValue(Readed), ui->pbFile->maximum()));
 }
 
-void TUpdateWin::GetDoneFile(const std::string& FileName) {
-  const std::size_t slash = FileName.find_last_of("/\\");
-  const std::string name = slash == std::string::npos ? FileName : FileName.substr(slash + 1);
+void TUpdateWin::GetDoneFile(const std::string&) {
+  // Files wait under numbers until they are checked: the name the user knows is the
+  // server's.
+  const std::size_t slash = FDownloadName.find_last_of("/\\");
+  const std::string name = slash == std::string::npos ? FDownloadName : FDownloadName.substr(slash + 1);
   ui->stStatus->setText(QStringLiteral(u"файл \"") + ToQ(name) + QStringLiteral(u"\" получен!"));
   ui->pbFile->setValue(0);
 }
@@ -166,8 +254,13 @@ void TUpdateWin::GetError() {
   ui->pbFile->setValue(0);
   ui->stStatus->setText(QStringLiteral(u"Ошибка!"));
   FError = true;
-  if (!FGet->LastError().empty())
-    qWarning("update download failed: %s", plat::Cp1251ToUtf8(FGet->LastError()).c_str());
+  if (FDownloadProblem.empty()) {
+    FDownloadProblem = DescribeHTTPFailure(FGet->LastFailure());
+    if (FGet->LastFailure().Kind == THTTPFailKind::Placeholder)
+      FDownloadProblem += W1251(": укажите сервер обновлений в настройках программы");
+  }
+  if (!FDownloadProblem.empty())
+    qWarning("update download failed: %s", plat::Cp1251ToUtf8(FDownloadProblem).c_str());
 }
 
 void TUpdateWin::bCancelClick() {
@@ -177,14 +270,15 @@ void TUpdateWin::bCancelClick() {
 
 void TUpdateWin::mSelClick(int Tag) {
   if (Tag != 1 && Tag != 2) return;
-  for (int i = 0; i < ui->lvData->topLevelItemCount(); ++i)
-    ui->lvData->topLevelItem(i)->setCheckState(0, Tag == 1 ? Qt::Checked : Qt::Unchecked);
+  FRows->TickAll(Tag == 1);
 }
 
 void TUpdateWin::lvDataDblClick() {
-  QTreeWidgetItem* item = ui->lvData->currentItem();
-  if (item == nullptr) return;
-  item->setCheckState(0, item->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+  const QModelIndex current = ui->lvData->currentIndex();
+  if (!current.isValid()) return;
+  const QModelIndex tick = FRows->index(current.row(), 0);
+  FRows->setData(tick, tick.data(Qt::CheckStateRole).toInt() == Qt::Checked ? Qt::Unchecked : Qt::Checked,
+                 Qt::CheckStateRole);
 }
 
 void TUpdateWin::sbGetLastUpdatesClick() {
@@ -193,12 +287,32 @@ void TUpdateWin::sbGetLastUpdatesClick() {
   FStopAsked = false;
   SetState(false);
   FBusy = true;
+  ShowReason(std::string());
+  // A reading under way is of the list about to be replaced; it starts again if the list stays.
+  const bool wasReading = Reading();
+  StopReading();
   // A failed download leaves the old list where it was (THTTPGet renames only a whole file).
   DownloadFile(std::string(kUpdateListFile), FList.Folder().File(kUpdateListFile), kMaxUpdateListSize);
+  if (!FError) {
+    // The publisher's signature comes with the list. Without it the list is still shown,
+    // but nothing of it is carried out; one that belongs to an older list must not stay.
+    const std::string signature = FList.Folder().File(kUpdateSignatureFile);
+    FSignatureFetch.clear();
+    DownloadFile(std::string(kUpdateSignatureFile), signature, kMaxUpdateSignatureSize);
+    if (FError) {
+      FSignatureFetch = FDownloadProblem;
+      FError = false;
+      std::error_code ec;
+      std::filesystem::remove(plat::ToFsPath(signature), ec);
+    }
+  }
   FBusy = false;
   if (!FError) {
     SetState(true);
     ReadUpdates();
+  } else {
+    ShowReason(W1251("Список обновлений не получен: ") + FDownloadProblem);
+    if (wasReading) ReadUpdates();
   }
   CloseIfAsked();
 }
@@ -206,41 +320,97 @@ void TUpdateWin::sbGetLastUpdatesClick() {
 void TUpdateWin::ReadUpdates() {
   const std::string file = FList.Folder().File(kUpdateListFile);
   if (!plat::FileExists(file)) return;
-  ui->stLastUpdate->setText(ToQ(FormatDateKind(1, FileDateTime(file))));
-  FList.Read();
+  StopReading();
+  const std::uint64_t generation = ++FReadGeneration;
+  FReader = std::make_unique<TListReader>(FList.Folder().ProgramDir(), Ini.UpdateKey, ReadAcceptedUpdateSerial());
+  ui->bBegin->setEnabled(false);
+  TListReader* reader = FReader.get();
+  reader->Thread = std::thread([this, reader, generation] {
+    reader->Result = ReadUpdateListWithWork(reader->ProgramDir, reader->Key, reader->Serial, &reader->Cancel);
+    QMetaObject::invokeMethod(this, [this, generation] { ListRead(generation); }, Qt::QueuedConnection);
+  });
+}
+
+void TUpdateWin::StopReading() {
+  // The reader's destructor cancels and joins; a call it already queued finds no reader.
+  FReader.reset();
+}
+
+void TUpdateWin::ListRead(std::uint64_t generation) {
+  if (!FReader || generation != FReadGeneration) return;
+  FReader->Thread.join();
+  TUpdateListRead read = std::move(FReader->Result);
+  FReader.reset();
+
+  ui->stLastUpdate->setText(ToQ(FormatDateKind(1, read.FileDate)));
+  FList = std::move(read.List);
   for (const std::string& refused : FList.Refused()) NoteRefused(refused);
-  ui->lvData->clear();
   const std::vector<UpdateEntry>& entries = FList.Entries();
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (!FList.HasWork(entries[i])) continue;
-    auto* row = new QTreeWidgetItem(ui->lvData, {ToQ(entries[i].DateText), ToQ(entries[i].Description)});
-    row->setFlags((row->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
-    row->setCheckState(0, Qt::Unchecked);
-    // The row keeps its entry as read, which its two texts could not always name again
-    // (blanks around the ":", an escaped ":" in the date, two lines with one key).
-    row->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
+  std::vector<TUpdateRowsModel::TRow> rows;
+  rows.reserve(read.Rows.size());
+  // The row keeps its entry as read, which its two texts could not always name again
+  // (blanks around the ":", an escaped ":" in the date, two lines with one key).
+  for (const std::size_t i : read.Rows)
+    rows.push_back({ToQ(entries[i].DateText), ToQ(entries[i].Description), i, false});
+  FRows->Reset(std::move(rows));
+  ui->bBegin->setEnabled(!FBusy && FRows->rowCount() > 0);
+
+  if (FList.Trusted()) {
+    // From now on no older list is accepted here.
+    if (FList.Trust().Manifest.Serial > ReadAcceptedUpdateSerial())
+      WriteAcceptedUpdateSerial(FList.Trust().Manifest.Serial);
+    ShowReason(std::string());
+  } else {
+    const std::string problem = SignatureProblem();
+    qWarning("update list not trusted: %s", plat::Cp1251ToUtf8(problem).c_str());
+    ShowReason(problem);
   }
-  ui->bBegin->setEnabled(ui->lvData->topLevelItemCount() > 0);
+  Q_EMIT listRead();
+}
+
+std::string TUpdateWin::SignatureProblem() const {
+  std::string problem = FList.TrustProblem();
+  if (FList.Trust().Check == TManifestCheck::Missing && !FSignatureFetch.empty())
+    problem += W1251(" Файл подписи не получен: ") + FSignatureFetch;
+  return problem;
 }
 
 void TUpdateWin::bBeginClick() {
-  if (FBusy) return;
+  if (FBusy || Reading()) return;
   if (!plat::FileExists(FList.Folder().File(kUpdateListFile))) return;
+  if (!FList.Trusted()) {
+    // Nothing of a list the publisher did not sign is carried out, not even its harmless parts.
+    const std::string problem = SignatureProblem();
+    qWarning("update refused: %s", plat::Cp1251ToUtf8(problem).c_str());
+    ui->stStatus->setText(QStringLiteral(u"Ошибка!"));
+    ShowReason(problem);
+    return;
+  }
   bool restart = false;
   FError = false;
   FStopAsked = false;
   SetState(false);
   FBusy = true;
-  for (int i = 0; i < ui->lvData->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* row = ui->lvData->topLevelItem(i);
-    if (row->checkState(0) != Qt::Checked) continue;
-    const auto index = static_cast<std::size_t>(row->data(0, Qt::UserRole).toULongLong());
-    if (index >= FList.Entries().size()) continue;
-    const TUpdateRunResult result = FList.CarryOut(FList.Entries()[index], *this);
+  ShowReason(std::string());
+  const std::vector<TUpdateRowsModel::TRow> rows = FRows->Rows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!rows[i].Ticked) continue;
+    if (rows[i].Entry >= FList.Entries().size()) continue;
+    const UpdateEntry& entry = FList.Entries()[rows[i].Entry];
+    const TUpdateRunResult result = FList.CarryOut(entry, *this);
     if (result.Staged) restart = true;
     if (result.Failed) {
       // Stopped after a download that still completed: shown as stopped all the same.
       if (!FError) GetError();
+      const std::string why = !result.Why.empty() ? result.Why
+                              : FStopAsked        ? W1251("обновление остановлено")
+                                                  : FDownloadProblem;
+      const bool more = std::any_of(rows.begin() + static_cast<std::ptrdiff_t>(i) + 1, rows.end(),
+                                    [](const TUpdateRowsModel::TRow& r) { return r.Ticked; });
+      std::string text = W1251("Не выполнено \"") + entry.Key + "\": " + why;
+      if (more) text += W1251(". Следующие отмеченные строки пропущены.");
+      qWarning("update run ended: %s", plat::Cp1251ToUtf8(text).c_str());
+      ShowReason(text);
       FBusy = false;
       CloseIfAsked();
       return;
@@ -276,6 +446,13 @@ void TUpdateWin::NoteRefused(const std::string& reason) {
   FRefusals.push_back(reason);
   qWarning("update list refused: %s", plat::Cp1251ToUtf8(reason).c_str());
 }
+
+void TUpdateWin::ShowReason(const std::string& text) {
+  ui->stReason->setText(ToQ(text));
+  ui->stReason->setVisible(!text.empty());
+}
+
+std::string TUpdateWin::Reason() const { return FromQ(ui->stReason->text()); }
 
 void TUpdateWin::CloseIfAsked() {
   if (!FCloseAsked) return;

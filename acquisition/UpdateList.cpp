@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <system_error>
 
 #include "Dates.h"
@@ -12,7 +13,9 @@
 #include "Folders.h"
 #include "IniFile.h"
 #include "Paths.h"
+#include "Signature.h"
 #include "Strs.h"
+#include "TextFile.h"
 #include "TextRoutines.h"
 
 namespace fs = std::filesystem;
@@ -142,16 +145,17 @@ std::optional<fs::path> TUpdateFolder::ResolveInside(std::string_view path, bool
     parts.push_back(part);
   }
   if (parts.empty() && !stage) return refuse("no file or folder named");
-  // The staging folder belongs to the updater; only "$" puts files there.
-  if (!stage && plat::AnsiSameText(parts.front(), kUpdateStageFolder)) return refuse("the updater's staging folder");
+  // The staging folder belongs to the updater, the waiting room and the list of verified
+  // files to the update itself; only "$" puts files there.
+  if (!stage && StartsWithNoCase(parts.front(), "~VDRUPD.")) return refuse("the updater's staging folder");
 
   std::string rel = stage ? std::string(kUpdateStageFolder) : std::string();
   for (const std::string& part : parts) rel += (rel.empty() ? "" : "/") + part;
 
-  const fs::path root = plat::ToFsPath(WithoutTrailingSlash(FProgramDir));
+  if (!FindRoot()) return refuse("the program folder cannot be found");
+  const fs::path& root = FRoot;
+  const fs::path& realRoot = FRealRoot;
   std::error_code ec;
-  const fs::path realRoot = fs::canonical(root, ec);
-  if (ec) return refuse("the program folder cannot be found");
   const fs::path full = plat::ToFsPath(FProgramDir + rel);
 
   // Every part that exists, the last one too, is looked at as an entry of its own, so a link
@@ -176,16 +180,24 @@ std::optional<fs::path> TUpdateFolder::ResolveInside(std::string_view path, bool
   return full;
 }
 
+bool TUpdateFolder::FindRoot() const {
+  if (!FRealRoot.empty()) return true;
+  FRoot = plat::ToFsPath(WithoutTrailingSlash(FProgramDir));
+  std::error_code ec;
+  FRealRoot = fs::canonical(FRoot, ec);
+  if (ec) FRealRoot.clear();
+  return !FRealRoot.empty();
+}
+
 std::optional<fs::path> TUpdateFolder::Resolve(std::string_view path, std::string* why) const {
   return ResolveInside(path, false, why);
 }
 
 std::optional<fs::path> TUpdateFolder::ResolveStaged(std::string_view path, std::string* why) const {
   const std::optional<fs::path> target = Resolve(path, why);
-  if (!target) return std::nullopt;
+  if (!target || !FindRoot()) return std::nullopt;
   // The names as they are on disk, so the updater meets exactly the files it replaces.
-  const fs::path root = plat::ToFsPath(WithoutTrailingSlash(FProgramDir));
-  return ResolveInside(plat::FromFsPath(target->lexically_relative(root)), true, why);
+  return ResolveInside(plat::FromFsPath(target->lexically_relative(FRoot)), true, why);
 }
 
 std::optional<fs::path> TUpdateFolder::StageFolder(std::string* why) const { return ResolveInside("", true, why); }
@@ -226,8 +238,9 @@ std::string RefuseUpdateOp(const TUpdateFolder& folder, const UpdateOp& op) {
       // The server name becomes part of the address: a line break there would end the
       // request line early.
       if (op.Argument.empty() || HasControlChar(op.Argument)) return refused("no usable file name on the server");
-      if (!folder.Resolve(op.Path, &why)) return refused(why);
-      if (op.Action == '$' && !folder.ResolveStaged(op.Path, &why)) return refused(why);
+      // The staged place is found through the place in the program folder.
+      if (op.Action == '$' ? !folder.ResolveStaged(op.Path, &why) : !folder.Resolve(op.Path, &why))
+        return refused(why);
       return {};
     case '@':
       if (IsUpdateWebAddress(op.Argument)) {
@@ -245,21 +258,30 @@ std::string RefuseUpdateOp(const TUpdateFolder& folder, const UpdateOp& op) {
 // ---------------------------------------------------------------------------------------
 // The list
 
-bool TUpdateList::Read() {
-  FEntries.clear();
-  FRefused.clear();
-  const std::string file = FFolder.File(kUpdateListFile);
-  if (!plat::FileExists(file)) return false;
-  ReadFrom(file);
-  return true;
+void TUpdateList::SetPublisher(std::string publicKey, std::uint64_t acceptedSerial) {
+  FPublicKey = std::move(publicKey);
+  FAcceptedSerial = acceptedSerial;
 }
 
-void TUpdateList::ReadFrom(const std::string& fileName) {
+bool TUpdateList::Read(const std::atomic<bool>* cancel) {
   FEntries.clear();
   FRefused.clear();
-  const plat::TIniFile ini(fileName);
+  FTrust = TManifestResult{};
+  FStaged = ReadStagedList();
+  const std::optional<std::string> bytes = plat::ReadWholeFile(std::string_view(FFolder.File(kUpdateListFile)));
+  if (!bytes) return false;
+  // The signature is checked over the bytes that are parsed, never a second reading.
+  const std::optional<std::string> manifest = plat::ReadWholeFile(
+      std::string_view(FFolder.File(kUpdateSignatureFile)), nullptr, static_cast<std::uintmax_t>(kMaxUpdateSignatureSize));
+  FTrust = CheckManifest(manifest, *bytes, FPublicKey, FAcceptedSerial);
+
+  const plat::TIniFile ini(plat::TIniFile::FromBytes{}, *bytes);
   // Line by line, so two lines with the same key each keep their own actions.
   for (const std::string& line : ini.ReadSectionValues(kUpdateSection)) {
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+      FEntries.clear();
+      return true;
+    }
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     UpdateEntry entry;
@@ -280,17 +302,57 @@ void TUpdateList::ReadFrom(const std::string& fileName) {
     }
     FEntries.push_back(std::move(entry));
   }
+  return true;
+}
+
+std::string TUpdateList::TrustProblem() const {
+  const std::string nothing = W1251(": обновления не будут установлены.");
+  switch (FTrust.Check) {
+    case TManifestCheck::Ok:
+      return {};
+    case TManifestCheck::NoKey:
+      return W1251("Открытый ключ издателя в настройках (UpdateKey) не читается") + nothing;
+    case TManifestCheck::Missing:
+      return W1251("Список обновлений не подписан (нет файла updates.lst.sig)") + nothing;
+    case TManifestCheck::Malformed:
+      return W1251("Файл подписи updates.lst.sig испорчен") + nothing;
+    case TManifestCheck::BadSignature:
+      return W1251("Список обновлений подписан не ключом издателя") + nothing;
+    case TManifestCheck::ListChanged:
+      return W1251("Список обновлений изменён после подписи") + nothing;
+    case TManifestCheck::Stale:
+      return W1251("Список обновлений устарел (номер ") + std::to_string(FTrust.Manifest.Serial) +
+             W1251(", а принят уже ") + std::to_string(FAcceptedSerial) +
+             W1251("): сервер мог подсунуть старый список") + nothing;
+  }
+  return {};
+}
+
+std::map<std::string, std::string> TUpdateList::ReadStagedList() const {
+  std::map<std::string, std::string> staged;
+  const std::optional<fs::path> stage = FFolder.StageFolder();
+  if (!stage) return staged;
+  const std::optional<std::string> text = plat::ReadWholeFile(*stage / kStagedManifestFile);
+  if (!text) return staged;
+  if (const auto files = ParseStagedManifest(*text))
+    for (const TStagedFile& file : *files) staged[file.Path] = file.Sha256;
+  return staged;
 }
 
 bool TUpdateList::FileOlder(const fs::path& file, std::optional<int> entryDate) const {
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return true;
+  // One look at the file: its kind and its date.
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
   if (!entryDate) return true;
-  return DateKey(FileDateTime(plat::FromFsPath(file))) < *entryDate;
+  std::tm tm{};
+  const std::time_t t = st.st_mtim.tv_sec;
+  if (!::localtime_r(&t, &tm)) return true;
+  return DateKey(plat::EncodeDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday)) < *entryDate;
 }
 
 bool TUpdateList::OpHasWork(const UpdateOp& op, std::optional<int> entryDate) const {
-  if (!RefuseUpdateOp(FFolder, op).empty()) return false;
+  // The paths are refused by the look-ups below; what is left to refuse is the server name.
+  if ((op.Action == '$' || op.Action == '+') && (op.Argument.empty() || HasControlChar(op.Argument))) return false;
   std::error_code ec;
   switch (op.Action) {
     case '#': {
@@ -299,8 +361,16 @@ bool TUpdateList::OpHasWork(const UpdateOp& op, std::optional<int> entryDate) co
     }
     case '$': {
       const auto local = FFolder.Resolve(op.Path);
+      if (!local || !FileOlder(*local, entryDate)) return false;
       const auto staged = FFolder.ResolveStaged(op.Path);
-      return local && staged && FileOlder(*local, entryDate) && !fs::is_regular_file(*staged, ec);
+      if (!staged) return false;
+      // Staged means: there, and listed as verified - for a trusted list, as the very file
+      // it offers now.
+      const auto stage = FFolder.StageFolder();
+      const auto listed = stage ? FStaged.find(staged->lexically_relative(*stage).generic_string()) : FStaged.end();
+      if (listed == FStaged.end() || !fs::is_regular_file(*staged, ec)) return true;
+      const TSignedFile* offered = Trusted() ? FTrust.Manifest.Find(op.Argument) : nullptr;
+      return offered != nullptr && offered->Sha256 != listed->second;
     }
     case '+': {
       const auto local = FFolder.Resolve(op.Path);
@@ -321,8 +391,49 @@ bool TUpdateList::HasWork(const UpdateEntry& entry) const {
                      [&](const UpdateOp& op) { return OpHasWork(op, entry.Date); });
 }
 
+std::string TUpdateList::CheckDownloaded(const std::string& name, const fs::path& file, std::string* sha256) const {
+  const TSignedFile* signedFile = FTrust.Manifest.Find(name);
+  if (signedFile == nullptr) return W1251("файл \"") + name + W1251("\" не подписан издателем");
+  std::uint64_t size = 0;
+  const std::optional<std::string> hash = plat::Sha256HexOfFile(file, &size);
+  if (!hash || size != signedFile->Size || *hash != signedFile->Sha256)
+    return W1251("файл \"") + name + W1251("\" не тот, что подписал издатель");
+  *sha256 = *hash;
+  return {};
+}
+
+bool TUpdateList::StageTogether(const std::vector<TPendingStage>& pending, IUpdateActions& actions) const {
+  const std::optional<fs::path> stage = FFolder.StageFolder();
+  if (!stage) return false;
+  std::map<std::string, std::string> listed = ReadStagedList();
+  bool any = false;
+  for (const TPendingStage& file : pending) {
+    std::error_code ec;
+    // The staging folder and the sub-folders the file needs in it; without them the file
+    // is skipped.
+    fs::create_directories(file.staged.parent_path(), ec);
+    if (!fs::is_directory(file.staged.parent_path(), ec)) continue;
+    fs::rename(file.downloaded, file.staged, ec);
+    if (ec) continue;
+    listed[file.staged.lexically_relative(*stage).generic_string()] = file.sha256;
+    any = true;
+  }
+  if (!any) return false;
+  std::vector<TStagedFile> files;
+  for (const auto& [path, sha] : listed) files.push_back({path, sha});
+  if (!plat::WriteFileAtomic(*stage / kStagedManifestFile, FormatStagedManifest(files))) return false;
+  for (std::size_t i = 0; i < pending.size(); ++i) actions.RegisterUpdater();
+  return true;
+}
+
 TUpdateRunResult TUpdateList::CarryOut(const UpdateEntry& entry, IUpdateActions& actions) const {
   TUpdateRunResult result;
+  if (!Trusted()) {
+    result.Failed = true;
+    result.Why = TrustProblem();
+    actions.Refuse(entry.Key + ": " + result.Why);
+    return result;
+  }
   for (const UpdateOp& op : entry.Ops) {
     const std::string refused = RefuseUpdateOp(FFolder, op);
     if (!refused.empty()) {
@@ -330,9 +441,47 @@ TUpdateRunResult TUpdateList::CarryOut(const UpdateEntry& entry, IUpdateActions&
       return result;
     }
   }
+
+  // Downloads wait in a folder of their own until their signature is checked; whatever
+  // stands under that name is cleared first, and nothing is left there afterwards.
+  const fs::path waiting = plat::ToFsPath(FFolder.ProgramDir() + std::string(kUpdateQuarantineFolder));
+  std::error_code ec;
+  fs::remove_all(waiting, ec);
+  struct TClearWaiting {
+    const fs::path& folder;
+    ~TClearWaiting() {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } clearWaiting{waiting};
+  int downloads = 0;
+  std::vector<TPendingStage> pending;
+  // Fetches a file into the waiting folder and checks it; the file's path, or nothing with
+  // the run ended.
+  const auto fetch = [&](const UpdateOp& op, std::string* sha256) -> std::optional<fs::path> {
+    std::error_code made;
+    if (!fs::is_directory(fs::symlink_status(waiting, made)) && !fs::create_directory(waiting, made)) {
+      result.Failed = true;
+      result.Why = W1251("не удалось создать папку ") + std::string(kUpdateQuarantineFolder);
+      return std::nullopt;
+    }
+    const fs::path file = waiting / std::to_string(++downloads);
+    if (!actions.Download(op.Argument, file)) {
+      result.Failed = true;
+      return std::nullopt;
+    }
+    const std::string why = CheckDownloaded(op.Argument, file, sha256);
+    if (!why.empty()) {
+      result.Failed = true;
+      result.Why = why;
+      actions.Refuse(entry.Key + ": " + why);
+      return std::nullopt;
+    }
+    return file;
+  };
+
   for (const UpdateOp& op : entry.Ops) {
     std::string why;
-    std::error_code ec;
     switch (op.Action) {
       case '#': {
         const auto folder = FFolder.Resolve(UpdateOpTarget(op), &why);
@@ -343,16 +492,10 @@ TUpdateRunResult TUpdateList::CarryOut(const UpdateEntry& entry, IUpdateActions&
       case '$': {
         const auto staged = FFolder.ResolveStaged(op.Path, &why);
         if (!staged || !FFolder.StageFolder(&why)) break;
-        // The staging folder and the sub-folders the file needs in it; without them the
-        // action is skipped.
-        fs::create_directories(staged->parent_path(), ec);
-        if (!fs::is_directory(staged->parent_path(), ec)) break;
-        if (!actions.Download(op.Argument, *staged)) {
-          result.Failed = true;
-          return result;
-        }
-        result.Staged = true;
-        actions.RegisterUpdater();
+        std::string sha256;
+        const std::optional<fs::path> file = fetch(op, &sha256);
+        if (!file) return result;
+        pending.push_back({*file, *staged, sha256});
         break;
       }
       case '+': {
@@ -360,12 +503,18 @@ TUpdateRunResult TUpdateList::CarryOut(const UpdateEntry& entry, IUpdateActions&
         if (!local || !FileOlder(*local, entry.Date)) break;
         struct stat old {};
         const bool replaces = ::stat(local->c_str(), &old) == 0 && S_ISREG(old.st_mode);
-        if (!actions.Download(op.Argument, *local)) {
+        std::string sha256;
+        const std::optional<fs::path> file = fetch(op, &sha256);
+        if (!file) return result;
+        // A download arrives without any execute bit: a program stays a program.
+        if (replaces) ::chmod(file->c_str(), old.st_mode & 07777);
+        // One rename: a link at the target is replaced, never written through.
+        fs::rename(*file, *local, ec);
+        if (ec) {
           result.Failed = true;
+          result.Why = W1251("не удалось записать ") + op.Path;
           return result;
         }
-        // A download arrives without any execute bit: a program stays a program.
-        if (replaces) ::chmod(local->c_str(), old.st_mode & 07777);
         break;
       }
       case '-': {
@@ -401,5 +550,21 @@ TUpdateRunResult TUpdateList::CarryOut(const UpdateEntry& entry, IUpdateActions&
       return result;
     }
   }
+  // An entry's program files go to the updater together or not at all.
+  result.Staged = !pending.empty() && StageTogether(pending, actions);
   return result;
+}
+
+TUpdateListRead ReadUpdateListWithWork(const std::string& programDir, const std::string& publicKey,
+                                       std::uint64_t acceptedSerial, const std::atomic<bool>* cancel) {
+  TUpdateListRead read(programDir);
+  read.List.SetPublisher(publicKey, acceptedSerial);
+  read.FileDate = FileDateTime(read.List.Folder().File(kUpdateListFile));
+  read.Exists = read.List.Read(cancel);
+  const std::vector<UpdateEntry>& entries = read.List.Entries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) break;
+    if (read.List.HasWork(entries[i])) read.Rows.push_back(i);
+  }
+  return read;
 }

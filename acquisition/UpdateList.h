@@ -15,10 +15,19 @@
 //
 // The list comes from the network, so nothing in it is trusted: every local path is taken
 // relative to the program folder (never the current folder) and must stay inside it - no
-// absolute path, no drive, no ".." part, no link that leads out, nothing in the updater's
-// own ~VDRUPD.TMP. An entry with such a path is refused as a whole, and the refusal is
+// absolute path, no drive, no ".." part, no link that leads out, nothing in the update's
+// own ~VDRUPD.* names. An entry with such a path is refused as a whole, and the refusal is
 // logged.
+//
+// Nor is the server trusted: the list is carried out only when updates.lst.sig beside it is
+// the publisher's signed manifest for exactly these bytes, not older than the one accepted
+// before (UpdateManifest.h), and every downloaded file must have the size and hash the
+// manifest gives its name before it is put anywhere. Downloads land in ~VDRUPD.NEW first;
+// an entry's "$" files are staged together once the whole entry has succeeded, and each is
+// listed with its hash in ~VDRUPD.TMP/~VDRUPD.SUM, the only files the updater installs.
+#include <atomic>
 #include <climits>
+#include <map>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -26,9 +35,14 @@
 #include <string_view>
 #include <vector>
 
+#include "Settings.h"
+#include "UpdateManifest.h"
+
 inline constexpr std::string_view kUpdateListFile = "updates.lst";
 inline constexpr std::string_view kUpdateSection = "Updates";
 inline constexpr std::string_view kUpdateStageFolder = "~VDRUPD.TMP";
+// Where downloads wait until their signature is checked.
+inline constexpr std::string_view kUpdateQuarantineFolder = "~VDRUPD.NEW";
 // The updater, registered to run once at the next logon; it lies beside the program.
 inline constexpr std::string_view kUpdaterName = "updater";
 // Bodies larger than these fail: the list is a few lines, a file at most a program.
@@ -85,8 +99,12 @@ class TUpdateFolder {
 
  private:
   std::optional<std::filesystem::path> ResolveInside(std::string_view path, bool stage, std::string* why) const;
+  // The program folder as the file system names it, and its real path: looked up once, as
+  // a list asks about every one of its paths.
+  bool FindRoot() const;
 
   std::string FProgramDir;
+  mutable std::filesystem::path FRoot, FRealRoot;
 };
 
 // The local path an action works on: "#" parent\name (name alone without a parent), "$"
@@ -118,8 +136,9 @@ class IUpdateActions {
 };
 
 struct TUpdateRunResult {
-  bool Failed = false;  // a download failed or the run was stopped: nothing more is done
-  bool Staged = false;  // a "$" download succeeded
+  bool Failed = false;  // a download failed, a file was refused or the run was stopped
+  bool Staged = false;  // "$" files were staged
+  std::string Why;      // what ended the run, when it was not a download (Windows-1251)
 };
 
 // The entries of updates.lst, the work each still has and the actions that do it.
@@ -128,32 +147,73 @@ class TUpdateList {
   explicit TUpdateList(std::string programDir) : FFolder(std::move(programDir)) {}
 
   // Reads updates.lst of the program folder: lines with a blank key or value are passed
-  // over; entries with an action that is refused are left out and named in Refused().
-  // False when the folder holds no updates.lst (the list is then empty).
-  bool Read();
-  // The same from any file (tests).
-  void ReadFrom(const std::string& fileName);
+  // over; entries with an action that is refused are left out and named in Refused(). Checks
+  // updates.lst.sig against the very bytes read, and reads which files are staged already.
+  // False when the folder holds no updates.lst (the list is then empty and untrusted).
+  // `cancel`, when given and set meanwhile, ends the reading early with an empty list.
+  bool Read(const std::atomic<bool>* cancel = nullptr);
 
   const TUpdateFolder& Folder() const { return FFolder; }
   const std::vector<UpdateEntry>& Entries() const { return FEntries; }
   const std::vector<std::string>& Refused() const { return FRefused; }
 
+  // The publisher's public key (base64, as the settings hold it; the built-in one until
+  // then) and the serial of the list accepted last, for Read to check the signature with.
+  void SetPublisher(std::string publicKey, std::uint64_t acceptedSerial);
+
+  // What the signature check of the last Read found; only Ok lets entries be carried out.
+  const TManifestResult& Trust() const { return FTrust; }
+  bool Trusted() const { return FTrust.Check == TManifestCheck::Ok; }
+  // Why nothing of the list may be carried out, for the user (Windows-1251); empty when
+  // the list is trusted.
+  std::string TrustProblem() const;
+
   // Whether the local file is missing or older than the entry's date, by DateKey, so a
   // file dated on the entry's day is up to date; an entry without a readable date is newer
   // than every file.
   bool FileOlder(const std::filesystem::path& file, std::optional<int> entryDate) const;
-  // "#" a missing folder, "$" a missing or older file not yet staged, "+" a missing or
-  // older file, "-" an existing file; never otherwise, nor for a refused action.
+  // "#" a missing folder, "$" a missing or older file not yet staged (listed in
+  // ~VDRUPD.SUM, with the hash the manifest gives it when the list is trusted), "+" a
+  // missing or older file, "-" an existing file; never otherwise, nor for a refused action.
   bool OpHasWork(const UpdateOp& op, std::optional<int> entryDate) const;
   bool HasWork(const UpdateEntry& entry) const;
 
-  // Carries out the entry's actions in order. The paths are checked again first, since the
-  // folder may have changed since the list was read: an entry with a refused action is not
-  // touched at all. A failed download or a stop ends the run at once.
+  // Carries out the entry's actions in order. Nothing at all of an untrusted list. The
+  // paths are checked again first, since the folder may have changed since the list was
+  // read: an entry with a refused action is not touched at all. A failed download, a file
+  // that is not the signed one, or a stop ends the run at once, and then none of the
+  // entry's "$" files is staged.
   TUpdateRunResult CarryOut(const UpdateEntry& entry, IUpdateActions& actions) const;
 
  private:
+  struct TPendingStage {
+    std::filesystem::path downloaded, staged;
+    std::string sha256;
+  };
+  // Why the downloaded file may not be used; empty when it is the one the publisher signed.
+  std::string CheckDownloaded(const std::string& name, const std::filesystem::path& file,
+                              std::string* sha256) const;
+  bool StageTogether(const std::vector<TPendingStage>& pending, IUpdateActions& actions) const;
+  std::map<std::string, std::string> ReadStagedList() const;
+
   TUpdateFolder FFolder;
   std::vector<UpdateEntry> FEntries;
   std::vector<std::string> FRefused;
+  std::string FPublicKey = std::string(kDefaultUpdateKey);
+  std::uint64_t FAcceptedSerial = 0;
+  TManifestResult FTrust;
+  std::map<std::string, std::string> FStaged;  // ~VDRUPD.SUM: path below the stage -> hash
 };
+
+// One reading of the program folder's update list as the window shows it, made off the
+// window's thread: the list (its signature checked), the entries that still have work to
+// do, and the date of updates.lst. `cancel` set meanwhile ends it early.
+struct TUpdateListRead {
+  explicit TUpdateListRead(std::string programDir) : List(std::move(programDir)) {}
+  bool Exists = false;
+  TUpdateList List;
+  std::vector<std::size_t> Rows;  // indices into List.Entries()
+  double FileDate = 0;            // TDateTime of updates.lst
+};
+TUpdateListRead ReadUpdateListWithWork(const std::string& programDir, const std::string& publicKey,
+                                       std::uint64_t acceptedSerial, const std::atomic<bool>* cancel = nullptr);

@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -23,7 +24,9 @@ const std::string& Key(std::string_view sub = {}) {
   static const std::string cool = main + "\\Favorites\\Cool";
   if (sub == "Reminder") return reminder;
   if (sub == "Announce") return announce;
+  static const std::string update = main + "\\Update";
   if (sub == "Types") return types;
+  if (sub == "Update") return update;
   if (sub == "Normal") return normal;
   if (sub == "Good") return good;
   if (sub == "Cool") return cool;
@@ -38,6 +41,7 @@ TIni DefaultRecord() {
   ini.Format = W1251("Через %beforebegin% мин на канале \"%channel%\" начнется телепередача \"%title%\"");
   ini.Sound = "Sounds\\Reminder.wav";
   ini.UpdateHost = std::string(kDefaultUpdateHost);
+  ini.UpdateKey = std::string(kDefaultUpdateKey);
   ini.TimeFormat = {"", "", "%begin%-%end%"};
   constexpr TColor colors[3] = {0xCCFFFF, 0xCCFFCC, 0xFFCCFF};
   for (int i = 0; i < 3; ++i) {
@@ -165,6 +169,7 @@ void ReadIni() {
   }
 
   Ini.DirOfData = CheckedDirOfData(Ini.DirOfData);
+  if (Ini.UpdateKey.empty()) Ini.UpdateKey = defaults.UpdateKey;
   if (!Ini.UpdateHost.empty() && Ini.UpdateHost.back() != '/') Ini.UpdateHost += '/';
   // An autostarted copy begins in another folder, and every data path is relative to the
   // current one.
@@ -237,4 +242,19 @@ void SetRunOnce(const std::string& commandLine) {
   std::error_code ec;
   const std::filesystem::path absolute = std::filesystem::absolute(program, ec);
   plat::WriteAutostartPath(plat::AutostartKind::RunOnce, ec ? program : absolute.lexically_normal());
+}
+
+std::uint64_t ReadAcceptedUpdateSerial() {
+  plat::TRegistry reg;
+  if (!reg.OpenKey(Key("Update"), false)) return 0;
+  const std::string text = reg.ReadString("AcceptedSerial").value_or(std::string());
+  std::uint64_t serial = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), serial);
+  return ec == std::errc() && end == text.data() + text.size() ? serial : 0;
+}
+
+void WriteAcceptedUpdateSerial(std::uint64_t serial) {
+  plat::TRegistry reg;
+  // A text: the serial may outgrow a DWORD.
+  if (reg.OpenKey(Key("Update"), true)) reg.WriteString("AcceptedSerial", std::to_string(serial));
 }

@@ -81,6 +81,7 @@ struct TIni {
   std::string UpdateHost;
   std::string UpdateHostUserName;
   std::string UpdateHostPassword;  // plain in memory only; stored protected
+  std::string UpdateKey;  // the update publisher's public key (base64); empty reads as the default
   std::int32_t ArchiveWeeks = 2;
   std::array<std::string, 3> TimeFormat;  // [1] one channel, [2] all channels; [0] unused
   std::array<TFavoritInfo, 3> FavoritInfo;
@@ -93,6 +94,8 @@ struct TIni {
 inline constexpr std::string_view kRegistryKey = "Software\\Orlanvesk\\Vidorra";
 inline constexpr std::string_view kDefaultUpdateHost = "http://update.example.org/vidorra/";
 inline constexpr std::string_view kDefaultDirOfData = "Data\\Default\\";
+// The public key updates of this program are signed with; its secret key never ships.
+inline constexpr std::string_view kDefaultUpdateKey = "KLiFOp9LxlNg0VaawqXd6DEnRhkYQW3uxND3QV9z6aM=";
 
 extern TIni Ini;
 // The folder of the running executable, with a trailing separator; set once at start.
@@ -111,6 +114,11 @@ bool ReadOneCopy();
 bool ReadTypeState(const std::string& name);
 void WriteTypeState(const std::string& name, bool down);
 void SetRunOnce(const std::string& commandLine);
+
+// The serial of the last signed update list this installation accepted (sub-key Update,
+// value AcceptedSerial); 0 before the first. Written when a list is accepted, not by WriteIni.
+std::uint64_t ReadAcceptedUpdateSerial();
+void WriteAcceptedUpdateSerial(std::uint64_t serial);
 
 // A stored data folder as the program may use it: "\" appended when missing, and
 // "Data\Default\" in place of anything that is not a folder inside "Data\" of the current

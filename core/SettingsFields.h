@@ -48,6 +48,7 @@ void MainFields(TIni& ini, F&& f) {
   f("CheckDataAction", ini.CheckDataAction);
   f("UpdateHost", ini.UpdateHost);
   f("UpdateHostUserName", ini.UpdateHostUserName);
+  f("UpdateKey", ini.UpdateKey);
 }
 
 template <class F>

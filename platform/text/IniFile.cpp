@@ -104,6 +104,8 @@ TIniFile::TIniFile(std::string fileName, std::uintmax_t maxSize) : fileName_(std
     writable_ = false;
 }
 
+TIniFile::TIniFile(FromBytes, std::string_view text) : lines_(SplitLines(text)), writable_(false) {}
+
 TIniFile::~TIniFile() { UpdateFile(); }
 
 const TIniFile::Index& TIniFile::Indexed() const {

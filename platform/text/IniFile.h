@@ -24,6 +24,10 @@ class TIniFile {
   // Loads the file at once (see TextFile.h: regular files only, at most `maxSize` bytes); a
   // missing or unreadable file is an empty one.
   explicit TIniFile(std::string fileName, std::uintmax_t maxSize = kMaxDataFileSize);
+  // The same over bytes already read (so that what is checked is what is parsed); such a
+  // file is never written.
+  struct FromBytes {};
+  TIniFile(FromBytes, std::string_view text);
   // Writes pending changes (UpdateFile), ignoring a failure; call UpdateFile to see it.
   ~TIniFile();
   TIniFile(const TIniFile&) = delete;

@@ -17,6 +17,7 @@
 #include "ConvertInfo.h"
 #include "ConvertWindowsFixture.h"
 #include "GetDataWin.h"
+#include "HttpTestServer.h"
 #include "WidgetFit.h"
 
 namespace fs = std::filesystem;
@@ -61,6 +62,20 @@ TEST_F(ConvertScreenshots, ConversionWindowAndItsSmallWindows) {
     ScriptEveryKindOfRow();
     win.bGetDataClick();
     Save(win, "getdata-log.png");
+
+    // Pages that could not be fetched, each error row with its reason.
+    std::string closed;
+    {
+      HttpTestServer gone;
+      closed = gone.Url("/tv/day1.html");
+    }
+    ::setenv("VD_TESTCONV_SCRIPT",
+             ("get " + closed + "\nmsg 1 " + plat::Utf8ToCp1251("Загрузка данных на \"Пн\"") +
+              "\nget http://tv.example.org/day2.html\nmsg 1 " + plat::Utf8ToCp1251("Загрузка данных на \"Вт\""))
+                 .c_str(),
+             1);
+    win.bGetDataClick();
+    Save(win, "getdata-failed.png");
 
     // A conversion under way: the status line and the disabled buttons.
     ScriptEveryKindOfRow(plat::Utf8ToCp1251("status Загрузка данных из Internet... 48,512 байт\n") + "wait\n");

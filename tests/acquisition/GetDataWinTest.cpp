@@ -338,10 +338,54 @@ TEST_F(GetDataWinTest, FailedDownloadReturnsFalseAndKeepsTheData) {
   Script("set old\nget " + server.Url("/missing") + "\nget " + server.Url("/empty"));
   auto win = Window();
   win->bGetDataClick();
+  // The converter logs no error of its own here, so each reason gets a row of its own.
   const std::vector<std::string> rows = win->LogRows();
-  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0], "get 0 breaks 0 data old");
-  EXPECT_EQ(rows[1], "get 0 breaks 0 data old");
+  EXPECT_EQ(rows[1], W("Страница не загружена — сервер ответил ошибкой HTTP 404: ") + server.Url("/missing"));
+  EXPECT_EQ(rows[2], "get 0 breaks 0 data old");
+  EXPECT_EQ(rows[3].rfind(W("Страница не загружена — сервер прислал пустую страницу: ") + server.Url("/empty"), 0), 0u)
+      << U8(rows[3]);
+  EXPECT_EQ(win->Errors(), 0) << "the converter counts its own errors";
+}
+
+// Each failed page download says why, in the converter's next error row: the host could
+// not be reached, answered with an HTTP error, or the converter's site is still the example
+// address of its settings file (never asked for).
+TEST_F(GetDataWinTest, AFailedDownloadNamesItsReasonInTheLog) {
+  Install({"conv_script"});
+  std::ofstream("data/conv/conv_script.cfg", std::ios::binary) << "[Site]\r\nAddress=http://site.example.org/\r\n";
+  HttpTestServer server;
+  std::string closed;
+  {
+    HttpTestServer gone;
+    closed = gone.Url("/week.html");
+  }
+  const struct {
+    const char* name;
+    std::string url;
+    std::string reason;  // the error row begins so
+  } cases[] = {
+      {"closed port", closed, W("Загрузка из интернет! — нет соединения с сервером: ") + closed + " ("},
+      {"404", server.Url("/week.html"),
+       W("Загрузка из интернет! — сервер ответил ошибкой HTTP 404: ") + server.Url("/week.html")},
+      {"example address", "http://site.example.org/week.html",
+       W("Загрузка из интернет! — адрес не настроен, указан образец http://site.example.org/week.html: адрес сайта в "
+         "настройках конвертора не указан (conv_script.cfg)")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script("get " + c.url + "\nmsg 1 " + W("Загрузка из интернет!") + "\nmsg 1 " + W("Канал не найден"));
+    auto win = Window();
+    win->bGetDataClick();
+    const std::string row = RowStarting(*win, W("Загрузка из интернет!"));
+    EXPECT_EQ(row.substr(0, c.reason.size()), c.reason) << U8(row);
+    EXPECT_TRUE(HasRow(*win, W("Канал не найден"))) << "only the first error row after the failure takes the reason";
+    EXPECT_EQ(win->Errors(), 2);
+    ASSERT_EQ(win->DownloadFailures().size(), 1u);
+    EXPECT_EQ(row, W("Загрузка из интернет! — ") + win->DownloadFailures()[0]);
+  }
+  EXPECT_EQ(server.RequestCount(), 1u) << "the example address was never asked for";
 }
 
 // Needs the host's page service to hand a blank page on as well (ConvertGetHTML in
@@ -373,9 +417,10 @@ TEST_F(GetDataWinTest, StalledDownloadTimesOutAndTheNextOneGetsItsOwnPage) {
   EXPECT_EQ(win->TimeOut(), 1000);
   win->bGetDataClick();
   const std::vector<std::string> rows = win->LogRows();
-  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], "get 0 breaks 0 data ");
-  EXPECT_EQ(rows[1], "get 1 breaks 0 data fresh page");
+  EXPECT_EQ(rows[1], W("Страница не загружена — сервер не ответил за 1 с: ") + server.Url("/stall"));
+  EXPECT_EQ(rows[2], "get 1 breaks 0 data fresh page");
   server.ReleaseStalled();
 }
 
@@ -399,6 +444,7 @@ TEST_F(GetDataWinTest, CancelDuringADownloadBreaksTheConverterOnce) {
   EXPECT_TRUE(convertingAtClick);
   EXPECT_EQ(RowStarting(*win, "get"), "get 0 breaks 1 data ");
   EXPECT_EQ(win->BreakCalls(), 1);
+  EXPECT_TRUE(win->DownloadFailures().empty()) << "a cancelled download needs no reason";
   EXPECT_FALSE(win->Converting());
   EXPECT_TRUE(Child<QPushButton>(win.get(), "bOK")->isEnabled());
   EXPECT_EQ(win->ModalResult(), mrNone);
@@ -693,6 +739,38 @@ TEST_F(GetDataRunTest, NothingReceivedIsReportedOnlyByTheQuickLoad) {
     }
     EXPECT_EQ(main.committed, 0);
   }
+}
+
+// A quick load from the Internet that got nothing says why in its message.
+TEST_F(GetDataRunTest, AQuickLoadThatGotNothingSaysWhy) {
+  Install({"conv_script"});
+  std::string closed;
+  {
+    HttpTestServer gone;
+    closed = gone.Url("/day");
+  }
+  HttpTestServer server;
+  std::string script;
+  for (int day = 0; day < 5; ++day) script += "get " + closed + "\nmsg 1 day\n";
+  script += "get " + server.Url("/other") + "\nmsg 1 other";
+  Script(script);
+  plat::ScopedMessageAnswers boxes;
+  const TLoadOutcome out = mFileLoadDataClick(main, false);
+  EXPECT_FALSE(out.Committed);
+  EXPECT_EQ(out.DownloadFailures.size(), 6u);
+  ASSERT_EQ(boxes.Requests().size(), 1u);
+  const QStringList lines = boxes.Requests()[0].text.split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 4) << boxes.Requests()[0].text.toStdString();
+  EXPECT_EQ(lines[0], QStringLiteral(u"Загрузить данные не удалось!"));
+  EXPECT_TRUE(lines[1].isEmpty());
+  EXPECT_TRUE(lines[2].startsWith(QStringLiteral(u"нет соединения с сервером: ") + ToQ(closed))) << lines[2].toStdString();
+  EXPECT_EQ(lines[3], QStringLiteral(u"сервер ответил ошибкой HTTP 404: ") + ToQ(server.Url("/other")));
+}
+
+TEST(LoadMessage, ShowsTheFirstFewReasonsOnceEach) {
+  const QString text = QStringLiteral("Failed");
+  EXPECT_EQ(LoadMessage(text, {}), text);
+  EXPECT_EQ(LoadMessage(text, {"a", "b", "a", "c", "d", "e"}), QStringLiteral(u"Failed\n\na\nb\nc\n(и ещё 2)"));
 }
 
 TEST_F(GetDataRunTest, FailedCommitOfAQuickLoadSaysSo) {

@@ -16,6 +16,7 @@
 #include "Canary.h"
 #include "HttpTestServer.h"
 #include "TempDir.h"
+#include "Text1251.h"
 
 namespace fs = std::filesystem;
 
@@ -136,6 +137,10 @@ TEST(RequestURL, AllowsHttpAndHttpsOnly) {
       {"localhost:8080/x", "http://localhost:8080/x"},
       {"HTTPS://secure.example.ru/list", "https://secure.example.ru/list"},
       {"http://host", "http://host/"},
+      // What a browser would escape is escaped, once.
+      {"http://host/upd/my file.bin", "http://host/upd/my%20file.bin"},
+      {"http://host/a%20b/{x}?q=a b&r={y}#top", "http://host/a%20b/%7Bx%7D?q=a%20b&r={y}#top"},
+      {"http://host/\xEF\xF0?\"<>\"", "http://host/%EF%F0?%22%3C%3E%22"},
       {"ftp://host/file", nullptr},
       {"file:///etc/passwd", nullptr},
       {"javascript:alert(1)", nullptr},
@@ -151,6 +156,40 @@ TEST(RequestURL, AllowsHttpAndHttpsOnly) {
       EXPECT_FALSE(url.has_value()) << c.url << " -> " << url.value_or("");
     }
   }
+}
+
+TEST(EncodeURLPath, EscapesANameAsABrowserWouldKeepingSlashesAndEscapes) {
+  const struct {
+    const char* name;
+    const char* path;
+  } cases[] = {
+      {"my file.bin", "my%20file.bin"},
+      {"sub/dir\\file.txt", "sub/dir/file.txt"},
+      {"already%20done.bin", "already%20done.bin"},
+      {"100%.txt", "100%25.txt"},
+      {"what?#.txt", "what%3F%23.txt"},
+      {"a+b=c,d&e;f@g~h_i-j.k!", "a+b=c,d&e;f@g~h_i-j.k!"},
+      {"\xEE\xE1\xED\xEE\xE2\xEB\xE5\xED\xE8\xE5.bin", "%D0%BE%D0%B1%D0%BD%D0%BE%D0%B2%D0%BB%D0%B5%D0%BD%D0%B8%D0%B5.bin"},
+      {"tab\there", "tab%09here"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EncodeURLPath(c.name), c.path) << c.name;
+}
+
+TEST(IsPlaceholderURL, KnowsTheNamesKeptForExamples) {
+  const struct {
+    const char* url;
+    bool placeholder;
+  } cases[] = {
+      {"http://zelvona.example.org/", true},
+      {"HTTP://EXAMPLE.COM/x", true},
+      {"https://user:pw@www.example.net:8080/a", true},
+      {"http://example.org./", true},
+      {"http://notexample.org/", false},
+      {"http://example.org.evil.ru/", false},
+      {"http://127.0.0.1:80/example.org", false},
+      {"http://tv.example.ru/", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsPlaceholderURL(c.url), c.placeholder) << c.url;
 }
 
 TEST_F(HTTPGetTest, TextRequestDeliversEveryByteWithSynchronousProgress) {
@@ -598,6 +637,73 @@ TEST_F(HTTPGetTest, AddressesTheServerAsTheUrlSays) {
     EXPECT_EQ(out.error, 1) << url;
   }
   EXPECT_EQ(server.RequestCount(), 1u);
+}
+
+// A failed request says what went wrong and where, for the window to tell the user.
+TEST_F(HTTPGetTest, AFailureSaysWhyAndWhere) {
+  std::string closedUrl;
+  {
+    HttpTestServer closed;
+    closedUrl = closed.Url("/page");
+  }
+  HttpResponse missing;
+  missing.status = 404;
+  missing.body = "no such page";
+  server.Serve("/missing", missing);
+  const std::string port = std::to_string(server.Port());
+  const struct {
+    const char* name;
+    std::string url;
+    THTTPFailKind kind;
+    int status;
+    std::string text;  // the description begins so
+  } cases[] = {
+      {"closed port", closedUrl, THTTPFailKind::Connect, 0, W("нет соединения с сервером: ") + closedUrl + " ("},
+      {"404", server.Url("/missing"), THTTPFailKind::Status, 404,
+       W("сервер ответил ошибкой HTTP 404: ") + server.Url("/missing")},
+      {"credentials are not shown", "http://viewer:s3cret@127.0.0.1:" + port + "/missing", THTTPFailKind::Status, 404,
+       W("сервер ответил ошибкой HTTP 404: http://127.0.0.1:") + port + "/missing"},
+      {"placeholder", "http://zelvona.example.org/week", THTTPFailKind::Placeholder, 0,
+       W("адрес не настроен, указан образец http://zelvona.example.org/week")},
+      {"other scheme", "ftp://127.0.0.1:" + port + "/x", THTTPFailKind::Address, 0,
+       W("адрес не подходит для загрузки: ftp://127.0.0.1:") + port + "/x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t requests = server.RequestCount();
+    out = TOutcome{};
+    get->URL = c.url;
+    get->GetString();
+    ASSERT_TRUE(WaitEnded());
+    EXPECT_EQ(out.error, 1);
+    EXPECT_EQ(get->LastFailure().Kind, c.kind);
+    EXPECT_EQ(get->LastFailure().Status, c.status);
+    EXPECT_EQ(get->LastFailure().URL, c.url);
+    const std::string text = DescribeHTTPFailure(get->LastFailure());
+    EXPECT_EQ(text.substr(0, c.text.size()), c.text) << U8(text);
+    EXPECT_EQ(text.find("s3cret"), std::string::npos);
+    if (c.kind == THTTPFailKind::Placeholder) {
+      EXPECT_EQ(server.RequestCount(), requests) << "an example address is never asked for";
+    }
+  }
+
+  // A success leaves no failure behind.
+  server.Serve("/page", "page");
+  out = TOutcome{};
+  Fetch("/page", false);
+  EXPECT_EQ(get->LastFailure().Kind, THTTPFailKind::None);
+  EXPECT_TRUE(DescribeHTTPFailure(get->LastFailure()).empty());
+}
+
+TEST_F(HTTPGetTest, AnAddressWithABlankIsRequestedEscaped) {
+  server.Serve("/upd/my%20file.bin", Answer("spaced"));
+  get->URL = server.Url("/upd/my file.bin");
+  get->BinaryData = true;
+  get->FileName = File();
+  get->GetFile();
+  ASSERT_TRUE(WaitEnded());
+  EXPECT_EQ(out.doneFile, 1) << get->LastError();
+  EXPECT_EQ(ReadBytes(FilePath()), "spaced");
 }
 
 TEST_F(HTTPGetTest, HttpsToAPlainHttpPortFails) {

@@ -158,6 +158,7 @@ TEST_F(SettingsTest, WrittenSettingsReadBackAndUseTheStoredNames) {
   i.UpdateHost = "http://mirror.example.org/v/";
   i.UpdateHostUserName = "user";
   i.UpdateHostPassword = W1251("секрет \"1\"");
+  i.UpdateKey = "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=";
   i.ArchiveWeeks = 52;
   i.TimeFormat[1] = "%begin%";
   i.TimeFormat[2] = "%begin% %end%";
@@ -193,7 +194,7 @@ TEST_F(SettingsTest, WrittenSettingsReadBackAndUseTheStoredNames) {
                               "CoolMarks",        "ShowHints",        "ShowWarnings",     "TimeFormat",
                               "TimeFormat2",      "LastWriteDataDir", "LastConvertDir",   "AutoLoad",
                               "AutoLoadDay",      "AutoLoadTime",     "AutoLoadNextWeek", "CheckDataAction",
-                              "UpdateHost",       "UpdateHostUserName", "UpdateHostPassword"}));
+                              "UpdateHost",       "UpdateHostUserName", "UpdateKey",        "UpdateHostPassword"}));
   EXPECT_EQ(Names(kReminder), (std::vector<std::string>{"RemindFor", "Refresh", "Format", "IsSound", "Sound",
                                                         "Loop", "MoreRemind", "OnlySound"}));
   const std::vector<std::string> favorit = {"Color", "FontName", "FontColor", "Bold", "Italic", "Underline", "Remind"};
@@ -317,6 +318,31 @@ TEST_F(SettingsTest, UpdateHostGetsItsClosingSlash) {
     ReadIni();
     EXPECT_EQ(Ini.UpdateHost, c.second) << c.first;
   }
+}
+
+// The publisher's key ships with the program; a stored one replaces it, an empty one does
+// not leave the program without any.
+TEST_F(SettingsTest, TheUpdateKeyHasABuiltInDefault) {
+  EXPECT_EQ(Ini.UpdateKey, kDefaultUpdateKey);
+  Store(kMain, [](TRegistry& r) { r.WriteString("UpdateKey", "b3RoZXI="); });
+  ReadIni();
+  EXPECT_EQ(Ini.UpdateKey, "b3RoZXI=");
+  Store(kMain, [](TRegistry& r) { r.WriteString("UpdateKey", ""); });
+  ReadIni();
+  EXPECT_EQ(Ini.UpdateKey, kDefaultUpdateKey);
+}
+
+TEST_F(SettingsTest, TheAcceptedUpdateSerialIsKeptApartFromTheSettings) {
+  EXPECT_EQ(ReadAcceptedUpdateSerial(), 0u);
+  const std::uint64_t big = (std::uint64_t{1} << 40) + 7;
+  WriteAcceptedUpdateSerial(big);
+  EXPECT_EQ(ReadAcceptedUpdateSerial(), big);
+  // Resetting and writing the settings leaves it alone.
+  DefaultIni();
+  WriteIni();
+  EXPECT_EQ(ReadAcceptedUpdateSerial(), big);
+  Store(kMain + "\\Update", [](TRegistry& r) { r.WriteString("AcceptedSerial", "12x"); });
+  EXPECT_EQ(ReadAcceptedUpdateSerial(), 0u);
 }
 
 TEST_F(SettingsTest, NumbersThatWouldBreakTheProgramKeepTheirDefaults) {

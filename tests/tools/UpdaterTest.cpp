@@ -12,7 +12,9 @@
 
 #include "Autostart.h"
 #include "RunProgram.h"
+#include "Signature.h"
 #include "TempDir.h"
+#include "UpdateManifest.h"
 
 namespace fs = std::filesystem;
 
@@ -33,9 +35,23 @@ class UpdaterTest : public IsolatedTest {
     ASSERT_TRUE(plat::WriteAutostart(plat::AutostartKind::RunOnce, (program_ / "updater").string()));
   }
 
+  // The update window's list of what it verified: every regular file staged now, or those
+  // given with the hashes given.
+  void Vouch(const std::vector<TStagedFile>& files) const {
+    WriteBytes(stage_ / "~VDRUPD.SUM", FormatStagedManifest(files));
+  }
+  void VouchForEverything() const {
+    std::vector<TStagedFile> files;
+    for (auto it = fs::recursive_directory_iterator(stage_); it != fs::recursive_directory_iterator(); ++it)
+      if (it->is_regular_file() && !it->is_symlink())
+        files.push_back({it->path().lexically_relative(stage_).generic_string(), plat::Sha256Hex(ReadBytes(it->path()))});
+    Vouch(files);
+  }
+
   // Runs the updater from a current folder that has a ~VDRUPD.TMP of its own, which must
-  // stay untouched.
-  TRunResult RunUpdater() {
+  // stay untouched; by default every file staged so far counts as verified.
+  TRunResult RunUpdater(bool vouch = true) {
+    if (vouch && fs::is_directory(fs::symlink_status(stage_))) VouchForEverything();
     WriteBytes(elsewhere_ / "~VDRUPD.TMP" / "decoy.txt", "decoy");
     const TRunResult r = RunProgram(program_ / "updater", {}, elsewhere_);
     EXPECT_EQ(r.exitCode, 0);
@@ -123,7 +139,7 @@ TEST_F(UpdaterTest, StagedFoldersAreMergedFileByFile) {
   EXPECT_TRUE(fs::is_empty(program_ / "Sounds"));
   EXPECT_EQ(ReadBytes(program_ / "Docs"), "a file named like a folder");
 
-  EXPECT_EQ(Names(stage_), (std::set<std::string>{"Docs", "Sounds"}));
+  EXPECT_EQ(Names(stage_), (std::set<std::string>{"Docs", "Sounds", "~VDRUPD.SUM"}));
   EXPECT_EQ(Names(stage_ / "Docs"), (std::set<std::string>{"readme.txt"}));
   EXPECT_NE(r.err.find("~VDRUPD.TMP/Sounds\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("~VDRUPD.TMP/Docs\n"), std::string::npos) << r.err;
@@ -133,12 +149,16 @@ TEST_F(UpdaterTest, StagedFoldersAreMergedFileByFile) {
 // finds its files, instead of putting a second one beside it.
 TEST_F(UpdaterTest, StagedNamesMatchExistingOnesIgnoringLetterCase) {
   WriteBytes(program_ / "Data" / "Default" / "Channel.chl", "old channels");
+  WriteBytes(program_ / "Data" / "Default" / "Macros.mcl", "old macros");
   WriteBytes(stage_ / "DATA" / "default" / "CHANNEL.CHL", "new channels");
+  WriteBytes(stage_ / "DATA" / "default" / "MACROS.MCL", "new macros");
 
   RunUpdater();
   EXPECT_EQ(Names(program_), (std::set<std::string>{"Data", "updater"}));
-  EXPECT_EQ(Names(program_ / "Data" / "Default"), (std::set<std::string>{"Channel.chl"}));
+  // Every name of a folder finds its match, not only the first one looked up there.
+  EXPECT_EQ(Names(program_ / "Data" / "Default"), (std::set<std::string>{"Channel.chl", "Macros.mcl"}));
   EXPECT_EQ(ReadBytes(program_ / "Data" / "Default" / "Channel.chl"), "new channels");
+  EXPECT_EQ(ReadBytes(program_ / "Data" / "Default" / "Macros.mcl"), "new macros");
   EXPECT_FALSE(fs::exists(stage_));
 }
 
@@ -201,6 +221,51 @@ TEST_F(UpdaterTest, LinksAreNeverFollowedNorInstalled) {
   EXPECT_FALSE(fs::exists(program_ / "evil"));
   EXPECT_TRUE(fs::is_symlink(stage_));
   EXPECT_EQ(ReadBytes(outside / "staged-elsewhere" / "evil"), "from outside");
+}
+
+// Only what the update window verified goes in: a file it did not list, one whose bytes
+// changed after it listed them, a folder holding neither, all stay staged and are named;
+// without a usable list nothing goes in.
+TEST_F(UpdaterTest, OnlyFilesTheUpdateWindowVerifiedAreInstalled) {
+  WriteBytes(program_ / "vidorra", "old program");
+  WriteBytes(program_ / "hosts.lst", "old hosts");
+  WriteBytes(stage_ / "vidorra", "new program");
+  WriteBytes(stage_ / "hosts.lst", "swapped hosts");
+  WriteBytes(stage_ / "planted.so", "never verified");
+  WriteBytes(stage_ / "Plugins" / "Evil.vdp", "never verified");
+  Vouch({{"vidorra", plat::Sha256Hex("new program")}, {"hosts.lst", plat::Sha256Hex("new hosts")}});
+
+  const TRunResult r = RunUpdater(false);
+  EXPECT_EQ(ReadBytes(program_ / "vidorra"), "new program");
+  EXPECT_EQ(ReadBytes(program_ / "hosts.lst"), "old hosts");
+  EXPECT_EQ(Names(program_), (std::set<std::string>{"updater", "vidorra", "hosts.lst", "~VDRUPD.TMP"}));
+  EXPECT_EQ(Names(stage_), (std::set<std::string>{"hosts.lst", "planted.so", "Plugins", "~VDRUPD.SUM"}));
+  EXPECT_NE(r.err.find("changed since the update window verified it, left in ~VDRUPD.TMP/hosts.lst\n"),
+            std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("not verified by the update window, left in ~VDRUPD.TMP/planted.so\n"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("~VDRUPD.TMP/Plugins\n"), std::string::npos) << r.err;
+
+  const struct {
+    const char* name;
+    std::string list;  // nothing: no list at all
+    bool present;
+  } lists[] = {
+      {"no list", "", false},
+      {"not a list", "vidorra-staged 2\n" + plat::Sha256Hex("newer") + " vidorra\n", true},
+      {"a path leading out", "vidorra-staged 1\n" + plat::Sha256Hex("newer") + " vidorra\n" +
+                                 plat::Sha256Hex("x") + " ../outside\n", true},
+  };
+  for (const auto& c : lists) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(stage_);
+    WriteBytes(stage_ / "vidorra", "newer");
+    if (c.present) WriteBytes(stage_ / "~VDRUPD.SUM", c.list);
+    ASSERT_TRUE(plat::WriteAutostart(plat::AutostartKind::RunOnce, (program_ / "updater").string()));
+    RunUpdater(false);
+    EXPECT_EQ(ReadBytes(program_ / "vidorra"), "new program");
+    EXPECT_EQ(ReadBytes(stage_ / "vidorra"), "newer");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// An update the way a user gets one: the real main window, offscreen, opens Help >
-// "Обновление программы..."; the real update window downloads the list from a local update
-// server, shows what is new, and carries out the ticked entries in a copy of the program
+// An update the way a user gets one: the publisher signs an update folder with the real
+// updsign tool and a local update server serves it; the real main window, offscreen, opens
+// Help > "Обновление программы..."; the real update window downloads the list and its
+// signature, shows what is new, and carries out the ticked entries in a copy of the program
 // folder, staging program files and registering the updater in its autostart entry. Then
 // the real updater binary, started as that entry says, installs the staged files and
 // removes its entry.
@@ -8,6 +9,7 @@
 #include <QProcess>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,26 @@ class UpdateEndToEnd : public UpdateTest {
     UpdateTest::TearDown();
   }
 
+  // Runs updsign as the publisher would; its standard output.
+  static std::string Publisher(const QStringList& args) {
+    QProcess tool;
+    tool.start(QStringLiteral(VIDORRA_UPDSIGN_EXE), args);
+    EXPECT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    return tool.readAllStandardOutput().trimmed().toStdString();
+  }
+  // The publisher's update folder, signed, served file by file under /vidorra/.
+  std::string PublishSigned(const std::map<std::string, std::string>& files) {
+    const fs::path site = dir_.path() / "site";
+    for (const auto& [name, body] : files) WriteBytes(site / name, body);
+    const QString key = QString::fromStdString((dir_.path() / "publisher.key").string());
+    const std::string publicKey = Publisher({QStringLiteral("keygen"), key});
+    Publisher({QStringLiteral("sign"), key, QString::fromStdString(site.string())});
+    for (const auto& entry : fs::directory_iterator(site))
+      server_.Serve("/vidorra/" + entry.path().filename().string(), Body(ReadBytes(entry.path())));
+    return publicKey;
+  }
+
   QObject scope_;
   HttpTestServer server_;
   plat::ScopedMessageAnswers boxes_;
@@ -56,21 +78,21 @@ class UpdateEndToEnd : public UpdateTest {
 }  // namespace
 
 TEST_F(UpdateEndToEnd, TheHelpMenuUpdatesTheProgramFolderAndTheUpdaterInstallsTheStagedFiles) {
-  server_.Serve("/vidorra/updates.lst",
-                Body(W(
-                    "[Updates]\n"
-                    "01.03.2024:Версия 2.2=$vidorra-2.2:vidorra;$Hypagen-2.2.vdp:Plugins\\Hypagen.vdp;"
-                    "$default-2.2.vdl:Data\\Default\\default.vdl\n"
-                    "01.03.2024:Региональный пакет=#Region:Data;+region.chl:Data\\Region\\channel.chl;"
-                    "+hosts.lst:hosts.lst\n"
-                    "01.03.2024:Старые звуки=-Sounds\\old.wav:\n"
-                    "01.01.2001:Каналы=+channel.chl:Data\\Default\\channel.chl\n"
-                    "01.03.2024:Не выбрано=+extra.txt:extra.txt\n")));
-  server_.Serve("/vidorra/vidorra-2.2", Body("program 2.2"));
-  server_.Serve("/vidorra/Hypagen-2.2.vdp", Body("plug-in 2.2"));
-  server_.Serve("/vidorra/default-2.2.vdl", Body("images 2.2"));
-  server_.Serve("/vidorra/region.chl", Body("region channels"));
-  server_.Serve("/vidorra/hosts.lst", Body("hosts 2.2"));
+  const std::string publicKey = PublishSigned({
+      {"updates.lst", W("[Updates]\n"
+                        "01.03.2024:Версия 2.2=$vidorra-2.2:vidorra;$Hypagen-2.2.vdp:Plugins\\Hypagen.vdp;"
+                        "$default-2.2.vdl:Data\\Default\\default.vdl\n"
+                        "01.03.2024:Региональный пакет=#Region:Data;+region.chl:Data\\Region\\channel.chl;"
+                        "+hosts.lst:hosts.lst\n"
+                        "01.03.2024:Старые звуки=-Sounds\\old.wav:\n"
+                        "01.01.2001:Каналы=+channel.chl:Data\\Default\\channel.chl\n"
+                        "01.03.2024:Не выбрано=+extra.txt:extra.txt\n")},
+      {"vidorra-2.2", "program 2.2"},
+      {"Hypagen-2.2.vdp", "plug-in 2.2"},
+      {"default-2.2.vdl", "images 2.2"},
+      {"region.chl", "region channels"},
+      {"hosts.lst", "hosts 2.2"},
+  });
   const std::string channels = Get("Data/Default/channel.chl");
 
   TMainWin main;
@@ -80,12 +102,13 @@ TEST_F(UpdateEndToEnd, TheHelpMenuUpdatesTheProgramFolderAndTheUpdaterInstallsTh
   Ini.UpdateHost = server_.Url("/vidorra");
   Ini.UpdateHostUserName = "viewer";
   Ini.UpdateHostPassword = "pass word";
+  Ini.UpdateKey = publicKey;
   auto* command = Child<QAction>(&main, "mHelpUpdate");
   ASSERT_TRUE(command->isEnabled());
 
   bool modal = false;
   std::vector<std::string> offered, afterRun;
-  std::string statusAfterList;
+  std::string statusAfterList, reasonAfterList;
   WhenReady(scope_, [] { return qobject_cast<TUpdateWin*>(QApplication::activeModalWidget()) != nullptr; },
             [&] {
               auto* win = qobject_cast<TUpdateWin*>(QApplication::activeModalWidget());
@@ -94,6 +117,7 @@ TEST_F(UpdateEndToEnd, TheHelpMenuUpdatesTheProgramFolderAndTheUpdaterInstallsTh
               c.sbGetLastUpdates->click();
               statusAfterList = c.Status();
               offered = c.Rows();
+              reasonAfterList = c.Reason();
               c.Tick(0);
               c.Tick(1);
               c.Tick(2);
@@ -105,6 +129,7 @@ TEST_F(UpdateEndToEnd, TheHelpMenuUpdatesTheProgramFolderAndTheUpdaterInstallsTh
 
   EXPECT_TRUE(modal);
   EXPECT_EQ(statusAfterList, "");
+  EXPECT_EQ(reasonAfterList, "") << "the list is signed by the publisher whose key the program holds";
   EXPECT_EQ(offered, (std::vector<std::string>{"01.03.2024|Версия 2.2|", "01.03.2024|Региональный пакет|",
                                                "01.03.2024|Старые звуки|", "01.03.2024|Не выбрано|"}));
   EXPECT_EQ(afterRun, (std::vector<std::string>{"01.03.2024|Не выбрано|"}));

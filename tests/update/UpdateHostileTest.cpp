@@ -111,23 +111,31 @@ TEST_F(UpdateHostileTest, AHostileListTouchesNothingOutsideAndLosesNothingInside
       {"a file without a length", "08.01.2001:a=+endless.bin:keep.txt\n", 1, {}},
       {"a cut file", "08.01.2001:a=+cut.bin:keep.txt\n", 1, {}},
       {"a 404", "08.01.2001:a=+missing.bin:keep.txt\n", 1, {}},
-      {"a 404 when staging", "08.01.2001:a=$missing.bin:vidorra\n", 1, {{"~VDRUPD.TMP", "dir"}}},
+      {"a 404 when staging", "08.01.2001:a=$missing.bin:vidorra\n", 1, {}},
       {"a redirect to a local file", "08.01.2001:a=+to-file.bin:keep.txt\n", 1, {}},
       {"a redirect to ftp", "08.01.2001:a=+to-ftp.bin:keep.txt\n", 1, {}},
-      // A ".part" of the target that someone made a link: the download replaces it, never
-      // writes through it.
-      {"a planted partial file", "08.01.2001:a=+good.bin:keep.txt\n", 1, {{"keep.txt", "file:good file"}}},
+      // A waiting room for downloads that someone made a link: it is cleared, never written
+      // through.
+      {"a planted waiting folder", "08.01.2001:a=+good.bin:keep.txt\n", 1, {{"keep.txt", "file:good file"}}},
+      // A file the publisher never signed, or other bytes than those signed.
+      {"an unsigned file", "08.01.2001:a=+unsigned.bin:keep.txt\n", 1, {}},
+      {"a file swapped after signing", "08.01.2001:a=+swapped.bin:keep.txt\n", 1, {}},
   };
 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Lay();
-    if (std::string(c.name) == "a planted partial file")
-      fs::create_symlink(Outside() / "victim.txt", Prog() / "keep.txt.part");
+    if (std::string(c.name) == "a planted waiting folder") fs::create_directory_symlink(Outside(), Prog() / "~VDRUPD.NEW");
     Ini.UpdateHost = server_.Url("/upd/");
-    server_.Serve("/upd/updates.lst", Body("[Updates]\n" + c.entries));
-    server_.Serve("/upd/x.bin", Body("hostile bytes"));
-    server_.Serve("/upd/good.bin", Body("good file"));
+    // The publisher signs the list and its files: what is refused here is refused for what
+    // the list asks, not for want of a signature.
+    TSignedUpdateSite site(server_);
+    site.File("x.bin", "hostile bytes");
+    site.File("good.bin", "good file");
+    site.File("swapped.bin", "signed bytes");
+    site.List("[Updates]\n" + c.entries);
+    server_.Serve("/upd/swapped.bin", Body("swapped bytes"));
+    server_.Serve("/upd/unsigned.bin", Body("unsigned bytes"));
     server_.Serve("/upd/huge.bin", huge);
     server_.Serve("/upd/endless.bin", endless);
     server_.Serve("/upd/cut.bin", cut);
@@ -136,7 +144,7 @@ TEST_F(UpdateHostileTest, AHostileListTouchesNothingOutsideAndLosesNothingInside
     server_.Serve("/upd/to-ftp.bin", Redirect("ftp://127.0.0.1:1/victim.txt"));
     auto outsideBefore = Tree(Outside());
     auto insideBefore = Tree(Prog());
-    insideBefore.erase("keep.txt.part");
+    insideBefore.erase("~VDRUPD.NEW");
     for (const auto& [path, state] : c.changed) insideBefore[path] = state;
 
     plat::ScopedMessageAnswers boxes;
@@ -151,6 +159,7 @@ TEST_F(UpdateHostileTest, AHostileListTouchesNothingOutsideAndLosesNothingInside
 
     auto insideAfter = Tree(Prog());
     insideAfter.erase("updates.lst");
+    insideAfter.erase("updates.lst.sig");
     EXPECT_EQ(Tree(Outside()), outsideBefore);
     EXPECT_EQ(insideAfter, insideBefore);
     EXPECT_TRUE(shell.Calls().empty());

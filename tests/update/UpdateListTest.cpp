@@ -12,8 +12,11 @@
 
 #include "Dates.h"
 #include "Paths.h"
+#include "Signature.h"
+#include "TextFile.h"
 #include "UpdateFixture.h"
 #include "UpdateList.h"
+#include "UpdateManifest.h"
 
 namespace fs = std::filesystem;
 
@@ -108,7 +111,30 @@ TEST(UpdateListParse, EntryDatesReadDayMonthYearFirst) {
   for (const auto& c : cases) EXPECT_EQ(UpdateDateKey(c.text), c.key) << c.text;
 }
 
-class UpdateListTest : public UpdateTest {};
+class UpdateListTest : public UpdateTest {
+ protected:
+  // A list of the program folder that the publisher signed, vouching for the server files
+  // `bodies` (name -> bytes); RecordingActions downloads a file's name as its bytes.
+  void Trust(TUpdateList& list, const std::map<std::string, std::string>& bodies) {
+    const std::string bytes = "[Updates]\r\n";
+    TUpdateManifest m;
+    m.Serial = 5;
+    m.ListSha256 = plat::Sha256Hex(bytes);
+    for (const auto& [name, body] : bodies) m.Files.push_back({name, body.size(), plat::Sha256Hex(body)});
+    ASSERT_TRUE(plat::WriteFileAtomic(Prog() / "updates.lst", bytes));
+    ASSERT_TRUE(plat::WriteFileAtomic(Prog() / "updates.lst.sig", *SignManifest(m, keys_.Secret)));
+    list.SetPublisher(plat::ToBase64(keys_.Public), 0);
+    ASSERT_TRUE(list.Read());
+    ASSERT_TRUE(list.Trusted()) << U8(list.TrustProblem());
+  }
+  void TrustNames(TUpdateList& list, const std::vector<std::string>& names) {
+    std::map<std::string, std::string> bodies;
+    for (const std::string& name : names) bodies[name] = name;
+    Trust(list, bodies);
+  }
+
+  plat::TSignKeyPair keys_ = *plat::MakeSignKeyPair();
+};
 
 TEST_F(UpdateListTest, PathsAreTakenFromTheProgramFolderAndStayInsideIt) {
   Put("Data/Default/channel.chl", "channels");
@@ -147,6 +173,8 @@ TEST_F(UpdateListTest, PathsAreTakenFromTheProgramFolderAndStayInsideIt) {
       {"a\nb", nullptr, "control"},
       {"~VDRUPD.TMP\\vidorra", nullptr, "staging"},
       {"~vdrupd.tmp/vidorra", nullptr, "staging"},
+      {"~VDRUPD.NEW\\1", nullptr, "staging"},
+      {"~VDRUPD.SUM", nullptr, "staging"},
       {"outlink\\secret.txt", nullptr, "leads out"},
       {"OUTLINK\\new.txt", nullptr, "leads out"},
       {"Data\\deeplink\\x\\y", nullptr, "leads out"},
@@ -204,6 +232,7 @@ TEST_F(UpdateListTest, ReadingKeepsEachLineAndRefusesEntriesThatLeaveTheProgramF
       "18.01.2001:Не тот раздел=+a:a\n");
   TUpdateList list(ProgramDir);
   ASSERT_TRUE(list.Read());
+  EXPECT_EQ(list.Trust().Check, TManifestCheck::Missing) << "read, shown, but not trusted";
   std::vector<std::string> entries;
   for (const UpdateEntry& e : list.Entries())
     entries.push_back(U8(e.DateText + "|" + e.Description + "|") + OpsText(e.Ops));
@@ -231,11 +260,15 @@ TEST_F(UpdateListTest, WorkTestFollowsFileDatesFoldersAndStagedCopies) {
   Date("day-before.txt", 2001, 1, 7);
   Put("~VDRUPD.TMP/staged.txt", "x");
   Put("~VDRUPD.TMP/Data/deep.txt", "x");
+  Put("~VDRUPD.TMP/unlisted.txt", "x");
+  Put("~VDRUPD.TMP/~VDRUPD.SUM", FormatStagedManifest({{"staged.txt", plat::Sha256Hex("x")},
+                                                      {"Data/deep.txt", plat::Sha256Hex("x")}}));
   Put("old.txt", "x");
   fs::create_directories(Prog() / "Data" / "Have");
   fs::create_directory_symlink(Outside(), Prog() / "linked");
   Put("../outside/there.txt", "x");
-  const TUpdateList list(ProgramDir);
+  TUpdateList list(ProgramDir);
+  EXPECT_FALSE(list.Read()) << "no list, but the staged files are known";
   const std::optional<int> day = Key(2001, 1, 8);
   const struct {
     UpdateOp op;
@@ -248,6 +281,7 @@ TEST_F(UpdateListTest, WorkTestFollowsFileDatesFoldersAndStagedCopies) {
       {{'$', "f", "day-before.txt"}, day, true},
       {{'$', "f", "staged.txt"}, day, false},  // missing locally, but already staged
       {{'$', "f", "DATA\\deep.txt"}, day, false},
+      {{'$', "f", "unlisted.txt"}, day, true},  // there, but never verified: fetched again
       {{'$', "f", "same-day.txt"}, day, false},
       {{'#', "Have", "Data"}, day, false},
       {{'#', "New", "Data"}, day, true},
@@ -273,47 +307,113 @@ TEST_F(UpdateListTest, WorkTestFollowsFileDatesFoldersAndStagedCopies) {
   EXPECT_TRUE(list.HasWork(Entry("@old.txt:;+f:day-before.txt")));
 }
 
-TEST_F(UpdateListTest, AnEntryIsCarriedOutInOrderAndEndsAtTheFirstFailedDownload) {
+TEST_F(UpdateListTest, AnEntryIsCarriedOutInOrderAndStagesItsProgramFilesTogether) {
   Put("old.txt", "x");
   Put("fresh.txt", "keep");
   Date("fresh.txt", 2001, 1, 9);
   Put("readme.txt", "text");
   Put("tools/run.sh", "#!/bin/sh\n");
   fs::permissions(Prog() / "tools" / "run.sh", fs::perms::owner_exec, fs::perm_options::add);
-  const TUpdateList list(ProgramDir);
+  TUpdateList list(ProgramDir);
+  TrustNames(list, {"fresh", "new", "vidorra", "region.vdl"});
   RecordingActions actions;
-  actions.failing = {"broken"};
   const TUpdateRunResult result = list.CarryOut(
       Entry("#Sub:Data;-old.txt:;+fresh:fresh.txt;+new:Data\\Sub\\new.txt;$vidorra:vidorra;"
             "$region.vdl:Data\\Default\\region.vdl;@readme.txt:ignored;@tools\\run.sh:--quiet \"two words\";"
-            "@www.example.org/news:;@HTTPS\\://example.org/a:;@missing.txt:;$broken:broken;+never:never.txt"),
+            "@www.example.org/news:;@HTTPS\\://example.org/a:;@missing.txt:"),
       actions);
 
-  EXPECT_TRUE(result.Failed);
+  EXPECT_FALSE(result.Failed);
   EXPECT_TRUE(result.Staged);
   EXPECT_TRUE(fs::is_directory(Prog() / "Data" / "Sub"));
   EXPECT_FALSE(Exists("old.txt"));
   EXPECT_EQ(Get("fresh.txt"), "keep");  // not older than the entry: left alone
   EXPECT_EQ(Get("Data/Sub/new.txt"), "new");
   EXPECT_EQ(Get("~VDRUPD.TMP/vidorra"), "vidorra");
-  // Staging makes the sub-folders the file needs.
+  // Staging makes the sub-folders the file needs, and lists what the updater may install.
   EXPECT_EQ(Get("~VDRUPD.TMP/Data/Default/region.vdl"), "region.vdl");
+  EXPECT_EQ(ParseStagedManifest(Get("~VDRUPD.TMP/~VDRUPD.SUM")),
+            (std::vector<TStagedFile>{{"Data/Default/region.vdl", plat::Sha256Hex("region.vdl")},
+                                      {"vidorra", plat::Sha256Hex("vidorra")}}));
   EXPECT_FALSE(Exists("Data/Default/region.vdl"));
+  EXPECT_FALSE(Exists("~VDRUPD.NEW")) << "nothing waits after the entry";
   const std::string p = plat::ToFsPath(ProgramDir).string();
   EXPECT_EQ(actions.log, (std::vector<std::string>{
-                             "get new -> " + p + "Data/Sub/new.txt",
-                             "get vidorra -> " + p + "~VDRUPD.TMP/vidorra",
-                             "register",
-                             "get region.vdl -> " + p + "~VDRUPD.TMP/Data/Default/region.vdl",
-                             "register",
+                             "get new -> " + p + "~VDRUPD.NEW/1",
+                             "get vidorra -> " + p + "~VDRUPD.NEW/2",
+                             "get region.vdl -> " + p + "~VDRUPD.NEW/3",
                              "open " + p + "readme.txt",
                              "start " + p + "tools/run.sh [--quiet \"two words\"]",
                              "address http://www.example.org/news",
                              "address HTTPS://example.org/a",
                              "refuse 08.01.2001:entry: \"@missing.txt:\": names nothing",
-                             "get broken -> " + p + "~VDRUPD.TMP/broken",
+                             "register",
+                             "register",
                          }));
-  EXPECT_FALSE(Exists("never.txt"));
+
+  // A second entry adds to the staged files' list.
+  RecordingActions more;
+  ASSERT_FALSE(list.CarryOut(Entry("$hosts:hosts.lst"), more).Staged) << "not signed";
+  TrustNames(list, {"hosts"});
+  ASSERT_TRUE(list.CarryOut(Entry("$hosts:hosts.lst"), more).Staged);
+  EXPECT_EQ(ParseStagedManifest(Get("~VDRUPD.TMP/~VDRUPD.SUM"))->size(), 3u);
+}
+
+// A failed download, a file the publisher did not sign, a file that is not the one signed,
+// or a stop: the run ends there, nothing more of the entry is fetched, none of its program
+// files is staged and nothing is left waiting.
+TEST_F(UpdateListTest, AnEntryThatFailsStagesNoneOfItsFiles) {
+  const std::string p = plat::ToFsPath(ProgramDir).string();
+  const struct {
+    const char* name;
+    const char* value;
+    int stopAfter;
+    const char* why;  // a part of the reason; empty for a failed download
+    std::vector<std::string> log;
+  } cases[] = {
+      {"a failed download", "$vidorra:vidorra;$broken:broken;+never:never.txt", -1, "",
+       {"get vidorra -> " + p + "~VDRUPD.NEW/1", "get broken -> " + p + "~VDRUPD.NEW/2"}},
+      {"a file not signed", "$vidorra:vidorra;$stranger:stranger", -1, "не подписан",
+       {"get vidorra -> " + p + "~VDRUPD.NEW/1", "get stranger -> " + p + "~VDRUPD.NEW/2",
+        "refuse 08.01.2001:entry: " + W("файл \"stranger\" не подписан издателем")}},
+      {"a file swapped after signing", "+swapped:swapped.txt;+never:never.txt", -1, "не тот",
+       {"get swapped -> " + p + "~VDRUPD.NEW/1",
+        "refuse 08.01.2001:entry: " + W("файл \"swapped\" не тот, что подписал издатель")}},
+      {"a stop", "$vidorra:vidorra;+never:never.txt", 1, "", {"get vidorra -> " + p + "~VDRUPD.NEW/1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TUpdateList list(ProgramDir);
+    Trust(list, std::map<std::string, std::string>{
+                    {"vidorra", "vidorra"}, {"broken", "broken"}, {"never", "never"}, {"swapped", "signed bytes"}});
+    RecordingActions actions;
+    actions.failing = {"broken"};
+    actions.stopAfter = c.stopAfter;
+    const TUpdateRunResult result = list.CarryOut(Entry(c.value), actions);
+    EXPECT_TRUE(result.Failed);
+    EXPECT_FALSE(result.Staged);
+    EXPECT_NE(result.Why.find(W(c.why)), std::string::npos) << U8(result.Why);
+    EXPECT_EQ(actions.log, c.log);
+    EXPECT_FALSE(Exists("~VDRUPD.TMP"));
+    EXPECT_FALSE(Exists("~VDRUPD.NEW"));
+    EXPECT_FALSE(Exists("swapped.txt"));
+    EXPECT_FALSE(Exists("never.txt"));
+  }
+}
+
+// Nothing at all of a list the publisher did not sign is carried out, not even a folder.
+TEST_F(UpdateListTest, AnUntrustedListCarriesOutNothing) {
+  Put("updates.lst", "[Updates]\n08.01.2001:entry=#Sub:;+x:x.txt\n");
+  TUpdateList list(ProgramDir);
+  ASSERT_TRUE(list.Read());
+  RecordingActions actions;
+  const TUpdateRunResult result = list.CarryOut(list.Entries().at(0), actions);
+  EXPECT_TRUE(result.Failed);
+  EXPECT_EQ(result.Why, list.TrustProblem());
+  EXPECT_NE(U8(result.Why).find("не подписан"), std::string::npos) << U8(result.Why);
+  ASSERT_EQ(actions.log.size(), 1u);
+  EXPECT_EQ(actions.log[0].rfind("refuse ", 0), 0u);
+  EXPECT_FALSE(Exists("Sub"));
 }
 
 // The folder may change between reading the list and carrying it out: the paths are checked
@@ -325,7 +425,8 @@ TEST_F(UpdateListTest, CarryingOutChecksThePathsAgainAndTouchesNothingOfARefused
   Put("../outside/program", "#!/bin/sh\n");
   fs::permissions(Outside() / "program", fs::perms::owner_exec, fs::perm_options::add);
   fs::create_directories(Prog() / "Sub");
-  const TUpdateList list(ProgramDir);
+  TUpdateList list(ProgramDir);
+  TrustNames(list, {"x"});
   const UpdateEntry later = Entry("#New:;-keep.txt:;+x:Sub\\x.txt");
   ASSERT_TRUE(list.HasWork(later));
   fs::remove(Prog() / "Sub");
@@ -345,6 +446,7 @@ TEST_F(UpdateListTest, CarryingOutChecksThePathsAgainAndTouchesNothingOfARefused
       {"@file\\:///etc/passwd:"},
       {"@javascript\\:alert(1):"},
       {"-~VDRUPD.TMP\\x:"},
+      {"+x:~VDRUPD.NEW\\1"},
   };
   const auto before = Tree(dir_.path());
   for (const auto& c : cases) {
@@ -356,17 +458,4 @@ TEST_F(UpdateListTest, CarryingOutChecksThePathsAgainAndTouchesNothingOfARefused
     EXPECT_EQ(actions.log[0].rfind("refuse ", 0), 0u) << c.value << ": " << actions.log[0];
   }
   EXPECT_EQ(Tree(dir_.path()), before);
-}
-
-TEST_F(UpdateListTest, AStopEndsTheRunAfterTheDownloadUnderWay) {
-  const TUpdateList list(ProgramDir);
-  RecordingActions actions;
-  actions.stopAfter = 1;
-  const TUpdateRunResult result = list.CarryOut(Entry("$vidorra:vidorra;+next:next.txt"), actions);
-  EXPECT_TRUE(result.Failed);
-  EXPECT_TRUE(result.Staged) << "a staged file that did arrive is still registered";
-  EXPECT_EQ(actions.log, (std::vector<std::string>{
-                             "get vidorra -> " + plat::ToFsPath(ProgramDir).string() + "~VDRUPD.TMP/vidorra",
-                             "register",
-                         }));
 }

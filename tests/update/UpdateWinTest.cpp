@@ -2,6 +2,7 @@
 // failed list downloads, an update run with its actions, failures, Stop, closing during a
 // run, the list commands, the window's place and its layout.
 #include <QLayout>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <ctime>
@@ -60,12 +61,13 @@ TEST_F(UpdateWinTest, WithoutAListTheWindowOpensEmptyAndIdle) {
   EXPECT_GE(win.minimumHeight(), 364);
   EXPECT_EQ(win.size(), win.minimumSize());
   EXPECT_GE(win.minimumWidth(), win.layout()->minimumSize().width());
-  EXPECT_EQ(c.lvData->headerItem()->text(0).toStdString(), "Дата");
-  EXPECT_EQ(c.lvData->headerItem()->text(1).toStdString(), "Описание");
+  EXPECT_EQ(c.Model()->headerData(0, Qt::Horizontal).toString().toStdString(), "Дата");
+  EXPECT_EQ(c.Model()->headerData(1, Qt::Horizontal).toString().toStdString(), "Описание");
   EXPECT_GE(c.lvData->columnWidth(0), 80);
   EXPECT_GT(c.lvData->columnWidth(0), c.lvData->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")));
   EXPECT_EQ(c.lvData->columnWidth(1), 170);
-  EXPECT_EQ(c.lvData->topLevelItemCount(), 0);
+  EXPECT_TRUE(c.Rows().empty());
+  EXPECT_TRUE(c.Reason().empty());
   EXPECT_EQ(c.sbGetLastUpdates->toolTip().toStdString(), "Получить список последних обновлений");
   EXPECT_TRUE(c.stLastUpdate->text().isEmpty());
   EXPECT_EQ(c.bBegin->text().toStdString(), "Начать обновление");
@@ -88,13 +90,13 @@ TEST_F(UpdateWinTest, WithoutAListTheWindowOpensEmptyAndIdle) {
 
 TEST_F(UpdateWinTest, TheDownloadedListShowsTheEntriesWithWorkLeft) {
   Put("current.txt", "x");
-  server_.Serve("/upd/updates.lst",
-                Body(W("[Updates]\n"
-                                        "08.01.2001:Новый файл=+a.txt:a.txt\n"
-                                        "08.01.2001:Только открыть=@current.txt:\n"
-                                        "08.01.2001:Уже есть=+current.txt:current.txt\n"
-                                        "09.01.2001:Чужое=+passwd:..\\..\\passwd\n"
-                                        "без даты:Дата не читается=+current.txt:current.txt\n")));
+  TSignedUpdateSite site(server_);
+  site.List("[Updates]\n"
+            "08.01.2001:Новый файл=+a.txt:a.txt\n"
+            "08.01.2001:Только открыть=@current.txt:\n"
+            "08.01.2001:Уже есть=+current.txt:current.txt\n"
+            "09.01.2001:Чужое=+passwd:..\\..\\passwd\n"
+            "без даты:Дата не читается=+current.txt:current.txt\n");
   TUpdateWin win;
   const UpdateControls c(&win);
   c.sbGetLastUpdates->click();
@@ -106,19 +108,25 @@ TEST_F(UpdateWinTest, TheDownloadedListShowsTheEntriesWithWorkLeft) {
   EXPECT_TRUE(c.bBegin->isEnabled());
   EXPECT_FALSE(c.bCancel->isEnabled());
   EXPECT_TRUE(c.stStatus->text().isEmpty());
+  EXPECT_TRUE(win.List().Trusted());
+  EXPECT_EQ(c.Reason(), "");
+  EXPECT_EQ(ReadAcceptedUpdateSerial(), site.serial - 1) << "no older list is taken from now on";
   ASSERT_EQ(win.Refusals().size(), 1u);
   EXPECT_NE(win.Refusals()[0].find("passwd"), std::string::npos);
-  // The list lands in the program folder, not in the current folder.
+  // The list and its signature land in the program folder, not in the current folder.
   EXPECT_TRUE(Exists("updates.lst"));
+  EXPECT_TRUE(Exists("updates.lst.sig"));
   EXPECT_FALSE(fs::exists("updates.lst"));
 
-  ASSERT_EQ(server_.RequestCount(), 1u);
-  const HttpRequest request = server_.Requests()[0];
-  EXPECT_EQ(request.path, "/upd/updates.lst");
-  EXPECT_EQ(request.Header("User-Agent"), "Quarvel Vidorra Update");
-  // The credentials go as a header, never in the address or on the screen.
-  EXPECT_EQ(request.Header("Authorization"), "Basic " + QByteArray("user:s3cret").toBase64().toStdString());
-  EXPECT_EQ(request.target.find("s3cret"), std::string::npos);
+  ASSERT_EQ(server_.RequestCount(), 2u);
+  EXPECT_EQ(server_.Requests()[0].path, "/upd/updates.lst");
+  EXPECT_EQ(server_.Requests()[1].path, "/upd/updates.lst.sig");
+  for (const HttpRequest& request : server_.Requests()) {
+    EXPECT_EQ(request.Header("User-Agent"), "Quarvel Vidorra Update");
+    // The credentials go as a header, never in the address or on the screen.
+    EXPECT_EQ(request.Header("Authorization"), "Basic " + QByteArray("user:s3cret").toBase64().toStdString());
+    EXPECT_EQ(request.target.find("s3cret"), std::string::npos);
+  }
   for (const QLabel* label : win.findChildren<QLabel*>())
     EXPECT_FALSE(label->text().contains(QStringLiteral("s3cret"))) << label->objectName().toStdString();
 }
@@ -147,20 +155,31 @@ TEST_F(UpdateWinTest, AFailedListDownloadKeepsTheOldList) {
   HttpResponse toFile;
   toFile.status = 301;
   toFile.headers = {{"Location", "file:///etc/passwd"}};
+  std::string closed;
+  {
+    HttpTestServer gone;
+    closed = gone.Url("/upd");
+  }
+  const std::string list = server_.Url("/upd/updates.lst");
   const struct {
     const char* name;
     std::optional<HttpResponse> answer;  // nothing: the server has no list
-    bool serverChosen;
+    std::string host;                    // the update server of the settings
+    std::string reason;                  // what the window says, after "Список обновлений не получен: "
   } cases[] = {
-      {"404", std::nullopt, true},
-      {"500 with a body", serverError, true},
-      {"connection dropped", dropped, true},
-      {"body shorter than its length", shortBody, true},
-      {"larger than a list can be", tooLarge, true},
-      {"no Content-Length", noLength, true},
-      {"redirect to ftp", toFtp, true},
-      {"redirect to a local file", toFile, true},
-      {"no update server chosen", std::nullopt, false},
+      {"404", std::nullopt, server_.Url("/upd"), "сервер ответил ошибкой HTTP 404: " + list},
+      {"500 with a body", serverError, server_.Url("/upd"), "сервер ответил ошибкой HTTP 500: " + list},
+      {"connection dropped", dropped, server_.Url("/upd"), "соединение с сервером прервалось: " + list},
+      {"body shorter than its length", shortBody, server_.Url("/upd"), "получено меньше, чем сообщил сервер: " + list},
+      {"larger than a list can be", tooLarge, server_.Url("/upd"), "ответ сервера больше допустимого: " + list},
+      {"no Content-Length", noLength, server_.Url("/upd"), "сервер не сообщил размер файла: " + list},
+      {"redirect to ftp", toFtp, server_.Url("/upd"), "адрес не подходит для загрузки: " + list},
+      {"redirect to a local file", toFile, server_.Url("/upd"), "адрес не подходит для загрузки: " + list},
+      {"a server nobody answers for", std::nullopt, closed, "нет соединения с сервером: " + closed + "/updates.lst ("},
+      {"the example address of a fresh installation", std::nullopt, "http://update.example.org/vidorra/",
+       "адрес не настроен, указан образец http://update.example.org/vidorra/updates.lst: укажите сервер обновлений "
+       "в настройках программы"},
+      {"no update server chosen", std::nullopt, "", "сервер обновлений не указан в настройках"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -168,7 +187,9 @@ TEST_F(UpdateWinTest, AFailedListDownloadKeepsTheOldList) {
     Date("updates.lst", 2001, 1, 8);
     if (c.answer) server_.Serve("/upd/updates.lst", *c.answer);
     else server_.Route("/upd/updates.lst", [](const HttpRequest&) { HttpResponse r; r.status = 404; return r; });
-    Ini.UpdateHost = c.serverChosen ? server_.Url("/upd") : "";
+    Ini.UpdateHost = c.host;
+    const bool asksOurServer = c.host.rfind(server_.Url(""), 0) == 0;
+
     const std::size_t requests = server_.RequestCount();
     TUpdateWin win;
     const UpdateControls w(&win);
@@ -184,20 +205,23 @@ TEST_F(UpdateWinTest, AFailedListDownloadKeepsTheOldList) {
     EXPECT_FALSE(Exists("updates.lst.part"));
     EXPECT_FALSE(w.bCancel->isEnabled());
     EXPECT_TRUE(w.sbGetLastUpdates->isEnabled());
-    EXPECT_EQ(server_.RequestCount() - requests, c.serverChosen ? 1u : 0u);
+    EXPECT_EQ(server_.RequestCount() - requests, asksOurServer ? 1u : 0u) << "no signature after a failed list";
+    const std::string said = "Список обновлений не получен: " + c.reason;
+    EXPECT_EQ(w.Reason().substr(0, said.size()), said);
   }
 }
 
 TEST_F(UpdateWinTest, ARunCarriesOutTheTickedRowsRegistersTheUpdaterAndAsksForARestartOnce) {
   Put("old.txt", "old");
-  Put("updates.lst",
-      "[Updates]\n"
-      "08.01.2001:Программа=$vidorra.bin:vidorra;$Hypagen.vdp:Plugins\\Hypagen.vdp\n"
-      "08.01.2001:Справка=#Docs:;+help.txt:Docs\\help.txt;-old.txt:\n"
-      "08.01.2001:Не отмечено=+skip.txt:skip.txt\n");
-  server_.Serve("/upd/vidorra.bin", Body("new program"));
-  server_.Serve("/upd/Hypagen.vdp", Body("new plug-in"));
-  server_.Serve("/upd/help.txt", Body("help"));
+  TSignedUpdateSite site(server_);
+  site.File("vidorra.bin", "new program");
+  site.File("Hypagen.vdp", "new plug-in");
+  site.File("help.txt", "help");
+  site.PutLocal(Prog(),
+                "[Updates]\n"
+                "08.01.2001:Программа=$vidorra.bin:vidorra;$Hypagen.vdp:Plugins\\Hypagen.vdp\n"
+                "08.01.2001:Справка=#Docs:;+help.txt:Docs\\help.txt;-old.txt:\n"
+                "08.01.2001:Не отмечено=+skip.txt:skip.txt\n");
   TUpdateWin win;
   const UpdateControls c(&win);
   ASSERT_EQ(c.Rows().size(), 3u);
@@ -209,6 +233,7 @@ TEST_F(UpdateWinTest, ARunCarriesOutTheTickedRowsRegistersTheUpdaterAndAsksForAR
   EXPECT_FALSE(win.Error());
   EXPECT_EQ(Get("~VDRUPD.TMP/vidorra"), "new program");
   EXPECT_EQ(Get("~VDRUPD.TMP/Plugins/Hypagen.vdp"), "new plug-in");
+  EXPECT_TRUE(Exists("~VDRUPD.TMP/~VDRUPD.SUM"));
   EXPECT_FALSE(Exists("vidorra"));
   EXPECT_FALSE(Exists("Plugins"));
   EXPECT_EQ(Get("Docs/help.txt"), "help");
@@ -231,18 +256,44 @@ TEST_F(UpdateWinTest, ARunCarriesOutTheTickedRowsRegistersTheUpdaterAndAsksForAR
   EXPECT_TRUE(c.stStatus->text().isEmpty());
 }
 
+// A file name with a blank on the server is asked for as a browser would ask for it, and
+// the entries after it run too.
+TEST_F(UpdateWinTest, AServerFileNameWithABlankIsFetched) {
+  TSignedUpdateSite site(server_);
+  site.File("my file.bin", "spaced");
+  site.File("next.txt", "next");
+  site.PutLocal(Prog(),
+                "[Updates]\n"
+                "08.01.2001:Пробел=+my file.bin:space.txt\n"
+                "08.01.2001:Дальше=+next.txt:next.txt\n");
+  TUpdateWin win;
+  const UpdateControls c(&win);
+  c.TickAll();
+  c.bBegin->click();
+
+  EXPECT_FALSE(win.Error()) << U8(win.DownloadProblem());
+  EXPECT_EQ(Get("space.txt"), "spaced");
+  EXPECT_EQ(Get("next.txt"), "next");
+  EXPECT_EQ(RequestsFor(server_, "/upd/my%20file.bin"), 1u);
+}
+
+// A failed download ends the run at once; the window names the entry and why, and that the
+// rows after it were passed over. What an earlier entry staged stays staged.
 TEST_F(UpdateWinTest, AFailedDownloadEndsTheRunAtOnceWithoutTheRestartMessage) {
   Put("target.txt", "old target");
   Date("target.txt", 2001, 1, 1);
-  Put("updates.lst",
-      "[Updates]\n"
-      "08.01.2001:Первая=$vidorra.bin:vidorra;+missing.txt:target.txt;+after.txt:after.txt\n"
-      "08.01.2001:Вторая=+other.txt:other.txt\n");
-  server_.Serve("/upd/vidorra.bin", Body("new program"));
-  server_.Serve("/upd/after.txt", Body("after"));
-  server_.Serve("/upd/other.txt", Body("other"));
+  TSignedUpdateSite site(server_);
+  site.File("vidorra.bin", "new program");
+  site.File("after.txt", "after");
+  site.File("other.txt", "other");
+  site.PutLocal(Prog(),
+                "[Updates]\n"
+                "08.01.2001:Первая=$vidorra.bin:vidorra\n"
+                "08.01.2001:Вторая=+missing.txt:target.txt;+after.txt:after.txt\n"
+                "08.01.2001:Третья=+other.txt:other.txt\n");
   TUpdateWin win;
   const UpdateControls c(&win);
+  c.WaitForList();
   win.mSelClick(1);
 
   c.bBegin->click();
@@ -256,14 +307,18 @@ TEST_F(UpdateWinTest, AFailedDownloadEndsTheRunAtOnceWithoutTheRestartMessage) {
   EXPECT_EQ(RequestsFor(server_, "/upd/other.txt"), 0u);
   EXPECT_EQ(Get("target.txt"), "old target");
   EXPECT_FALSE(Exists("target.txt.part"));
+  EXPECT_FALSE(Exists("~VDRUPD.NEW"));
+  EXPECT_EQ(c.Reason(), "Не выполнено \"08.01.2001:Вторая\": сервер ответил ошибкой HTTP 404: " +
+                            server_.Url("/upd/missing.txt") + ". Следующие отмеченные строки пропущены.");
   EXPECT_TRUE(c.bBegin->isEnabled());
   EXPECT_FALSE(c.bCancel->isEnabled());
-  EXPECT_EQ(c.Rows(), (std::vector<std::string>{"08.01.2001|Первая|x", "08.01.2001|Вторая|x"}))
+  EXPECT_EQ(c.Rows(), (std::vector<std::string>{"08.01.2001|Первая|x", "08.01.2001|Вторая|x", "08.01.2001|Третья|x"}))
       << "the list is not read again after a failure";
 }
 
 TEST_F(UpdateWinTest, StopDuringADownloadEndsTheRunWithAnError) {
-  Put("updates.lst", "[Updates]\n08.01.2001:Большой=+big.bin:big.bin;+next.txt:next.txt\n");
+  TSignedUpdateSite site(server_);
+  site.PutLocal(Prog(), "[Updates]\n08.01.2001:Большой=+big.bin:big.bin;+next.txt:next.txt\n");
   HttpResponse big;
   big.generatedSize = 100000;
   big.stallAfter = 1000;
@@ -286,7 +341,9 @@ TEST_F(UpdateWinTest, StopDuringADownloadEndsTheRunWithAnError) {
   EXPECT_EQ(c.pbFile->value(), 0);
   EXPECT_FALSE(Exists("big.bin"));
   EXPECT_FALSE(Exists("big.bin.part"));
+  EXPECT_FALSE(Exists("~VDRUPD.NEW"));
   EXPECT_EQ(RequestsFor(server_, "/upd/next.txt"), 0u);
+  EXPECT_EQ(c.Reason(), "Не выполнено \"08.01.2001:Большой\": обновление остановлено");
   EXPECT_TRUE(c.bBegin->isEnabled());
 }
 
@@ -303,7 +360,8 @@ TEST_F(UpdateWinTest, ExitDuringARunStopsTheRunBeforeTheWindowCloses) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
-    Put("updates.lst", "[Updates]\n08.01.2001:Большой=$big.bin:vidorra;+next.txt:next.txt\n");
+    TSignedUpdateSite site(server_);
+    site.PutLocal(Prog(), "[Updates]\n08.01.2001:Большой=$big.bin:vidorra;+next.txt:next.txt\n");
     HttpResponse big;
     big.generatedSize = 100000;
     big.stallAfter = 1000;
@@ -338,6 +396,32 @@ TEST_F(UpdateWinTest, ExitDuringARunStopsTheRunBeforeTheWindowCloses) {
   }
 }
 
+// A long list is read off the window's thread: the window is there and answers at once,
+// and the rows follow.
+TEST_F(UpdateWinTest, ALongListIsReadWhileTheWindowKeepsAnswering) {
+  std::string list = "[Updates]\n";
+  for (int i = 0; i < 10000; ++i) list += "08.01.2001:Entry " + std::to_string(i) + "=+f" + std::to_string(i) + ":f.txt\n";
+  Put("updates.lst", list);
+  TUpdateWin win;
+  const UpdateControls c(&win);
+  EXPECT_TRUE(win.Reading()) << "the window does not wait for its list";
+  EXPECT_FALSE(c.bBegin->isEnabled());
+  bool answeredWhileReading = false;
+  QTimer::singleShot(0, &scope_, [&] { answeredWhileReading = win.Reading(); });
+  bool read = false;
+  QObject::connect(&win, &TUpdateWin::listRead, &scope_, [&] { read = true; });
+  ASSERT_TRUE(WaitUntil([&] { return read; }));
+  EXPECT_TRUE(answeredWhileReading);
+  EXPECT_EQ(c.Model()->rowCount(), 10000);
+  EXPECT_EQ(c.Model()->index(9999, 1).data().toString().toStdString(), "Entry 9999");
+  EXPECT_TRUE(c.bBegin->isEnabled());
+
+  // Closing while a list is read does not wait for it, nor does the reading outlive the window.
+  auto again = std::make_unique<TUpdateWin>();
+  EXPECT_TRUE(again->Reading());
+  again.reset();
+}
+
 TEST_F(UpdateWinTest, ListCommandsTickAndUntickRows) {
   Put("updates.lst", "[Updates]\n08.01.2001:A=+a:a\n08.01.2001:B=+b:b\n08.01.2001:C=+c:c\n");
   TUpdateWin win;
@@ -345,6 +429,7 @@ TEST_F(UpdateWinTest, ListCommandsTickAndUntickRows) {
   win.show();
   win.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&win));
+  c.WaitForList();
   c.lvData->setFocus();
   QTest::keyClick(c.lvData, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(c.Rows(), (std::vector<std::string>{"08.01.2001|A|x", "08.01.2001|B|x", "08.01.2001|C|x"}));
@@ -360,12 +445,12 @@ TEST_F(UpdateWinTest, ListCommandsTickAndUntickRows) {
   EXPECT_EQ(c.Rows(), (std::vector<std::string>{"08.01.2001|A|x", "08.01.2001|B|x", "08.01.2001|C|x"}));
   win.mSelClick(2);
 
-  c.lvData->setCurrentItem(c.lvData->topLevelItem(1));
+  c.lvData->setCurrentIndex(c.Model()->index(1, 1));
   win.lvDataDblClick();
   EXPECT_EQ(c.Rows()[1], "08.01.2001|B|x");
   win.lvDataDblClick();
   EXPECT_EQ(c.Rows()[1], "08.01.2001|B|");
-  c.lvData->setCurrentItem(nullptr);
+  c.lvData->setCurrentIndex(QModelIndex());
   win.lvDataDblClick();
   EXPECT_EQ(c.Rows(), (std::vector<std::string>{"08.01.2001|A|", "08.01.2001|B|", "08.01.2001|C|"}));
 }

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
+#include <map>
+#include <optional>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -13,6 +15,8 @@
 
 #include "Encoding.h"
 #include "Paths.h"
+#include "Signature.h"
+#include "UpdateManifest.h"
 
 namespace fs = std::filesystem;
 
@@ -34,6 +38,9 @@ std::vector<std::string> ListNames(int dirFd) {
     ::close(listFd);
     return names;
   }
+  // The copy shares its position with the folder's descriptor: a folder listed before would
+  // otherwise list as empty.
+  ::rewinddir(dir);
   while (const dirent* e = ::readdir(dir)) {
     const std::string name = e->d_name;
     if (name != "." && name != "..") names.push_back(name);
@@ -62,6 +69,42 @@ std::string TargetName(int toFd, const std::string& name) {
   return name;
 }
 
+// The files the update window verified, by their path below the staging folder.
+using TVerified = std::map<std::string, std::string>;
+
+// The staged-file list; empty (nothing may be installed) when it is missing or unusable.
+TVerified ReadVerified(int stageFd) {
+  TVerified verified;
+  const int fd = ::openat(stageFd, kStagedManifestFile.data(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return verified;
+  std::string text;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= (std::int64_t{16} << 20)) {
+    char buffer[1 << 14];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (const auto files = ParseStagedManifest(text))
+    for (const TStagedFile& file : *files) verified.emplace(file.Path, file.Sha256);
+  return verified;
+}
+
+// Whether a verified file lies below the staged folder `rel`.
+bool VerifiedBelow(const TVerified& verified, const std::string& rel) {
+  const std::string prefix = rel + "/";
+  const auto it = verified.lower_bound(prefix);
+  return it != verified.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Whether the staged file has the bytes the update window verified.
+bool StillVerified(int fromFd, const std::string& name, const std::string& sha256) {
+  const int fd = ::openat(fromFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  const std::optional<std::string> hash = plat::Sha256HexOfFd(fd);
+  ::close(fd);
+  return hash && *hash == sha256;
+}
+
 void Report(std::FILE* report, const char* why, const std::string& staged) {
   if (report != nullptr) std::fprintf(report, "updater: %s, left in %s/%s\n", why, kStageFolder, staged.c_str());
 }
@@ -70,11 +113,12 @@ int OpenFolder(int atFd, const std::string& name) {
   return ::openat(atFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-void Merge(int fromFd, int toFd, const std::string& rel, int depth, std::FILE* report) {
+void Merge(int fromFd, int toFd, const std::string& rel, int depth, const TVerified& verified, std::FILE* report) {
   for (const std::string& name : ListNames(fromFd)) {
     const std::string staged = rel.empty() ? name : rel + "/" + name;
     struct stat st {};
     if (::fstatat(fromFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+    if (depth == 0 && name == kStagedManifestFile) continue;
     if (depth == 0 && SameNameIgnoringCase(name, kStageFolder)) {
       Report(report, "a folder named like the staging folder", staged);
       continue;
@@ -87,6 +131,21 @@ void Merge(int fromFd, int toFd, const std::string& rel, int depth, std::FILE* r
       Report(report, "a device, pipe or socket is not installed", staged);
       continue;
     }
+    if (S_ISREG(st.st_mode)) {
+      const auto listed = verified.find(staged);
+      if (listed == verified.end()) {
+        Report(report, "not verified by the update window", staged);
+        continue;
+      }
+      if (!StillVerified(fromFd, name, listed->second)) {
+        Report(report, "changed since the update window verified it", staged);
+        continue;
+      }
+    } else if (S_ISDIR(st.st_mode) && !VerifiedBelow(verified, staged)) {
+      Report(report, "nothing in it was verified by the update window", staged);
+      continue;
+    }
+
     const std::string target = TargetName(toFd, name);
     struct stat old {};
     const bool exists = ::fstatat(toFd, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
@@ -121,7 +180,7 @@ void Merge(int fromFd, int toFd, const std::string& rel, int depth, std::FILE* r
     }
     const int sub = OpenFolder(fromFd, name);
     const int dest = OpenFolder(toFd, target);
-    if (sub >= 0 && dest >= 0) Merge(sub, dest, staged, depth + 1, report);
+    if (sub >= 0 && dest >= 0) Merge(sub, dest, staged, depth + 1, verified, report);
     if (sub >= 0) ::close(sub);
     if (dest >= 0) ::close(dest);
     // Succeeds only when everything in it was installed.
@@ -134,7 +193,11 @@ void Merge(int fromFd, int toFd, const std::string& rel, int depth, std::FILE* r
 void InstallStaged(int programDirFd, std::FILE* report) {
   const int stageFd = OpenFolder(programDirFd, kStageFolder);
   if (stageFd < 0) return;
-  Merge(stageFd, programDirFd, std::string(), 0, report);
+  const TVerified verified = ReadVerified(stageFd);
+  Merge(stageFd, programDirFd, std::string(), 0, verified, report);
+  // The list goes once it lists nothing that is left; while files stay, it stays with them.
+  const std::vector<std::string> left = ListNames(stageFd);
+  if (left.size() == 1 && left.front() == kStagedManifestFile) ::unlinkat(stageFd, left.front().c_str(), 0);
   ::close(stageFd);
   // Succeeds only when the folder is empty now.
   ::unlinkat(programDirFd, kStageFolder, AT_REMOVEDIR);

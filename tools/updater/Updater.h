@@ -8,8 +8,11 @@ namespace updater {
 
 inline constexpr const char* kStageFolder = "~VDRUPD.TMP";
 
-// Installs everything staged in Folder/~VDRUPD.TMP into Folder under the same names, in the
-// order of the folder's listing:
+// Installs what is staged in Folder/~VDRUPD.TMP into Folder under the same names, in the
+// order of the folder's listing. Only the files that the update window verified against the
+// publisher's signature go in: those listed in ~VDRUPD.TMP/~VDRUPD.SUM (UpdateManifest.h)
+// whose bytes still have the hash listed there; any other file stays staged, and so does a
+// staged folder that holds no listed file.
 // - a staged file replaces its target with a single rename, so a run that is cut short
 //   leaves every file either old or new; it takes the permission bits of the file it
 //   replaces; a link standing at the target is replaced as a link, never written through;
@@ -20,7 +23,8 @@ inline constexpr const char* kStageFolder = "~VDRUPD.TMP";
 //   stays where it is, and so does a file whose target is a folder or a folder whose target
 //   is a file.
 // Each entry left behind is named on `report` (standard error). Staged folders that were
-// emptied are removed, the staging folder too. A missing staging folder, or one that is a
+// emptied are removed, the list of verified files and the staging folder too once nothing
+// else is left in it. A missing staging folder, or one that is a
 // symbolic link, is left alone; no link is ever followed.
 void InstallStaged(int programDirFd, std::FILE* report = stderr);
 

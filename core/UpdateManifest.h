@@ -1,0 +1,96 @@
+#pragma once
+// What makes an update trustworthy: the publisher's signed manifest beside the update list,
+// and the list of staged files the update window leaves for the updater.
+//
+// updates.lst.sig, on the update server beside updates.lst (text, LF line ends):
+//
+//   vidorra-update-manifest 1
+//   serial 1710504000
+//   list <SHA-256 of updates.lst, 64 hex digits>
+//   file <SHA-256> <size in bytes> <name on the server, as updates.lst names it>
+//   ...
+//   signature <base64 of the Ed25519 signature of every byte above this line>
+//
+// The serial never goes down from one signed list to the next: an installation refuses a
+// manifest whose serial is below the one it accepted last, so an old list, validly signed,
+// cannot be replayed to bring back old files. Each file is bound to its name, size and
+// hash, so no signed file can stand in for another. Names are Windows-1251 like the list;
+// "\" and "/" count alike.
+//
+// ~VDRUPD.TMP/~VDRUPD.SUM, written by the update window as it stages files:
+//
+//   vidorra-staged 1
+//   <SHA-256> <path below ~VDRUPD.TMP, "/"-separated, as the file system names it>
+//
+// The updater installs only the staged files listed there whose bytes still have that hash.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr std::string_view kUpdateSignatureFile = "updates.lst.sig";
+inline constexpr std::string_view kStagedManifestFile = "~VDRUPD.SUM";
+// A manifest is a line of about a hundred bytes per file a list of at most 1 MiB can name;
+// anything larger is not one.
+inline constexpr std::int64_t kMaxUpdateSignatureSize = std::int64_t{8} << 20;
+
+struct TSignedFile {
+  std::string Name;
+  std::uint64_t Size = 0;
+  std::string Sha256;
+  friend bool operator==(const TSignedFile&, const TSignedFile&) = default;
+};
+
+struct TUpdateManifest {
+  std::uint64_t Serial = 0;
+  std::string ListSha256;
+  std::vector<TSignedFile> Files;
+
+  // The entry of a server file name; null when the publisher did not sign it.
+  const TSignedFile* Find(std::string_view name) const;
+};
+
+// A server file name as manifests compare it: "\" taken as "/".
+std::string SignedFileKey(std::string_view name);
+
+// The signed text of a manifest (everything but the signature line).
+std::string FormatManifest(const TUpdateManifest& manifest);
+// The whole updates.lst.sig; nothing for a secret key of the wrong size or names that
+// cannot be written (empty, or with a control character).
+std::optional<std::string> SignManifest(const TUpdateManifest& manifest, std::string_view secretKey);
+
+// A public key as the settings hold it: base64 of its 32 bytes; nothing for another text.
+std::optional<std::string> ParsePublicKey(std::string_view text);
+
+enum class TManifestCheck {
+  Ok,
+  NoKey,         // the public key of the settings cannot be read
+  Missing,       // no manifest came with the list
+  Malformed,     // not a manifest
+  BadSignature,  // not signed with the publisher's key
+  ListChanged,   // signed, but for another updates.lst
+  Stale,         // signed, but older than the list accepted before
+};
+
+struct TManifestResult {
+  TManifestCheck Check = TManifestCheck::Missing;
+  TUpdateManifest Manifest;  // filled when the signature held (Ok, ListChanged, Stale)
+};
+
+// Checks the manifest text (nothing: none came) against the bytes of updates.lst, the
+// publisher's public key (base64, as in the settings) and the serial this installation
+// accepted last.
+TManifestResult CheckManifest(const std::optional<std::string>& manifestText, std::string_view listBytes,
+                              std::string_view publicKey, std::uint64_t acceptedSerial);
+
+struct TStagedFile {
+  std::string Path;
+  std::string Sha256;
+  friend bool operator==(const TStagedFile&, const TStagedFile&) = default;
+};
+
+std::string FormatStagedManifest(const std::vector<TStagedFile>& files);
+// Nothing when the text is not such a list; a path that is empty, absolute, holds a ".."
+// part or a control character makes the whole list unusable.
+std::optional<std::vector<TStagedFile>> ParseStagedManifest(std::string_view text);

@@ -1,0 +1,123 @@
+// The signed manifest of an update list and the staged-file list: what a signature vouches
+// for, and every way a manifest that was not made for this list, by this publisher, now,
+// is refused.
+#include "UpdateManifest.h"
+
+#include <gtest/gtest.h>
+
+#include "Signature.h"
+
+namespace {
+
+const std::string kList = "[Updates]\r\n01.03.2024:Version=$vidorra-2.2:vidorra\r\n";
+
+struct TPublisher {
+  plat::TSignKeyPair keys = *plat::MakeSignKeyPair();
+  std::string PublicText() const { return plat::ToBase64(keys.Public); }
+
+  TUpdateManifest Manifest(std::uint64_t serial, const std::string& list = kList) const {
+    TUpdateManifest m;
+    m.Serial = serial;
+    m.ListSha256 = plat::Sha256Hex(list);
+    m.Files = {{"vidorra-2.2", 11, plat::Sha256Hex("program 2.2")}, {"sub dir/my file.bin", 3, plat::Sha256Hex("abc")}};
+    return m;
+  }
+  std::string Signed(std::uint64_t serial, const std::string& list = kList) const {
+    return *SignManifest(Manifest(serial, list), keys.Secret);
+  }
+};
+
+}  // namespace
+
+TEST(UpdateManifest, ASignedManifestVouchesForItsListAndFiles) {
+  const TPublisher publisher;
+  const TManifestResult r = CheckManifest(publisher.Signed(42), kList, publisher.PublicText(), 41);
+  ASSERT_EQ(r.Check, TManifestCheck::Ok);
+  EXPECT_EQ(r.Manifest.Serial, 42u);
+  EXPECT_EQ(r.Manifest.Files, publisher.Manifest(42).Files);
+  ASSERT_NE(r.Manifest.Find("sub dir\\my file.bin"), nullptr) << "\\ and / count alike";
+  EXPECT_EQ(r.Manifest.Find("sub dir\\my file.bin")->Sha256, plat::Sha256Hex("abc"));
+  EXPECT_EQ(r.Manifest.Find("other.bin"), nullptr);
+  EXPECT_EQ(r.Manifest.Find("VIDORRA-2.2"), nullptr) << "server names keep their letter case";
+  // The same list again is fine: fetching twice is no replay.
+  EXPECT_EQ(CheckManifest(publisher.Signed(42), kList, publisher.PublicText(), 42).Check, TManifestCheck::Ok);
+}
+
+TEST(UpdateManifest, EveryOtherManifestIsRefused) {
+  const TPublisher publisher;
+  const TPublisher stranger;
+  const std::string good = publisher.Signed(42);
+  std::string swappedFile = good;
+  swappedFile.replace(swappedFile.find(plat::Sha256Hex("abc")), 64, plat::Sha256Hex("abd"));
+  std::string noSignature = good.substr(0, good.find("signature "));
+  std::string cutSignature = good;
+  cutSignature.resize(cutSignature.size() - 6);
+  cutSignature += "\n";
+  TUpdateManifest twice = publisher.Manifest(42);
+  twice.Files.push_back({"sub dir\\my file.bin", 3, plat::Sha256Hex("xyz")});
+  // The tool would not sign it; a publisher's slip signed by hand.
+  const std::string twiceBody = FormatManifest(twice);
+  const std::string twiceSigned =
+      twiceBody + "signature " + plat::ToBase64(*plat::SignDetached(twiceBody, publisher.keys.Secret)) + "\n";
+  const std::string unsignedText = FormatManifest(publisher.Manifest(42)) + "signature " +
+                                   plat::ToBase64(std::string(64, '\0')) + "\n";
+
+  struct Case {
+    const char* name;
+    std::optional<std::string> manifest;
+    std::string list;
+    std::string key;
+    std::uint64_t accepted;
+    TManifestCheck check;
+  };
+  const std::vector<Case> cases = {
+      {"none came", std::nullopt, kList, publisher.PublicText(), 0, TManifestCheck::Missing},
+      {"signed by another key", stranger.Signed(42), kList, publisher.PublicText(), 0, TManifestCheck::BadSignature},
+      {"a file's hash changed after signing", swappedFile, kList, publisher.PublicText(), 0,
+       TManifestCheck::BadSignature},
+      {"a zero signature", unsignedText, kList, publisher.PublicText(), 0, TManifestCheck::BadSignature},
+      {"no signature line", noSignature, kList, publisher.PublicText(), 0, TManifestCheck::Malformed},
+      {"a cut signature", cutSignature, kList, publisher.PublicText(), 0, TManifestCheck::Malformed},
+      {"not a manifest", std::string("<html>404</html>\n"), kList, publisher.PublicText(), 0,
+       TManifestCheck::Malformed},
+      {"a name signed twice", twiceSigned, kList, publisher.PublicText(), 0,
+       TManifestCheck::Malformed},
+      {"another list", good, kList + "01.03.2024:More=+x:x\r\n", publisher.PublicText(), 0,
+       TManifestCheck::ListChanged},
+      {"older than the one accepted", good, kList, publisher.PublicText(), 43, TManifestCheck::Stale},
+      {"no usable key in the settings", good, kList, "not base64!", 0, TManifestCheck::NoKey},
+      {"a key of the wrong size", good, kList, plat::ToBase64("short"), 0, TManifestCheck::NoKey},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CheckManifest(c.manifest, c.list, c.key, c.accepted).Check, c.check);
+  }
+}
+
+TEST(UpdateManifest, NamesThatCannotBeWrittenAreNotSigned) {
+  const TPublisher publisher;
+  for (const char* name : {"", "line\nbreak", "tab\there"}) {
+    TUpdateManifest m = publisher.Manifest(1);
+    m.Files.push_back({name, 1, plat::Sha256Hex("x")});
+    EXPECT_FALSE(SignManifest(m, publisher.keys.Secret).has_value()) << name;
+  }
+  EXPECT_FALSE(SignManifest(publisher.Manifest(1), "short key").has_value());
+  TUpdateManifest twice = publisher.Manifest(1);
+  twice.Files.push_back(twice.Files.front());
+  EXPECT_FALSE(SignManifest(twice, publisher.keys.Secret).has_value());
+}
+
+TEST(StagedManifest, ReadsBackWhatWasWrittenAndRefusesPathsLeadingOut) {
+  const std::vector<TStagedFile> files = {{"vidorra", plat::Sha256Hex("a")},
+                                          {"Data/Default/my lib.vdl", plat::Sha256Hex("b")}};
+  EXPECT_EQ(ParseStagedManifest(FormatStagedManifest(files)), files);
+  EXPECT_EQ(ParseStagedManifest(FormatStagedManifest({})), std::vector<TStagedFile>{});
+  const std::string hash = plat::Sha256Hex("a");
+  const std::string head = "vidorra-staged 1\n";
+  for (const std::string& bad : std::vector<std::string>{"", "vidorra-staged 2\n", "vidorra-staged 1\n" + hash + " /etc/passwd\n",
+                                "vidorra-staged 1\n" + hash + " Data/../../x\n", "vidorra-staged 1\n" + hash + " a//b\n",
+                                "vidorra-staged 1\n" + hash + " a/\n", "vidorra-staged 1\nabc vidorra\n",
+                                "vidorra-staged 1\n" + hash + " vidorra"}) {
+    EXPECT_FALSE(ParseStagedManifest(bad).has_value()) << bad;
+  }
+}
