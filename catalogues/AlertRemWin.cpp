@@ -126,9 +126,14 @@ void TAlertRemWin::showEvent(QShowEvent* event) {
 
 void TAlertRemWin::reject() { close(); }
 
+void TAlertRemWin::ProgramEnds() {
+  FEnding = true;
+  tTimeOut->stop();
+}
+
 void TAlertRemWin::closeEvent(QCloseEvent* event) {
   WriteWindowPlace(this, kAlertRemWinPlaceName, true, true);
-  if (FQueue.Empty()) {
+  if (FEnding || FQueue.Empty()) {
     event->accept();
     return;
   }

@@ -28,6 +28,9 @@ class TAlertRemWin : public QDialog {
   void ShowAlert(TRemindId id);
   // The entry left the reminder list: its waiting alerts go too.
   void EntryDeleted(TRemindId id);
+  // The program ends: from now on a close only hides the window. The waiting alerts are not
+  // answered by it, so their reminders are saved as they are.
+  void ProgramEnds();
 
   const TAlertQueue& Queue() const { return FQueue; }
   QTimer* TimeOutTimer() const { return tTimeOut; }
@@ -50,6 +53,7 @@ class TAlertRemWin : public QDialog {
   TAlertQueue FQueue;
   QTimer* tTimeOut = nullptr;
   int FTimeOutTag = 0;
+  bool FEnding = false;
 };
 
 // The one instance while the program runs, else null.

@@ -211,6 +211,9 @@ void TMainWin::closeEvent(QCloseEvent* event) {
   tRemind->stop();
   tNewDay->stop();
   tWelcome->stop();
+  // Alerts still waiting were never answered: their reminders stay in the list and its file,
+  // and the alert window must not hold the program open by refusing its close.
+  if (AlertRemWin) AlertRemWin->ProgramEnds();
   FTray->Hide();
   event->accept();
   // The main window's close ends the program, also while it sits in the tray.

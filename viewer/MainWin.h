@@ -97,6 +97,8 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   // The window was minimised: it goes to the tray, or stays minimised when there is none.
   void MainMinimize();
   void mFileExitClick();
+  // The close has gone ahead: the program is ending.
+  bool Closing() const { return FClosing; }
   // Whether the window is to be shown when the program starts (AutoHide off).
   bool ShowAtStart() const { return FShowAtStart; }
   // Shows the window, or starts hidden; without a tray the window starts minimised instead,
