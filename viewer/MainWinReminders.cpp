@@ -26,6 +26,8 @@ void TMainWin::InitReminders() {
   };
   hooks.RemindsMenu = findChild<QMenu*>(QStringLiteral("mReminds"));
   hooks.Owner = this;
+  // Reminders due before the timer's first tick fire at that tick.
+  FRemindTicker.Start(plat::Now());
   // The favourites were read after the first list: today's levels follow them.
   UpdateRemindFavorits();
 }

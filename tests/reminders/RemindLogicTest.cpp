@@ -368,6 +368,35 @@ TEST_F(RemindTickerTest, LongIntervalsHandleEveryMinuteBetweenTicksOnce) {
   EXPECT_TRUE(TickAt(At(13, 10, 7), 10).empty());
 }
 
+// The program starts some way into a minute and the timer first ticks an interval later:
+// the minutes in between are handled by that first tick, the start minute among them.
+TEST_F(RemindTickerTest, FirstTickHandlesEveryMinuteSinceTheStart) {
+  const TRemindId atStart = list.Add(Reminder(1, At(13, 10, 59), "в минуту запуска"));
+  const TRemindId eleven = list.Add(Reminder(2, At(13, 11, 0), "в одиннадцать"));
+  const TRemindId later = list.Add(Reminder(2, At(13, 11, 1), "минутой позже"));
+  struct Case {
+    const char* name;
+    TDateTime start;
+    TDateTime firstTick;
+    int span;
+    std::vector<TRemindId> alerts;
+  } cases[] = {
+      {"150-second interval", At(13, 10, 59) + 50.0 / 86400, At(13, 11, 2) + 20.0 / 86400, 7,
+       {atStart, eleven, later}},
+      {"5-second interval, the last seconds of a minute", At(13, 10, 59) + 58.0 / 86400,
+       At(13, 11, 0) + 3.0 / 86400, 5, {atStart, eleven}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < list.Count(); ++i) list.SetMark(i, kMarkArmed);
+    TRemindTicker fresh;
+    fresh.Start(c.start);
+    const auto effects =
+        fresh.Tick(list, today, ini, c.firstTick, [](int channel) { return "K" + std::to_string(channel); }, c.span);
+    EXPECT_EQ(Alerts(effects), c.alerts);
+  }
+}
+
 TEST_F(RemindTickerTest, CatchUpStopsAtTheSpanSoWakingUpBringsNoOldAlerts) {
   list.Add(Reminder(1, At(13, 9, 0), "давно"));
   const TRemindId recent = list.Add(Reminder(1, At(13, 11, 58), "только что"));

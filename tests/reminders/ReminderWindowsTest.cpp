@@ -212,6 +212,18 @@ TEST_F(ReminderWindowsTest, EditorReminderFiresAndDailyAndWeekdayOnesComeBackNex
   EXPECT_EQ(Shown(), "Ежедневное");
 }
 
+// Started at 10:59:50 with a timer of 150 seconds: the first tick comes at 11:02:20.
+TEST_F(ReminderWindowsTest, RemindersDueBeforeTheFirstTickFireAtIt) {
+  WriteText("Data/Default/reminder.rml",
+            "[A]\nType=2\nTime=11:00\nText=в одиннадцать\n[B]\nType=2\nTime=11:01\nText=минутой позже\n");
+  clock_.Set(AtSecond(13, 10, 59, 50));
+  auto win = Start();
+  Ini.RemindRefresh = 150;
+  TickAt(*win, AtSecond(13, 11, 2, 20));
+  ASSERT_EQ(AlertRemWin->Queue().Count(), 2);
+  EXPECT_EQ(Shown(), "минутой позже");
+}
+
 TEST_F(ReminderWindowsTest, FavouriteProgrammesAlertAheadAlsoAcrossMidnight) {
   auto win = Start();
   ASSERT_FALSE(win->TodayList().empty());
