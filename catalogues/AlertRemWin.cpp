@@ -103,7 +103,8 @@ void TAlertRemWin::EntryDeleted(TRemindId id) {
 void TAlertRemWin::bOKClick() { close(); }
 
 void TAlertRemWin::bRemindAgainClick() {
-  if (RemindWin) FQueue.PutOffLast(RemindWin->List(), std::max(ui->cbTimes->currentIndex(), 0));
+  if (RemindWin && FQueue.PutOffLast(RemindWin->List(), std::max(ui->cbTimes->currentIndex(), 0), plat::Now()))
+    RemindWin->EntriesChanged();
   close();
 }
 

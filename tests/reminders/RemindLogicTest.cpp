@@ -214,9 +214,9 @@ TEST(RemindListTest, AlertQueueFollowsIdsAndMarksOnlyOneTimeEntriesDone) {
   queue.Push(daily);
   queue.Push(putOff);
 
-  queue.PutOffLast(list, 0);
+  EXPECT_EQ(queue.PutOffLast(list, 0, At(13, 10, 3)), putOff);
   EXPECT_EQ(list.Mark(list.IndexOf(putOff)), "*");
-  EXPECT_EQ(RemindTimeText(list.Find(putOff)->FTime), "10:05");
+  EXPECT_EQ(RemindTimeText(list.Find(putOff)->FTime), "10:08");
   EXPECT_FALSE(queue.CloseLast(list));
   EXPECT_EQ(list.Mark(list.IndexOf(putOff)), "*");
 
@@ -286,30 +286,62 @@ TEST(RemindTextsTest, ColumnsMenuCaptionsAndTriggerLines) {
   EXPECT_EQ(TriggerColor(-1), -1);
 }
 
-TEST(RemindTextsTest, PutOffMovesTheReminderOwnMoment) {
+// The new moment counts from the minute the user chooses, whatever the reminder's own time.
+TEST(RemindTextsTest, PutOffCountsFromTheMomentChosen) {
   struct Case {
     int choice;
-    TDateTime from;
+    TDateTime chosen;
     TDateTime to;
     const char* caption;
   } cases[] = {
-      {0, At(13, 10, 0), At(13, 10, 5), "5 минут"},
+      {0, At(13, 10, 20) + 40.0 / 86400, At(13, 10, 25), "5 минут"},
       {10, At(13, 23, 30), At(14, 0, 25), "55 минут"},
       {11, At(13, 23, 30), At(14, 0, 30), "1 час"},
       {14, At(31, 20, 0), At(1, 4, 0, 4), "8 часов"},
-      {15, At(13, 8, 0), At(14, 8, 0), "1 день"},
+      {15, At(13, 8, 15), At(14, 8, 15), "1 день"},
       {19, At(28, 8, 0), At(4, 8, 0, 4), "1 неделю"},
       {20, At(13, 8, 0), At(27, 8, 0), "2 недели"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
-    auto r = Reminder(1, c.from, "x");
-    PutOff(*r, c.choice);
+    auto r = Reminder(1, At(10, 7, 0), "x");
+    PutOff(*r, c.choice, c.chosen);
     EXPECT_EQ(RemindDateText(r->FDate) + " " + RemindTimeText(r->FTime),
               RemindDateText(plat::DatePart(c.to)) + " " + RemindTimeText(plat::TimePart(c.to)));
     EXPECT_EQ(U8(RemindAgainCaption(c.choice)), c.caption);
   }
   EXPECT_EQ(RemindAgainCaption(21), "");
+  auto unchanged = Reminder(1, At(10, 7, 0), "x");
+  PutOff(*unchanged, 21, At(13, 8, 0));
+  EXPECT_EQ(RemindTimeText(unchanged->FTime), "07:00");
+}
+
+TEST(RemindListTest, PuttingOffARepeatingReminderMakesAOneTimeCopy) {
+  for (const int kind : {2, 3}) {
+    SCOPED_TRACE(kind);
+    TRemindList list;
+    auto daily = Reminder(kind, At(13, 8, 0), "зарядка", 2);
+    daily->FSound = true;
+    daily->FSoundFile = "bell.wav";
+    const TRemindId id = list.Add(std::move(daily), kMarkFired);
+    TAlertQueue queue;
+    queue.Push(id);
+    const TRemindId copy = queue.PutOffLast(list, 1, At(13, 8, 2));
+    ASSERT_NE(copy, id);
+    ASSERT_NE(list.Find(copy), nullptr);
+    EXPECT_EQ(list.Find(copy)->FKind, 1);
+    EXPECT_EQ(RemindDateText(list.Find(copy)->FDate) + " " + RemindTimeText(list.Find(copy)->FTime),
+              "13.03.2024 08:12");
+    EXPECT_EQ(U8(list.Find(copy)->FText), "зарядка");
+    EXPECT_EQ(list.Find(copy)->FSoundFile, "bell.wav");
+    EXPECT_EQ(list.Mark(list.IndexOf(copy)), "*");
+    // The repeating entry keeps its time and, once its alert is closed, stays.
+    EXPECT_EQ(RemindTimeText(list.Find(id)->FTime), "08:00");
+    EXPECT_TRUE(queue.CloseLast(list));
+    EXPECT_EQ(list.Mark(list.IndexOf(id)), "+");
+    EXPECT_TRUE(list.RemarkDel().empty());
+    EXPECT_EQ(list.Mark(list.IndexOf(copy)), "");
+  }
 }
 
 class RemindTickerTest : public ::testing::Test {

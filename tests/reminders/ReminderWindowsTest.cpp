@@ -296,6 +296,50 @@ TEST_F(ReminderWindowsTest, AlertQueueShowsTheNewestAndPutOffFiresAgain) {
   EXPECT_EQ(Shown(), "снова");
 }
 
+// "Напомнить через" counts from the moment it is chosen, and a daily reminder put off once
+// keeps its own time.
+TEST_F(ReminderWindowsTest, RemindAgainCountsFromNowAndLeavesADailyTimeAlone) {
+  auto win = Start();
+  RemindWin->UpdateItem(MakeReminder(1, AtSecond(13, 14, 0), "разовое"), 0);
+  RemindWin->UpdateItem(MakeReminder(2, AtSecond(13, 15, 0), "ежедневное"), 0);
+  auto* times = Child<QComboBox>(AlertRemWin, "cbTimes");
+  auto remindAgain = [&](int choice) {
+    AlertRemWin->show();
+    times->setCurrentIndex(choice);
+    Child<QPushButton>(AlertRemWin, "bRemindAgain")->click();
+  };
+
+  TickAt(*win, AtSecond(13, 14, 0));
+  ASSERT_EQ(AlertRemWin->Queue().Count(), 1);
+  clock_.Set(AtSecond(13, 14, 20, 30));  // the user comes back twenty minutes later
+  remindAgain(0);
+  EXPECT_NE(ReadText("Data/Default/reminder.rml").find("Time=14:25\nDate=13.03.2024\nText=разовое"),
+            std::string::npos);
+  EXPECT_EQ(Child<QTableWidget>(RemindWin, "lvRemind")->item(0, 2)->text(), Q("14:25"));
+  TickAt(*win, AtSecond(13, 14, 24));
+  EXPECT_TRUE(AlertRemWin->Queue().Empty());
+  TickAt(*win, AtSecond(13, 14, 25));
+  ASSERT_EQ(AlertRemWin->Queue().Count(), 1);
+  EXPECT_EQ(Shown(), "разовое");
+  AlertRemWin->show();
+  Child<QPushButton>(AlertRemWin, "bOK")->click();
+
+  TickAt(*win, AtSecond(13, 15, 0));
+  ASSERT_EQ(Shown(), "ежедневное");
+  remindAgain(1);
+  EXPECT_EQ(ListTexts(), (std::vector<std::string>{"ежедневное", "ежедневное"}));
+  TickAt(*win, AtSecond(13, 15, 10));
+  ASSERT_EQ(AlertRemWin->Queue().Count(), 1);
+  AlertRemWin->show();
+  Child<QPushButton>(AlertRemWin, "bOK")->click();
+  // The one-off copy is done; the daily reminder kept 15:00, also in the file.
+  EXPECT_EQ(ListTexts(), std::vector<std::string>{"ежедневное"});
+  EXPECT_NE(ReadText("Data/Default/reminder.rml").find("Type=2\nTime=15:00\nText=ежедневное"), std::string::npos);
+  TickAt(*win, AtSecond(14, 14, 59));
+  TickAt(*win, AtSecond(14, 15, 0));
+  EXPECT_EQ(AlertRemWin->Queue().Count(), 1);
+}
+
 TEST_F(ReminderWindowsTest, DeletingAWaitingReminderTakesItOutOfTheQueue) {
   auto win = Start();
   for (const char* text : {"первое", "второе"}) RemindWin->UpdateItem(MakeReminder(2, AtSecond(13, 12, 30), text), 0);
