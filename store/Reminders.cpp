@@ -143,7 +143,7 @@ std::string RemindFileText(const std::vector<const TReminder*>& reminders) {
   std::string text;
   text.reserve(reminders.size() * 128);
   const auto key = [&text](std::string_view name, std::string_view value) {
-    text.append(name).append("=").append(plat::OneLine(value)).append("\r\n");
+    text.append(name).append("=").append(plat::IniValueText(value)).append("\r\n");
   };
   int n = 0;
   for (const TReminder* r : reminders) {

@@ -104,7 +104,8 @@ std::vector<std::unique_ptr<TReminder>> ReadRemindFile(const std::string& fileNa
 
 // The file's text for these reminders: one section "Reminder<n>" per entry (n from 1), the
 // keys Type, Time, Date (kind 1), DayOfWeek (kind 3), Text (lines folded), Sound and Launch
-// (when on) and Favorit, lines ended by CR LF.
+// (when on) and Favorit, lines ended by CR LF. A text that the reader would take quotes or
+// end blanks from is written in one more pair of quotes, so it reads back as it was.
 std::string RemindFileText(const std::vector<const TReminder*>& reminders);
 
 // Writes the list's reminders, whatever their marks, replacing the file atomically; an

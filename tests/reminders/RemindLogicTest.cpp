@@ -143,6 +143,38 @@ TEST_F(RemindFileTest, WrittenFileReadsBackToTheSameListWithSectionsRenumbered) 
   }
 }
 
+// The file's reader takes one pair of enclosing quotes and the end blanks from a value: texts
+// and paths that have them are written so that they come back as typed.
+TEST_F(RemindFileTest, QuotedAndBlankEdgedTextsReadBackAsTyped) {
+  const char* const texts[] = {"\"Матч\"", "''", "'Кино'", "\"\"\"", "  с отступом ", "\"начало", "конец'",
+                               "\"а\" и \"б\"", "обычный"};
+  TRemindList list;
+  for (const char* text : texts) {
+    auto r = Reminder(2, At(13, 21, 0), text);
+    r->FLaunch = true;
+    r->FLaunchFile = W(text);
+    list.Add(std::move(r));
+  }
+  const std::string file = RemindFileName(Ini.DirOfData);
+  fs::create_directories(ProgramFolder() / "Data/Default");
+  ASSERT_TRUE(WriteRemindFile(file, list));
+  EXPECT_NE(ReadText("Data/Default/reminder.rml").find("Text=\"\"Матч\"\"\n"), std::string::npos);
+  EXPECT_NE(ReadText("Data/Default/reminder.rml").find("Text=обычный\n"), std::string::npos);
+  const auto back = ReadRemindFile(file, plat::Now());
+  ASSERT_EQ(back.size(), std::size(texts));
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    EXPECT_EQ(U8(back[i]->FText), texts[i]);
+    EXPECT_EQ(U8(back[i]->FLaunchFile), texts[i]);
+  }
+
+  // A file written before still reads as it did.
+  WriteText("Data/Default/reminder.rml", "[R]\nType=2\nTime=10:00\nText=\"Старый\"\nLaunch='tool.sh'\n");
+  const auto old = ReadRemindFile(file, plat::Now());
+  ASSERT_EQ(old.size(), 1u);
+  EXPECT_EQ(U8(old[0]->FText), "Старый");
+  EXPECT_EQ(old[0]->FLaunchFile, "tool.sh");
+}
+
 TEST_F(RemindFileTest, EmptyListRemovesTheFileAndAFailedWriteKeepsTheOldOne) {
   const std::string file = RemindFileName(Ini.DirOfData);
   WriteText("Data/Default/reminder.rml", "[R]\nType=2\nTime=10:00\nText=старое\n");
