@@ -53,11 +53,14 @@ void TAlertRemWin::ActionAlert(TRemindId id) {
   FQueue.Push(id);
   ViewAlert(id);
   TrayCount();
-  if (!Ini.OnlySound) {
-    show();
-    raise();
-    activateWindow();
-  }
+  if (!Ini.OnlySound) ShowWaiting();
+}
+
+void TAlertRemWin::ShowWaiting() {
+  if (FQueue.Empty()) return;
+  show();
+  raise();
+  activateWindow();
 }
 
 void TAlertRemWin::ViewAlert(TRemindId id) {

@@ -20,8 +20,10 @@ class TAlertRemWin : public QDialog {
   explicit TAlertRemWin(QWidget* parent = nullptr);
   ~TAlertRemWin() override;
 
-  // A reminder of the list has fired.
+  // A reminder of the list has fired. The window comes up unless alerts only sound.
   void ActionAlert(TRemindId id);
+  // Brings the window with the waiting alerts up and the program to the front.
+  void ShowWaiting();
   // Shows the entry (an id that names no entry keeps the texts shown) and the count on OK.
   void ViewAlert(TRemindId id);
   // Makes this window a read-only view of the entry; the caller shows it modally.

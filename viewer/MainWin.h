@@ -216,7 +216,8 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   void mPRemindClick();
   void mRemindAddClick();
   void mRemindListClick();
-  void PlayWav(const std::string& FileName);
+  // False when the sound could not be played (no file, no sound output).
+  bool PlayWav(const std::string& FileName);
   void RunProg(const std::string& Text);
   // Today's list takes the favourite levels as they are now (after the favourites changed).
   void UpdateRemindFavorits();

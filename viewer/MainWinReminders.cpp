@@ -16,7 +16,7 @@
 
 void TMainWin::InitReminders() {
   TReminderHooks& hooks = ReminderHooks();
-  hooks.PlayWav = [this](const std::string& file) { PlayWav(file); };
+  hooks.PlayWav = [this](const std::string& file) { return PlayWav(file); };
   hooks.RunProg = [this](const std::string& text) { RunProg(text); };
   hooks.ShownDay = [this] { return FNav.ShownDay(); };
   hooks.TrayAlerts = [this](int waiting) {
@@ -50,15 +50,22 @@ void TMainWin::tRemindTimer() {
     const std::vector<TRemindEffect> effects =
         FRemindTicker.Tick(list, FTodayList, Ini, plat::Now(), channelName, span);
     if (list.Generation() != before) RemindWin->ListChanged();
+    // An alert that only sounds says nothing when its sound cannot be played: it shows its
+    // window instead, as if it were not to sound only.
+    std::vector<TRemindId> unheard;
     for (const TRemindEffect& effect : effects) {
       switch (effect.kind) {
         case TRemindEffect::Kind::Alert:
           if (AlertRemWin) AlertRemWin->ActionAlert(effect.Id);
+          unheard.push_back(effect.Id);
           break;
-        case TRemindEffect::Kind::PlaySound: PlayWav(effect.File); break;
+        case TRemindEffect::Kind::PlaySound:
+          if (PlayWav(effect.File)) std::erase(unheard, effect.Id);
+          break;
         case TRemindEffect::Kind::Launch: RunProg(effect.File); break;
       }
     }
+    if (!unheard.empty() && AlertRemWin) AlertRemWin->ShowWaiting();
   }
   AutoLoadTick();
 }
@@ -114,10 +121,10 @@ void TMainWin::mRemindListClick() {
 
 // ---- Sound and program -------------------------------------------------------------------
 
-void TMainWin::PlayWav(const std::string& FileName) {
+bool TMainWin::PlayWav(const std::string& FileName) {
   Wave->Stop();
   Wave->SetWaveFile(FileName);
-  Wave->Play();
+  return Wave->Play();
 }
 
 void TMainWin::RunProg(const std::string& Text) { RunProgText(Text); }

@@ -64,6 +64,7 @@ class ReminderWindowsTest : public MainWindowTest {
               "[13.03.2024]\n11:00=Утро\n13:00=Матч дня\n23:30=***\n00:02=Ночной матч\n"
               "[14.03.2024]\n13:00=Завтрашний матч\n");
     WriteText("Data/Default/11.03.2024/ch2.vdg", "[13.03.2024]\n14:00=Погода\n");
+    Place(fs::path(VIDORRA_PROGRAM_DIR) / "Sounds" / "Reminder.wav", "Sounds/Reminder.wav");
   }
   void TearDown() override {
     delete AlertRemWin;
@@ -338,6 +339,46 @@ TEST_F(ReminderWindowsTest, RemindAgainCountsFromNowAndLeavesADailyTimeAlone) {
   TickAt(*win, AtSecond(14, 14, 59));
   TickAt(*win, AtSecond(14, 15, 0));
   EXPECT_EQ(AlertRemWin->Queue().Count(), 1);
+}
+
+// An alert that is only to sound, and whose sound cannot be played, shows its window: without
+// a tray icon it would otherwise be found only in the reminders menu.
+TEST_F(ReminderWindowsTest, SoundOnlyAlertThatCannotSoundShowsItsWindow) {
+  ASSERT_TRUE(Ini.OnlySound);
+  auto win = Start();
+  struct Case {
+    const char* name;
+    const char* sound;  // the reminder's own sound; empty: none chosen
+    bool output;        // the machine can play sounds
+    bool shown;
+  } cases[] = {
+      {"its sound plays", "Sounds/Reminder.wav", true, false},
+      {"no sound output", "Sounds/Reminder.wav", false, true},
+      {"no such file", "Sounds/Звонок.wav", true, true},
+      {"not a wave file", "Data/Default/channel.chl", true, true},
+      {"no sound chosen", "", true, true},
+  };
+  int minute = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = MakeReminder(1, AtSecond(13, 12, minute), "звук");
+    r->FSound = *c.sound != 0;
+    r->FSoundFile = c.sound;
+    RemindWin->UpdateItem(std::move(r), 0);
+    if (c.output) player_.result.reset();
+    else player_.result = false;
+    TickAt(*win, AtSecond(13, 12, minute++));
+    ASSERT_EQ(AlertRemWin->Queue().Count(), 1);
+    EXPECT_EQ(AlertRemWin->isVisible(), c.shown);
+    AlertRemWin->show();
+    Child<QPushButton>(AlertRemWin, "bOK")->click();
+  }
+
+  // A favourite programme's alert sounds the general reminder sound.
+  player_.result = false;
+  TickAt(*win, AtSecond(13, 12, 55));
+  ASSERT_EQ(AlertRemWin->Queue().Count(), 1);
+  EXPECT_TRUE(AlertRemWin->isVisible());
 }
 
 TEST_F(ReminderWindowsTest, DeletingAWaitingReminderTakesItOutOfTheQueue) {
