@@ -11,6 +11,7 @@
 #include "FileDialogs.h"
 #include "Folders.h"
 #include "ImageLists.h"
+#include "LaunchPermits.h"
 #include "MessageBox.h"
 #include "QtText.h"
 #include "ReminderHooks.h"
@@ -195,6 +196,9 @@ void TItRemindWin::bOKClick() {
   r.FSoundFile = MakeRelativePath(FromQ(ui->feSound->text()), "");
   r.FLaunch = ui->cbLaunch->isChecked();
   r.FLaunchFile = MakeRelativePath(FromQ(ui->feLaunch->text()), "");
+  // A launch confirmed here, with its row before the user, is the user's own: it runs
+  // without a question. One that came from a file and was not looked at is still asked about.
+  if (r.FLaunch && ui->cbLaunch->isVisibleTo(this)) RememberLaunch(r.FLaunchFile, true);
   // An automatic favourite alert that the user edits becomes the user's own reminder.
   r.FFavorite = -1;
   accept();

@@ -25,6 +25,7 @@
 #include "FormPos.h"
 #include "ImageLists.h"
 #include "IniFile.h"
+#include "LaunchAskWin.h"
 #include "Paths.h"
 #include "ProgressWin.h"
 #include "RemindWin.h"

@@ -57,6 +57,7 @@ class TCoolBar;
 class TProgrammeModel;
 class TQVPanel;
 class TQVWavePlayer;
+class TReminderLaunches;
 class TStatusBar;
 class TTrayIcon;
 
@@ -218,6 +219,8 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   void mRemindListClick();
   // False when the sound could not be played (no file, no sound output).
   bool PlayWav(const std::string& FileName);
+  // The launches of fired reminders, with the questions they ask.
+  TReminderLaunches& ReminderLaunches() const { return *FLaunches; }
   void RunProg(const std::string& Text);
   // Today's list takes the favourite levels as they are now (after the favourites changed).
   void UpdateRemindFavorits();
@@ -387,6 +390,7 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   // The scheduled unattended load, the timer's last duty (MainWinLoad.cpp).
   void AutoLoadTick();
   TRemindTicker FRemindTicker;
+  std::unique_ptr<TReminderLaunches> FLaunches;
 
   // ---- Building the window (MainWinMenus.cpp) ----
   void CreateWidgets();

@@ -6,6 +6,7 @@
 
 #include "AlertRemWin.h"
 #include "ChannelBox.h"
+#include "LaunchAskWin.h"
 #include "MainWin.h"
 #include "ProgrammeList.h"
 #include "QVWave.h"
@@ -26,6 +27,7 @@ void TMainWin::InitReminders() {
   };
   hooks.RemindsMenu = findChild<QMenu*>(QStringLiteral("mReminds"));
   hooks.Owner = this;
+  FLaunches = std::make_unique<TReminderLaunches>([this](const std::string& text) { RunProg(text); }, this);
   // Reminders due before the timer's first tick fire at that tick.
   FRemindTicker.Start(plat::Now());
   // The favourites were read after the first list: today's levels follow them.
@@ -35,6 +37,8 @@ void TMainWin::InitReminders() {
 void TMainWin::DoneReminders() {
   TReminderHooks& hooks = ReminderHooks();
   if (hooks.Owner == this) hooks = {};
+  // Questions still open go unanswered.
+  FLaunches.reset();
 }
 
 // ---- The timer ---------------------------------------------------------------------------
@@ -62,7 +66,12 @@ void TMainWin::tRemindTimer() {
         case TRemindEffect::Kind::PlaySound:
           if (PlayWav(effect.File)) std::erase(unheard, effect.Id);
           break;
-        case TRemindEffect::Kind::Launch: RunProg(effect.File); break;
+        case TRemindEffect::Kind::Launch: {
+          // A launch runs only as this user allowed it: reminder files come from anywhere.
+          const TReminder* r = list.Find(effect.Id);
+          FLaunches->Fire(effect.File, r ? r->FText : std::string());
+          break;
+        }
       }
     }
     if (!unheard.empty() && AlertRemWin) AlertRemWin->ShowWaiting();

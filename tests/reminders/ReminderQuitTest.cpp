@@ -11,10 +11,13 @@
 #include <unistd.h>
 
 #include "AlertRemWin.h"
+#include "LaunchAskWin.h"
+#include "LaunchPermits.h"
 #include "MainWindowTest.h"
 #include "ProgramEntry.h"
 #include "Registry.h"
 #include "RemindWin.h"
+#include "Shell.h"
 #include "TextFile.h"
 
 namespace fs = std::filesystem;
@@ -94,12 +97,21 @@ TEST_F(ReminderQuitTest, EveryWayOfEndingEndsAndKeepsTheUnansweredReminders) {
       {"SIGTERM",
        "[A]\nType=1\nTime=12:10\nDate=13.03.2024\nText=Разовое\n[B]\nType=2\nTime=12:10\nText=Ежедневное\n",
        [] { ::kill(::getpid(), SIGTERM); }},
+      // A launch question open does not hold the end up; it goes unanswered.
+      {"File > Exit, a launch question open",
+       "[A]\nType=1\nTime=12:10\nDate=13.03.2024\nText=Разовое\n"
+       "[B]\nType=2\nTime=12:10\nText=Ежедневное\nLaunch=tools/run.sh - -x\n",
+       [] {
+         ASSERT_EQ(MainWin->ReminderLaunches().Questions().size(), 1u);
+         MainWin->findChild<QAction*>(QStringLiteral("mFileExit"))->trigger();
+       }},
       // The session manager ends a session with a quit request to the application.
       {"the session's end",
        "[A]\nType=1\nTime=12:10\nDate=13.03.2024\nText=Разовое\n[B]\nType=2\nTime=12:10\nText=Ежедневное\n",
        [] { QCoreApplication::quit(); }},
   };
   const fs::path registry = plat::DefaultRegistryPath();
+  plat::ScopedShellRecorder shell;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteText("Data/Default/reminder.rml", c.reminders);
@@ -118,4 +130,6 @@ TEST_F(ReminderQuitTest, EveryWayOfEndingEndsAndKeepsTheUnansweredReminders) {
     EXPECT_TRUE(settings && settings->find("Orlanvesk\\Vidorra") != std::string::npos) << "settings were not written";
     EXPECT_NE(ReadText("Data/Default/desktop.cfg").find("[Main]"), std::string::npos) << "places were not written";
   }
+  EXPECT_TRUE(shell.Calls().empty());
+  EXPECT_EQ(LaunchVerdict("tools/run.sh - -x"), TLaunchVerdict::Unasked);
 }

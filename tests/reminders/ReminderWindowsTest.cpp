@@ -20,12 +20,17 @@
 
 #include "AlertRemWin.h"
 #include "ItRemindWin.h"
+#include "LaunchAskWin.h"
+#include "LaunchPermits.h"
 #include "MainWindowTest.h"
 #include "MessageBox.h"
 #include "Paths.h"
+#include "Registry.h"
 #include "RemindWin.h"
 #include "Resources.h"
 #include "Settings.h"
+#include "Shell.h"
+#include "TextFile.h"
 #include "WavePlayer.h"
 #include "WidgetFit.h"
 
@@ -87,6 +92,13 @@ class ReminderWindowsTest : public MainWindowTest {
     std::vector<std::string> texts;
     for (int i = 0; i < RemindWin->List().Count(); ++i) texts.push_back(U8(RemindWin->List().Item(i).FText));
     return texts;
+  }
+  // An executable script of the program folder that does nothing.
+  void MakeTool(const char* rel) const {
+    const fs::path file = ProgramFolder() / rel;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "#!/bin/sh\n";
+    fs::permissions(file, fs::perms::owner_all);
   }
   static std::string Shown() { return Child<QPlainTextEdit>(AlertRemWin, "mText")->toPlainText().toStdString(); }
   static QString OkCaption() { return Child<QPushButton>(AlertRemWin, "bOK")->text(); }
@@ -411,7 +423,7 @@ TEST_F(ReminderWindowsTest, DeletingAWaitingReminderTakesItOutOfTheQueue) {
   EXPECT_FALSE(win->AlertsWaiting());
 }
 
-TEST_F(ReminderWindowsTest, LaunchStartsTheProgramWithItsArgumentsWithoutAShell) {
+TEST_F(ReminderWindowsTest, AllowedLaunchStartsTheProgramWithItsArgumentsWithoutAShell) {
   const fs::path folder = ProgramFolder() / "my-tools";
   fs::create_directories(folder);
   const fs::path script = folder / "mark-it.sh";
@@ -425,6 +437,8 @@ TEST_F(ReminderWindowsTest, LaunchStartsTheProgramWithItsArgumentsWithoutAShell)
   r->FSoundFile = "Sounds/own.wav";
   RemindWin->UpdateItem(std::move(r), 0);
   TickAt(*win, AtSecond(13, 12, 30));
+  ASSERT_EQ(win->ReminderLaunches().Questions().size(), 1u);
+  Child<QPushButton>(win->ReminderLaunches().Questions()[0], "bYes")->click();
   const fs::path marker = folder / "marker.txt";
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(marker) && fs::file_size(marker) > 0; }));
   std::string args;
@@ -432,6 +446,117 @@ TEST_F(ReminderWindowsTest, LaunchStartsTheProgramWithItsArgumentsWithoutAShell)
   EXPECT_EQ(args, "one|'two;$(x)'|three four|");
   ASSERT_FALSE(player_.calls.empty());
   EXPECT_EQ(player_.calls.back().file, "Sounds/own.wav");
+}
+
+// A data package may come from anyone: a launch its reminder file names runs only once this
+// user has allowed it. The question does not hold the timer up, and its answer is kept in
+// the settings store, never in the package.
+TEST_F(ReminderWindowsTest, PackageLaunchRunsOnlyWhenThisUserAllowedIt) {
+  MakeTool("tools/run.sh");
+  WriteText("Data/Default/reminder.rml",
+            "[Да]\nType=2\nTime=12:30\nText=Матч\nLaunch=tools/run.sh - --yes \"два слова\"\n"
+            "[Нет]\nType=2\nTime=12:31\nText=Кино\nLaunch=tools/run.sh - --no\n"
+            "[Молчание]\nType=2\nTime=12:32\nText=Новости\nLaunch=tools/run.sh - --later\n");
+  plat::ScopedShellRecorder shell;
+  auto win = Start();
+  TReminderLaunches& launches = win->ReminderLaunches();
+  const QString program = QString::fromStdString((ProgramFolder() / "tools" / "run.sh").string());
+  const auto launched = [&shell](const char* arg) {
+    int n = 0;
+    for (const plat::ShellCall& call : shell.Calls()) n += call.args.contains(QString::fromUtf8(arg)) ? 1 : 0;
+    return n;
+  };
+  const struct {
+    const char* arg;
+    const char* answer;  // the button pressed; null: the question is closed unanswered
+    TDateTime at;
+  } cases[] = {
+      {"--yes", "bYes", AtSecond(13, 12, 30)},
+      {"--no", "bNo", AtSecond(13, 12, 31)},
+      {"--later", nullptr, AtSecond(13, 12, 32)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    TickAt(*win, c.at);
+    EXPECT_EQ(launched(c.arg), 0);
+    ASSERT_EQ(launches.Questions().size(), 1u);
+    TLaunchAskWin* question = launches.Questions()[0];
+    EXPECT_TRUE(question->isVisible());
+    EXPECT_TRUE(question->Question().contains(program)) << question->Question().toStdString();
+    EXPECT_TRUE(question->Question().contains(QString::fromUtf8(c.arg))) << question->Question().toStdString();
+    // The timer goes on while the question waits: the same launch is not asked twice.
+    TickAt(*win, c.at + 59.0 / 86400);
+    EXPECT_EQ(launches.Questions().size(), 1u);
+    if (c.answer) Child<QPushButton>(question, c.answer)->click();
+    else question->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(launches.Questions().empty());
+  }
+  EXPECT_EQ(launched("--yes"), 1);
+  EXPECT_EQ(launched("--no"), 0);
+  EXPECT_EQ(launched("--later"), 0);
+  ASSERT_EQ(shell.Calls().size(), 1u);
+  EXPECT_EQ(shell.Calls()[0].program, program);
+  EXPECT_EQ(shell.Calls()[0].args, (QStringList{QStringLiteral("--yes"), QStringLiteral("два слова")}));
+  // The alerts came all the same.
+  EXPECT_EQ(AlertRemWin->Queue().Count(), 3);
+
+  // Thursday: the allowed launch runs without a question, the refused one neither runs nor
+  // asks, the unanswered one asks again.
+  for (const auto& c : cases) TickAt(*win, c.at + 1.0);
+  EXPECT_EQ(launched("--yes"), 2);
+  EXPECT_EQ(launched("--no"), 0);
+  EXPECT_EQ(launched("--later"), 0);
+  ASSERT_EQ(launches.Questions().size(), 1u);
+  EXPECT_TRUE(launches.Questions()[0]->Question().contains(QStringLiteral("--later")));
+
+  // The answers are this user's, outside the package, and name no program.
+  EXPECT_EQ(LaunchVerdict(W("tools/run.sh - --yes \"два слова\"")), TLaunchVerdict::Allowed);
+  EXPECT_EQ(LaunchVerdict("tools/run.sh - --no"), TLaunchVerdict::Refused);
+  EXPECT_EQ(LaunchVerdict("tools/run.sh - --later"), TLaunchVerdict::Unasked);
+  const auto store = plat::ReadWholeFile(plat::DefaultRegistryPath());
+  ASSERT_TRUE(store);
+  EXPECT_NE(store->find("Reminder\\Launch]"), std::string::npos);
+  EXPECT_EQ(store->find("run.sh"), std::string::npos);
+  // The same launch text in another folder is another program.
+  MakeTool("elsewhere/tools/run.sh");
+  fs::current_path(ProgramFolder() / "elsewhere");
+  EXPECT_EQ(LaunchVerdict(W("tools/run.sh - --yes \"два слова\"")), TLaunchVerdict::Unasked);
+  fs::current_path(ProgramFolder());
+}
+
+TEST_F(ReminderWindowsTest, LaunchMadeInTheEditorRunsWithoutAQuestion) {
+  MakeTool("tools/run.sh");
+  WriteText("Data/Default/reminder.rml", "[Чужое]\nType=2\nTime=12:50\nText=Чужое\nLaunch=tools/run.sh - --foreign\n");
+  Ini.MoreRemind = true;
+  plat::ScopedShellRecorder shell;
+  auto win = Start();
+  AnswerNext<TItRemindWin>([&](TItRemindWin& editor) {
+    Child<QComboBox>(&editor, "cbTime")->setEditText(Q("12:40"));
+    Child<QPlainTextEdit>(&editor, "mText")->setPlainText(Q("своё"));
+    Child<QCheckBox>(&editor, "cbLaunch")->setChecked(true);
+    Child<QLineEdit>(&editor, "feLaunch")->setText(Q("tools/run.sh - --mine"));
+    Child<QPushButton>(&editor, "bOK")->click();
+  });
+  Child<QAction>(win.get(), "mRemindAdd")->trigger();
+  // The package's reminder edited with the launch row out of sight is still asked about.
+  Ini.MoreRemind = false;
+  auto* lv = Child<QTableWidget>(RemindWin, "lvRemind");
+  lv->selectRow(RowOfText("Чужое"));
+  AnswerNext<TItRemindWin>([&](TItRemindWin& editor) {
+    EXPECT_FALSE(Child<QCheckBox>(&editor, "cbLaunch")->isVisible());
+    Child<QPlainTextEdit>(&editor, "mText")->setPlainText(Q("Чужое, поправлено"));
+    Child<QPushButton>(&editor, "bOK")->click();
+  });
+  Child<QToolButton>(RemindWin, "sbProp")->click();
+
+  TickAt(*win, AtSecond(13, 12, 40));
+  ASSERT_EQ(shell.Calls().size(), 1u);
+  EXPECT_EQ(shell.Calls()[0].args, QStringList{QStringLiteral("--mine")});
+  EXPECT_TRUE(win->ReminderLaunches().Questions().empty());
+  TickAt(*win, AtSecond(13, 12, 50));
+  EXPECT_EQ(shell.Calls().size(), 1u);
+  EXPECT_EQ(win->ReminderLaunches().Questions().size(), 1u);
 }
 
 TEST_F(ReminderWindowsTest, ListIsSavedIntoThePackageItWasReadFrom) {
@@ -581,6 +706,11 @@ TEST_F(ReminderWindowsTest, WindowsFitTheirCaptions) {
          auto alert = std::make_unique<TAlertRemWin>();
          alert->ViewAlert(RemindWin->List().Id(0));
          return alert;
+       }},
+      {"launch question",
+       [] {
+         return std::make_unique<TLaunchAskWin>(W("Программы/Запись эфира/record.sh - --channel 5 --minutes 90"),
+                                                W("Утренняя зарядка\r\nс ведущим"));
        }},
   };
   const char* shots = std::getenv("VIDORRA_SCREENSHOT_DIR");
