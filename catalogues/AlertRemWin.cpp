@@ -12,6 +12,7 @@
 #include "RemindWin.h"
 #include "Settings.h"
 #include "WindowFit.h"
+#include "WholeFrame.h"
 #include "WindowPlace.h"
 #include "ui_AlertRemWin.h"
 
@@ -26,6 +27,7 @@ constexpr const char* kAlertRemWinPlaceName = "Reminder\\Alert";
 TAlertRemWin::TAlertRemWin(QWidget* parent) : QDialog(parent), ui(new Ui::TAlertRemWin) {
   ui->setupUi(this);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  KeepFrameWhole(ui->mText);
   tTimeOut = new QTimer(this);
   tTimeOut->setObjectName(QStringLiteral("tTimeOut"));
   tTimeOut->setInterval(120000);

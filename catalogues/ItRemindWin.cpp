@@ -1,8 +1,10 @@
 #include "ItRemindWin.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDate>
 #include <QLocale>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -17,6 +19,7 @@
 #include "ReminderHooks.h"
 #include "Settings.h"
 #include "Strs.h"
+#include "WholeFrame.h"
 #include "WindowPlace.h"
 #include "ui_ItRemindWin.h"
 
@@ -33,6 +36,18 @@ QDate ToQDate(TDateTime date) {
 }
 
 TDateTime FromQDate(const QDate& date) { return plat::EncodeDate(date.year(), date.month(), date.day()); }
+
+// The window the editor opens over: its owner when that is on the screen (the reminder list
+// is often hidden when the main window's menu opens the editor), else the window the user
+// works in; null for the middle of the screen.
+QWidget* ItRemindWinOwner(const QWidget* editor) {
+  const auto shown = [editor](QWidget* w) { return w && w != editor && w->isVisible() && !w->isMinimized(); };
+  if (QWidget* parent = editor->parentWidget(); parent && shown(parent->window())) return parent->window();
+  if (QWidget* active = QApplication::activeWindow(); shown(active)) return active;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<QMainWindow*>(w) && shown(w)) return w;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -63,6 +78,7 @@ TItRemindWin::TItRemindWin(QWidget* parent) : QDialog(parent), ui(new Ui::TItRem
   connect(ui->tbMore, &QToolButton::clicked, this, &TItRemindWin::tbMoreClick);
   connect(ui->bOK, &QPushButton::clicked, this, &TItRemindWin::bOKClick);
   connect(ui->bCancel, &QPushButton::clicked, this, &TItRemindWin::reject);
+  KeepFrameWhole(ui->mText);
   ui->sbTestSound->setIcon(ImageMainIcon(imSound));
   ui->sbTestLaunch->setIcon(ImageMainIcon(imLaunch));
 
@@ -208,6 +224,13 @@ void TItRemindWin::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   cbSoundClick();
   cbLaunchClick();
+}
+
+void TItRemindWin::setVisible(bool visible) {
+  // A stored place has moved the window already; the dialog's own placement would centre it
+  // over a hidden owner, at the screen's corner.
+  if (visible && !isVisible() && !testAttribute(Qt::WA_Moved)) adjustPosition(ItRemindWinOwner(this));
+  QDialog::setVisible(visible);
 }
 
 void TItRemindWin::done(int result) {

@@ -3,6 +3,9 @@
 // alert window queues, puts off and closes alerts, and the list window, its file and the
 // main menu stay in step with all of it.
 #include <QAction>
+#include <QGroupBox>
+#include <QImage>
+#include <QScreen>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,10 +18,13 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QToolButton>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "AlertRemWin.h"
+#include "ChildProcess.h"
 #include "ItRemindWin.h"
 #include "LaunchAskWin.h"
 #include "LaunchPermits.h"
@@ -107,6 +113,48 @@ class ReminderWindowsTest : public MainWindowTest {
     for (int row = 0; row < lv->rowCount(); ++row)
       if (lv->item(row, 3) && lv->item(row, 3)->text() == Q(utf8)) return row;
     return -1;
+  }
+
+  // The editor as the main window's menu opens it: over the main window, or where it was
+  // left, with the whole of its text box to be seen.
+  void CheckEditorOpening(TMainWin& win) {
+    const QPoint mainCentre = win.frameGeometry().center();
+    bool opened = false;
+    AnswerNext<TItRemindWin>([&](TItRemindWin& editor) {
+      opened = true;
+      const QPoint centre = editor.frameGeometry().center();
+      EXPECT_LE(std::abs(centre.x() - mainCentre.x()), 20) << centre.x() << " " << mainCentre.x();
+      EXPECT_LE(std::abs(centre.y() - mainCentre.y()), 50) << centre.y() << " " << mainCentre.y();
+
+      auto* box = Child<QGroupBox>(&editor, "gbText");
+      auto* text = Child<QPlainTextEdit>(&editor, "mText");
+      EXPECT_TRUE(box->contentsRect().contains(text->geometry())) << text->geometry().bottom();
+      EXPECT_TRUE(editor.rect().contains(box->geometry()));
+      // The text box's lower frame line is drawn: darker than the inside of the box.
+      const QImage shot = editor.grab().toImage();
+      const qreal ratio = shot.devicePixelRatio();
+      const QPoint bottom = text->mapTo(&editor, QPoint(text->width() / 2, text->height() - 1));
+      int edge = 255;
+      for (int y = int(bottom.y() * ratio); y < int((bottom.y() + 1) * ratio + 0.99); ++y)
+        edge = std::min(edge, shot.pixelColor(int(bottom.x() * ratio), y).lightness());
+      const int inside = shot.pixelColor(int(bottom.x() * ratio), int((bottom.y() - 4) * ratio)).lightness();
+      EXPECT_LT(edge, inside - 20) << "the lower edge of the text box is not drawn";
+      if (const char* shots = std::getenv("VIDORRA_SCREENSHOT_DIR"))
+        shot.save(QStringLiteral("%1/reminders-editor-%2dpi.png")
+                      .arg(QString::fromUtf8(shots))
+                      .arg(qRound(editor.screen()->logicalDotsPerInch() * ratio)));
+      Child<QPushButton>(&editor, "bCancel")->click();
+    });
+    Child<QAction>(&win, "mRemindAdd")->trigger();
+    EXPECT_TRUE(opened);
+
+    // Where it was left.
+    WriteText("Data/Default/desktop.cfg", "[ReminderItem]\nLeft=60\nTop=70\n");
+    AnswerNext<TItRemindWin>([&](TItRemindWin& editor) {
+      EXPECT_EQ(editor.geometry().topLeft(), QPoint(60, 70));
+      Child<QPushButton>(&editor, "bCancel")->click();
+    });
+    Child<QAction>(&win, "mRemindAdd")->trigger();
   }
 
   plat::RecordingWavePlayer player_;
@@ -685,6 +733,34 @@ TEST_F(ReminderWindowsTest, ViewFromTheListAndTheMenuIsReadOnly) {
   Child<QMenu>(win.get(), "mReminds")->actions().at(0)->trigger();
   EXPECT_TRUE(viewed);
   EXPECT_EQ(RemindWin->List().Count(), 1);
+}
+
+// The editor opens over the main window (the reminder list that owns it is hidden then) or
+// where it was left, and shows the whole of its text box at 96 DPI and, in a copy of this
+// program started for it, at 120.
+TEST_F(ReminderWindowsTest, EditorOpensOverTheMainWindowWithItsWholeTextBoxAt96And120Dpi) {
+  auto win = Start();
+  CheckEditorOpening(*win);
+
+  ::setenv("QT_FONT_DPI", "120", 1);
+  ::setenv("VIDORRA_EDITOR_DPI", "120", 1);
+  ChildProcess child(plat::ExecutableFsPath(), {"--gtest_filter=ReminderEditorAtDpi.*"});
+  ::unsetenv("QT_FONT_DPI");
+  ::unsetenv("VIDORRA_EDITOR_DPI");
+  ASSERT_TRUE(child.Started());
+  EXPECT_EQ(child.WaitForExit(std::chrono::seconds(120)), 0);
+}
+
+class ReminderEditorAtDpi : public ReminderWindowsTest {};
+
+TEST_F(ReminderEditorAtDpi, OpensOverTheMainWindowWithItsWholeTextBox) {
+  const char* dpi = std::getenv("VIDORRA_EDITOR_DPI");
+  if (!dpi) GTEST_SKIP() << "started by ReminderWindowsTest at another DPI";
+  auto win = Start();
+  // The screen's DPI, whether Qt scales for it or sizes its fonts by it.
+  const QScreen* screen = win->screen();
+  ASSERT_EQ(qRound(screen->logicalDotsPerInch() * screen->devicePixelRatio()), std::atoi(dpi));
+  CheckEditorOpening(*win);
 }
 
 TEST_F(ReminderWindowsTest, WindowsFitTheirCaptions) {
