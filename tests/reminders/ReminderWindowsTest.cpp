@@ -558,7 +558,9 @@ TEST_F(ReminderWindowsTest, PackageLaunchRunsOnlyWhenThisUserAllowedIt) {
   ASSERT_EQ(launches.Questions().size(), 1u);
   EXPECT_TRUE(launches.Questions()[0]->Question().contains(QStringLiteral("--later")));
 
-  // The answers are this user's, outside the package, and name no program.
+  // The answers are this user's, outside the package, and name no program; saving the
+  // settings keeps them.
+  WriteIni();
   EXPECT_EQ(LaunchVerdict(W("tools/run.sh - --yes \"два слова\"")), TLaunchVerdict::Allowed);
   EXPECT_EQ(LaunchVerdict("tools/run.sh - --no"), TLaunchVerdict::Refused);
   EXPECT_EQ(LaunchVerdict("tools/run.sh - --later"), TLaunchVerdict::Unasked);
