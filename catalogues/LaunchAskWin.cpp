@@ -90,7 +90,8 @@ void TReminderLaunches::Fire(const std::string& launchText, const std::string& r
   if (open) return;
   auto* question = new TLaunchAskWin(launchText, reminderText, FOwner);
   question->OnAnswer = [this, launchText](bool allowed) {
-    // Kept or not, the answer holds for this run; the run comes after it is written.
+    // A Yes runs the launch now even when the answer could not be kept; it is then asked
+    // about again the next time.
     RememberLaunch(launchText, allowed);
     if (allowed && FRun) FRun(launchText);
   };
