@@ -12,6 +12,7 @@
 #include "RemindWin.h"
 #include "Settings.h"
 #include "WindowFit.h"
+#include "WholeFrame.h"
 #include "WindowPlace.h"
 #include "ui_AlertRemWin.h"
 
@@ -26,6 +27,7 @@ constexpr const char* kAlertRemWinPlaceName = "Reminder\\Alert";
 TAlertRemWin::TAlertRemWin(QWidget* parent) : QDialog(parent), ui(new Ui::TAlertRemWin) {
   ui->setupUi(this);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  KeepFrameWhole(ui->mText);
   tTimeOut = new QTimer(this);
   tTimeOut->setObjectName(QStringLiteral("tTimeOut"));
   tTimeOut->setInterval(120000);
@@ -53,11 +55,14 @@ void TAlertRemWin::ActionAlert(TRemindId id) {
   FQueue.Push(id);
   ViewAlert(id);
   TrayCount();
-  if (!Ini.OnlySound) {
-    show();
-    raise();
-    activateWindow();
-  }
+  if (!Ini.OnlySound) ShowWaiting();
+}
+
+void TAlertRemWin::ShowWaiting() {
+  if (FQueue.Empty()) return;
+  show();
+  raise();
+  activateWindow();
 }
 
 void TAlertRemWin::ViewAlert(TRemindId id) {
@@ -103,7 +108,8 @@ void TAlertRemWin::EntryDeleted(TRemindId id) {
 void TAlertRemWin::bOKClick() { close(); }
 
 void TAlertRemWin::bRemindAgainClick() {
-  if (RemindWin) FQueue.PutOffLast(RemindWin->List(), std::max(ui->cbTimes->currentIndex(), 0));
+  if (RemindWin && FQueue.PutOffLast(RemindWin->List(), std::max(ui->cbTimes->currentIndex(), 0), plat::Now()))
+    RemindWin->EntriesChanged();
   close();
 }
 
@@ -126,9 +132,14 @@ void TAlertRemWin::showEvent(QShowEvent* event) {
 
 void TAlertRemWin::reject() { close(); }
 
+void TAlertRemWin::ProgramEnds() {
+  FEnding = true;
+  tTimeOut->stop();
+}
+
 void TAlertRemWin::closeEvent(QCloseEvent* event) {
   WriteWindowPlace(this, kAlertRemWinPlaceName, true, true);
-  if (FQueue.Empty()) {
+  if (FEnding || FQueue.Empty()) {
     event->accept();
     return;
   }

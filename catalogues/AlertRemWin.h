@@ -20,14 +20,19 @@ class TAlertRemWin : public QDialog {
   explicit TAlertRemWin(QWidget* parent = nullptr);
   ~TAlertRemWin() override;
 
-  // A reminder of the list has fired.
+  // A reminder of the list has fired. The window comes up unless alerts only sound.
   void ActionAlert(TRemindId id);
+  // Brings the window with the waiting alerts up and the program to the front.
+  void ShowWaiting();
   // Shows the entry (an id that names no entry keeps the texts shown) and the count on OK.
   void ViewAlert(TRemindId id);
   // Makes this window a read-only view of the entry; the caller shows it modally.
   void ShowAlert(TRemindId id);
   // The entry left the reminder list: its waiting alerts go too.
   void EntryDeleted(TRemindId id);
+  // The program ends: from now on a close only hides the window. The waiting alerts are not
+  // answered by it, so their reminders are saved as they are.
+  void ProgramEnds();
 
   const TAlertQueue& Queue() const { return FQueue; }
   QTimer* TimeOutTimer() const { return tTimeOut; }
@@ -50,6 +55,7 @@ class TAlertRemWin : public QDialog {
   TAlertQueue FQueue;
   QTimer* tTimeOut = nullptr;
   int FTimeOutTag = 0;
+  bool FEnding = false;
 };
 
 // The one instance while the program runs, else null.

@@ -1,8 +1,10 @@
 #include "ItRemindWin.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDate>
 #include <QLocale>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -11,11 +13,13 @@
 #include "FileDialogs.h"
 #include "Folders.h"
 #include "ImageLists.h"
+#include "LaunchPermits.h"
 #include "MessageBox.h"
 #include "QtText.h"
 #include "ReminderHooks.h"
 #include "Settings.h"
 #include "Strs.h"
+#include "WholeFrame.h"
 #include "WindowPlace.h"
 #include "ui_ItRemindWin.h"
 
@@ -32,6 +36,18 @@ QDate ToQDate(TDateTime date) {
 }
 
 TDateTime FromQDate(const QDate& date) { return plat::EncodeDate(date.year(), date.month(), date.day()); }
+
+// The window the editor opens over: its owner when that is on the screen (the reminder list
+// is often hidden when the main window's menu opens the editor), else the window the user
+// works in; null for the middle of the screen.
+QWidget* ItRemindWinOwner(const QWidget* editor) {
+  const auto shown = [editor](QWidget* w) { return w && w != editor && w->isVisible() && !w->isMinimized(); };
+  if (QWidget* parent = editor->parentWidget(); parent && shown(parent->window())) return parent->window();
+  if (QWidget* active = QApplication::activeWindow(); shown(active)) return active;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<QMainWindow*>(w) && shown(w)) return w;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -62,6 +78,7 @@ TItRemindWin::TItRemindWin(QWidget* parent) : QDialog(parent), ui(new Ui::TItRem
   connect(ui->tbMore, &QToolButton::clicked, this, &TItRemindWin::tbMoreClick);
   connect(ui->bOK, &QPushButton::clicked, this, &TItRemindWin::bOKClick);
   connect(ui->bCancel, &QPushButton::clicked, this, &TItRemindWin::reject);
+  KeepFrameWhole(ui->mText);
   ui->sbTestSound->setIcon(ImageMainIcon(imSound));
   ui->sbTestLaunch->setIcon(ImageMainIcon(imLaunch));
 
@@ -195,6 +212,9 @@ void TItRemindWin::bOKClick() {
   r.FSoundFile = MakeRelativePath(FromQ(ui->feSound->text()), "");
   r.FLaunch = ui->cbLaunch->isChecked();
   r.FLaunchFile = MakeRelativePath(FromQ(ui->feLaunch->text()), "");
+  // A launch confirmed here, with its row before the user, is the user's own: it runs
+  // without a question. One that came from a file and was not looked at is still asked about.
+  if (r.FLaunch && ui->cbLaunch->isVisibleTo(this)) RememberLaunch(r.FLaunchFile, true);
   // An automatic favourite alert that the user edits becomes the user's own reminder.
   r.FFavorite = -1;
   accept();
@@ -204,6 +224,13 @@ void TItRemindWin::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   cbSoundClick();
   cbLaunchClick();
+}
+
+void TItRemindWin::setVisible(bool visible) {
+  // A stored place has moved the window already; the dialog's own placement would centre it
+  // over a hidden owner, at the screen's corner.
+  if (visible && !isVisible() && !testAttribute(Qt::WA_Moved)) adjustPosition(ItRemindWinOwner(this));
+  QDialog::setVisible(visible);
 }
 
 void TItRemindWin::done(int result) {

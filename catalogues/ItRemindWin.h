@@ -49,6 +49,9 @@ class TItRemindWin : public QDialog {
   void tbMoreClick();
   void bOKClick();
 
+  // A window never placed opens centred over the window the user works in.
+  void setVisible(bool visible) override;
+
  protected:
   void showEvent(QShowEvent* event) override;
   void done(int result) override;

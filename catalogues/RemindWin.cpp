@@ -197,6 +197,12 @@ void TRemindWin::ListChanged() {
   ED();
 }
 
+void TRemindWin::EntriesChanged() {
+  FMenuStale = true;
+  UpdateItems();
+  ED();
+}
+
 void TRemindWin::DeleteEntries(const std::vector<TRemindId>& ids) {
   if (ids.empty()) return;
   // The editor never keeps working on a reminder that is gone.

@@ -48,6 +48,8 @@ class TRemindWin : public QDialog {
   void ED();
   // The entries changed behind the window (the timer appended alerts): rows and menu follow.
   void ListChanged();
+  // An entry got a new moment, or a copy was appended (remind again): rows and menu show it.
+  void EntriesChanged();
   // The last waiting alert was closed: "*" entries armed again, "-" entries removed, saved.
   void RemarkDel();
   // Shows the entry in a read-only alert window, modally.

@@ -11,13 +11,10 @@ TReminderHooks& ReminderHooks() {
   return hooks;
 }
 
-void RemindPlayWav(const std::string& file) {
-  if (ReminderHooks().PlayWav) {
-    ReminderHooks().PlayWav(file);
-    return;
-  }
+bool RemindPlayWav(const std::string& file) {
+  if (ReminderHooks().PlayWav) return ReminderHooks().PlayWav(file);
   plat::CurrentWavePlayer().Stop();
-  plat::CurrentWavePlayer().Play(file, true, false);
+  return plat::CurrentWavePlayer().Play(file, true, false);
 }
 
 void RemindRunProg(const std::string& text) {

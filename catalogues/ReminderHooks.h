@@ -9,8 +9,8 @@
 class QMenu;
 
 struct TReminderHooks {
-  // Plays a wave file through the main window's wave player.
-  std::function<void(const std::string& file)> PlayWav;
+  // Plays a wave file through the main window's wave player; false when it could not.
+  std::function<bool(const std::string& file)> PlayWav;
   // Launches a reminder's program text.
   std::function<void(const std::string& text)> RunProg;
   // The weekday the main window shows (0 = Monday); the editor's first weekday.
@@ -27,8 +27,9 @@ struct TReminderHooks {
 TReminderHooks& ReminderHooks();
 
 // Wave file and program of a reminder, through the hooks when set, else directly: the
-// program's wave player and the program started without a shell.
-void RemindPlayWav(const std::string& file);
+// program's wave player and the program started without a shell. RemindPlayWav is false
+// when the sound could not be played.
+bool RemindPlayWav(const std::string& file);
 void RemindRunProg(const std::string& text);
 // Starts what a reminder's program text names (see ParseRunProg): an executable file with
 // its parameters as separate arguments in its own folder, a document with the desktop's

@@ -109,6 +109,30 @@ std::optional<std::vector<std::uint8_t>> ProtectSecret(std::string_view plain) {
   return out;
 }
 
+std::optional<std::string> UserDigest(std::string_view purpose, std::string_view text) {
+  if (!Ready() || purpose.size() > crypto_kdf_CONTEXTBYTES) return std::nullopt;
+  const fs::path file = SecretKeyPath();
+  Key key;
+  LoadResult loaded = LoadKey(file, key);
+  if (loaded == LoadResult::Missing && CreateKey(file)) loaded = LoadKey(file, key);
+  if (loaded != LoadResult::Ok) return std::nullopt;
+
+  // A key of its own for each purpose: a digest is never usable as the secret box's key.
+  static_assert(crypto_kdf_KEYBYTES == crypto_secretbox_KEYBYTES);
+  char context[crypto_kdf_CONTEXTBYTES] = {};
+  std::copy(purpose.begin(), purpose.end(), context);
+  Key derived;
+  if (crypto_kdf_derive_from_key(derived.bytes.data(), derived.bytes.size(), 1, context, key.bytes.data()) != 0)
+    return std::nullopt;
+  std::array<unsigned char, 32> digest{};
+  crypto_generichash(digest.data(), digest.size(), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                     derived.bytes.data(), derived.bytes.size());
+  std::string hex(digest.size() * 2 + 1, '\0');
+  sodium_bin2hex(hex.data(), hex.size(), digest.data(), digest.size());
+  hex.pop_back();
+  return hex;
+}
+
 std::optional<std::string> UnprotectSecret(const std::vector<std::uint8_t>& protectedBytes) {
   if (!Ready()) return std::nullopt;
   if (protectedBytes.size() < kHeader + crypto_secretbox_MACBYTES ||

@@ -117,6 +117,8 @@ std::vector<TRemindEffect> FavoriteAlerts(TRemindList& list, std::vector<TData>&
   return effects;
 }
 
+void TRemindTicker::Start(TDateTime start) { last_ = AbsMinute(start) - 1; }
+
 std::vector<TRemindEffect> TRemindTicker::Tick(TRemindList& list, std::vector<TData>& todayList, const TIni& ini,
                                                TDateTime now, const TChannelNameFn& channelName, int maxMinutes) {
   const TAbsMinute current = AbsMinute(now);

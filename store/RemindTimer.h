@@ -81,10 +81,13 @@ std::vector<TRemindEffect> FavoriteAlerts(TRemindList& list, std::vector<TData>&
 // The reminder and favourite duties of the timer over the minutes it has not handled yet.
 class TRemindTicker {
  public:
+  // The program started at `start`: the first tick handles every minute from that one on,
+  // so nothing due before the timer's first tick is lost.
+  void Start(TDateTime start);
   // Handles every minute after the last one handled up to now's, each with both duties,
   // minute after minute; at most maxMinutes minutes back (a machine that slept for hours
-  // does not bring up the whole time it missed). The first tick handles now's minute only,
-  // and so does a tick after the clock was put back.
+  // does not bring up the whole time it missed). A first tick without Start handles now's
+  // minute only, and so does a tick after the clock was put back.
   std::vector<TRemindEffect> Tick(TRemindList& list, std::vector<TData>& todayList, const TIni& ini, TDateTime now,
                                   const TChannelNameFn& channelName, int maxMinutes);
   std::optional<TAbsMinute> LastHandled() const { return last_; }

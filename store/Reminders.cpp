@@ -143,7 +143,7 @@ std::string RemindFileText(const std::vector<const TReminder*>& reminders) {
   std::string text;
   text.reserve(reminders.size() * 128);
   const auto key = [&text](std::string_view name, std::string_view value) {
-    text.append(name).append("=").append(plat::OneLine(value)).append("\r\n");
+    text.append(name).append("=").append(plat::IniValueText(value)).append("\r\n");
   };
   int n = 0;
   for (const TReminder* r : reminders) {
@@ -227,8 +227,10 @@ std::string RemindAgainCaption(int choice) {
   return plat::Utf8ToCp1251(rest[choice - 11]);
 }
 
-void PutOff(TReminder& r, int choice) {
+void PutOff(TReminder& r, int choice, TDateTime from) {
   if (choice < 0 || choice >= kRemindAgainCount) return;
+  r.FDate = plat::DatePart(from);
+  r.FTime = MinutesToTime(TimeToMinutes(plat::TimePart(from)));
   bool dayChanged = false;
   if (choice <= 10) {
     r.FTime = IncMinutes(5 * (choice + 1), r.FTime, dayChanged);
@@ -252,11 +254,19 @@ bool TAlertQueue::CloseLast(TRemindList& list) {
   return queue_.empty();
 }
 
-void TAlertQueue::PutOffLast(TRemindList& list, int choice) {
+TRemindId TAlertQueue::PutOffLast(TRemindList& list, int choice, TDateTime now) {
   const int idx = list.IndexOf(Last());
-  if (idx < 0) return;
-  PutOff(list.Item(idx), choice);
-  list.SetMark(idx, kMarkPutOff);
+  if (idx < 0 || choice < 0 || choice >= kRemindAgainCount) return 0;
+  if (list.Item(idx).FKind == 1) {
+    PutOff(list.Item(idx), choice, now);
+    list.SetMark(idx, kMarkPutOff);
+    return list.Id(idx);
+  }
+  // Putting off one alert of a repeating reminder must not move all its later ones.
+  auto once = std::make_unique<TReminder>(list.Item(idx));
+  once->FKind = 1;
+  PutOff(*once, choice, now);
+  return list.Add(std::move(once), kMarkPutOff);
 }
 
 bool TAlertQueue::Remove(TRemindId id) { return std::erase(queue_, id) > 0; }

@@ -104,7 +104,8 @@ std::vector<std::unique_ptr<TReminder>> ReadRemindFile(const std::string& fileNa
 
 // The file's text for these reminders: one section "Reminder<n>" per entry (n from 1), the
 // keys Type, Time, Date (kind 1), DayOfWeek (kind 3), Text (lines folded), Sound and Launch
-// (when on) and Favorit, lines ended by CR LF.
+// (when on) and Favorit, lines ended by CR LF. A text that the reader would take quotes or
+// end blanks from is written in one more pair of quotes, so it reads back as it was.
 std::string RemindFileText(const std::vector<const TReminder*>& reminders);
 
 // Writes the list's reminders, whatever their marks, replacing the file atomically; an
@@ -140,10 +141,10 @@ int TriggerColor(int favorite);
 inline constexpr int kRemindAgainCount = 21;
 // The caption of a remind-again choice 0..20 ("5 минут" .. "2 недели"); empty outside.
 std::string RemindAgainCaption(int choice);
-// Moves the reminder's own date and time forward by the choice: minutes and hours move the
-// time and carry into the date past midnight, days and weeks move the date. A choice
-// outside 0..20 changes nothing.
-void PutOff(TReminder& r, int choice);
+// Gives the reminder the moment the choice names, counted from the minute `from` (the
+// moment the user chose it): minutes and hours carry into the date past midnight, days and
+// weeks move the date and keep the time of day. A choice outside 0..20 changes nothing.
+void PutOff(TReminder& r, int choice, TDateTime from);
 
 // ---- The alert queue -------------------------------------------------------------------------
 
@@ -161,9 +162,11 @@ class TAlertQueue {
   // Closing the alert on show: a one-time entry that was not put off becomes "-"; the alert
   // leaves the queue. True when the queue is empty afterwards.
   bool CloseLast(TRemindList& list);
-  // Remind again: the entry on show is moved forward by the choice and marked "*"; closing
-  // its alert then leaves the mark as it is.
-  void PutOffLast(TRemindList& list, int choice);
+  // Remind again, chosen at `now`: a one-time entry on show gets the new moment and the mark
+  // "*", which closing its alert leaves as it is. A daily or weekday entry keeps its own
+  // time; the new moment goes to a one-time copy appended with the mark "*". Returns the id
+  // of the entry that will remind again (0 when nothing is on show).
+  TRemindId PutOffLast(TRemindList& list, int choice, TDateTime now);
   // The entry is gone from the list: its waiting alerts go too. True when any did.
   bool Remove(TRemindId id);
 

@@ -25,6 +25,7 @@
 #include "FormPos.h"
 #include "ImageLists.h"
 #include "IniFile.h"
+#include "LaunchAskWin.h"
 #include "Paths.h"
 #include "ProgressWin.h"
 #include "RemindWin.h"
@@ -211,6 +212,9 @@ void TMainWin::closeEvent(QCloseEvent* event) {
   tRemind->stop();
   tNewDay->stop();
   tWelcome->stop();
+  // Alerts still waiting were never answered: their reminders stay in the list and its file,
+  // and the alert window must not hold the program open by refusing its close.
+  if (AlertRemWin) AlertRemWin->ProgramEnds();
   FTray->Hide();
   event->accept();
   // The main window's close ends the program, also while it sits in the tray.

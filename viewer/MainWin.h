@@ -57,6 +57,7 @@ class TCoolBar;
 class TProgrammeModel;
 class TQVPanel;
 class TQVWavePlayer;
+class TReminderLaunches;
 class TStatusBar;
 class TTrayIcon;
 
@@ -97,6 +98,8 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   // The window was minimised: it goes to the tray, or stays minimised when there is none.
   void MainMinimize();
   void mFileExitClick();
+  // The close has gone ahead: the program is ending.
+  bool Closing() const { return FClosing; }
   // Whether the window is to be shown when the program starts (AutoHide off).
   bool ShowAtStart() const { return FShowAtStart; }
   // Shows the window, or starts hidden; without a tray the window starts minimised instead,
@@ -214,7 +217,10 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   void mPRemindClick();
   void mRemindAddClick();
   void mRemindListClick();
-  void PlayWav(const std::string& FileName);
+  // False when the sound could not be played (no file, no sound output).
+  bool PlayWav(const std::string& FileName);
+  // The launches of fired reminders, with the questions they ask.
+  TReminderLaunches& ReminderLaunches() const { return *FLaunches; }
   void RunProg(const std::string& Text);
   // Today's list takes the favourite levels as they are now (after the favourites changed).
   void UpdateRemindFavorits();
@@ -386,6 +392,7 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   // The scheduled unattended load, the timer's last duty (MainWinLoad.cpp).
   void AutoLoadTick();
   TRemindTicker FRemindTicker;
+  std::unique_ptr<TReminderLaunches> FLaunches;
 
   // ---- Building the window (MainWinMenus.cpp) ----
   void CreateWidgets();

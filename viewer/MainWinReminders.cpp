@@ -6,6 +6,7 @@
 
 #include "AlertRemWin.h"
 #include "ChannelBox.h"
+#include "LaunchAskWin.h"
 #include "MainWin.h"
 #include "ProgrammeList.h"
 #include "QVWave.h"
@@ -16,7 +17,7 @@
 
 void TMainWin::InitReminders() {
   TReminderHooks& hooks = ReminderHooks();
-  hooks.PlayWav = [this](const std::string& file) { PlayWav(file); };
+  hooks.PlayWav = [this](const std::string& file) { return PlayWav(file); };
   hooks.RunProg = [this](const std::string& text) { RunProg(text); };
   hooks.ShownDay = [this] { return FNav.ShownDay(); };
   hooks.TrayAlerts = [this](int waiting) {
@@ -26,6 +27,9 @@ void TMainWin::InitReminders() {
   };
   hooks.RemindsMenu = findChild<QMenu*>(QStringLiteral("mReminds"));
   hooks.Owner = this;
+  FLaunches = std::make_unique<TReminderLaunches>([this](const std::string& text) { RunProg(text); }, this);
+  // Reminders due before the timer's first tick fire at that tick.
+  FRemindTicker.Start(plat::Now());
   // The favourites were read after the first list: today's levels follow them.
   UpdateRemindFavorits();
 }
@@ -33,6 +37,8 @@ void TMainWin::InitReminders() {
 void TMainWin::DoneReminders() {
   TReminderHooks& hooks = ReminderHooks();
   if (hooks.Owner == this) hooks = {};
+  // Questions still open go unanswered.
+  FLaunches.reset();
 }
 
 // ---- The timer ---------------------------------------------------------------------------
@@ -48,15 +54,27 @@ void TMainWin::tRemindTimer() {
     const std::vector<TRemindEffect> effects =
         FRemindTicker.Tick(list, FTodayList, Ini, plat::Now(), channelName, span);
     if (list.Generation() != before) RemindWin->ListChanged();
+    // An alert that only sounds says nothing when its sound cannot be played: it shows its
+    // window instead, as if it were not to sound only.
+    std::vector<TRemindId> unheard;
     for (const TRemindEffect& effect : effects) {
       switch (effect.kind) {
         case TRemindEffect::Kind::Alert:
           if (AlertRemWin) AlertRemWin->ActionAlert(effect.Id);
+          unheard.push_back(effect.Id);
           break;
-        case TRemindEffect::Kind::PlaySound: PlayWav(effect.File); break;
-        case TRemindEffect::Kind::Launch: RunProg(effect.File); break;
+        case TRemindEffect::Kind::PlaySound:
+          if (PlayWav(effect.File)) std::erase(unheard, effect.Id);
+          break;
+        case TRemindEffect::Kind::Launch: {
+          // A launch runs only as this user allowed it: reminder files come from anywhere.
+          const TReminder* r = list.Find(effect.Id);
+          FLaunches->Fire(effect.File, r ? r->FText : std::string());
+          break;
+        }
       }
     }
+    if (!unheard.empty() && AlertRemWin) AlertRemWin->ShowWaiting();
   }
   AutoLoadTick();
 }
@@ -112,10 +130,10 @@ void TMainWin::mRemindListClick() {
 
 // ---- Sound and program -------------------------------------------------------------------
 
-void TMainWin::PlayWav(const std::string& FileName) {
+bool TMainWin::PlayWav(const std::string& FileName) {
   Wave->Stop();
   Wave->SetWaveFile(FileName);
-  Wave->Play();
+  return Wave->Play();
 }
 
 void TMainWin::RunProg(const std::string& Text) { RunProgText(Text); }

@@ -78,6 +78,29 @@ void FreeForm(T*& global) {
   global = nullptr;
 }
 
+// Every request to end the program (the main window's close, the session manager's quit)
+// ends the event loop. The main window's close comes first, so what File > Exit saves is
+// saved; then every window is asked to close, and one that refuses (a dialog in its own
+// loop, a window busy with something) cannot keep the process alive without a main window.
+class TEndOfRun : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != QCoreApplication::instance() || event->type() != QEvent::Quit) return false;
+    if (MainWin && !MainWin->Closing()) {
+      // Its close asks to quit again once it has saved, unless it has to wait for something
+      // (a conversion being cancelled), in which case it comes back by itself.
+      MainWin->close();
+      return true;
+    }
+    QApplication::closeAllWindows();
+    QCoreApplication::exit(0);
+    return true;
+  }
+};
+
 }  // namespace
 
 int TProgramEntry::Run(TStartReport* report) {
@@ -123,6 +146,8 @@ int TProgramEntry::Run(TStartReport* report) {
   plat::OnTerminationSignal([] {
     if (MainWin) MainWin->close();
   });
+  TEndOfRun endOfRun;
+  app->installEventFilter(&endOfRun);
   QObject::connect(app, &QGuiApplication::commitDataRequest, app, [](QSessionManager&) {
     if (MainWin) MainWin->SaveSession();
   }, Qt::DirectConnection);

@@ -29,6 +29,7 @@ void OnTerminationSignal(int) {
 
 void OnTerminationSignal(std::function<void()> onSignal) {
   g_onSignal = std::move(onSignal);
+  g_fired = false;
   if (g_pipe[0] >= 0) return;
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0) return;
 

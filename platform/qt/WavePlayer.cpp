@@ -118,8 +118,8 @@ bool QtWavePlayer::Play(const std::string& file1251, bool async, bool loop) {
   if (!info) return false;
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return false;
-  // Nowhere to play to: the file was fine, so the sound counts as played.
-  if (QMediaDevices::audioOutputs().isEmpty()) return true;
+  const bool output = hasOutput_ ? hasOutput_() : !QMediaDevices::audioOutputs().isEmpty();
+  if (!output) return false;
   if (!effect_) effect_ = new QSoundEffect(app);
 
   const std::filesystem::path path = std::filesystem::absolute(ToFsPath(file1251));

@@ -2,14 +2,15 @@
 // Playing wave files for reminders and alerts. One sound plays at a time in the process: a
 // new play or a stop ends the one before, whichever player object started it.
 //
-// A missing file or one that is not a RIFF/WAVE file in a format Qt can decode is refused
-// at once with false. A valid file counts as played even when the machine has no sound
-// output: a reminder must not fail because the speakers are missing, and nothing waits for
-// a device.
+// A missing or unreadable file, one that is not a RIFF/WAVE file in a format Qt can decode,
+// and any file on a machine with no sound output are refused at once with false, so a caller
+// that relies on the sound (an alert that only sounds) can tell the user another way.
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QSoundEffect;
@@ -45,7 +46,8 @@ class IWavePlayer {
 // The player of the running program, on Qt Multimedia.
 class QtWavePlayer final : public IWavePlayer {
  public:
-  QtWavePlayer() = default;
+  // hasOutput tells whether the machine has a sound output; empty: ask Qt Multimedia.
+  explicit QtWavePlayer(std::function<bool()> hasOutput = {}) : hasOutput_(std::move(hasOutput)) {}
   ~QtWavePlayer() override;
   QtWavePlayer(const QtWavePlayer&) = delete;
   QtWavePlayer& operator=(const QtWavePlayer&) = delete;
@@ -54,6 +56,7 @@ class QtWavePlayer final : public IWavePlayer {
   bool Stop() override;
 
  private:
+  std::function<bool()> hasOutput_;
   // Made on first use and owned by the application object, so it never outlives it.
   QPointer<QSoundEffect> effect_;
 };

@@ -95,6 +95,14 @@ std::string OneLine(std::string_view text) {
   return s;
 }
 
+std::string IniValueText(std::string_view value) {
+  std::string text = OneLine(value);
+  const bool quoted =
+      text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front();
+  if (quoted || TrimIniBlanks(text).size() != text.size()) text = '"' + text + '"';
+  return text;
+}
+
 TIniFile::TIniFile(std::string fileName, std::uintmax_t maxSize) : fileName_(std::move(fileName)) {
   ReadError error = ReadError::None;
   const std::optional<std::string> text = ReadWholeFile(std::string_view(fileName_), &error, maxSize);

@@ -18,6 +18,10 @@ namespace plat {
 // A name or value as it is written into an INI line: a line break inside it would cut the
 // entry in two and let the rest pose as further entries or sections, so CR and LF become blanks.
 std::string OneLine(std::string_view text);
+// A value as it is written so that ReadString gives it back as it was: on one line, and
+// wrapped in one more pair of double quotes when the reader would otherwise take a pair of
+// enclosing quotes or blanks at either end away from it.
+std::string IniValueText(std::string_view value);
 
 class TIniFile {
  public:

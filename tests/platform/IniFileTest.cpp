@@ -61,6 +61,34 @@ TEST_F(IniFileTest, ReadsAsThePrivateProfileRoutinesDo) {
   EXPECT_FALSE(ini.SectionExists("none"));
 }
 
+TEST_F(IniFileTest, ValuesWrittenAsIniValueTextReadBackAsTheyWere) {
+  const struct {
+    const char* value;
+    const char* written;
+    const char* read;  // a line break cannot stay in an INI line
+  } cases[] = {
+      {"plain", "plain", "plain"},
+      {"\"quoted\"", "\"\"quoted\"\"", "\"quoted\""},
+      {"''", "\"''\"", "''"},
+      {"'single'", "\"'single'\"", "'single'"},
+      {"\"", "\"", "\""},
+      {"\"open", "\"open", "\"open"},
+      {" edged\t", "\" edged\t\"", " edged\t"},
+      {"", "", ""},
+      {"two\r\nlines", "two  lines", "two  lines"},
+  };
+  {
+    TIniFile ini("values.ini");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      EXPECT_EQ(plat::IniValueText(cases[i].value), cases[i].written) << cases[i].value;
+      ini.WriteString("S", "K" + std::to_string(i), plat::IniValueText(cases[i].value));
+    }
+  }
+  const TIniFile ini("values.ini");
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(ini.ReadString("S", "K" + std::to_string(i), "-"), cases[i].read) << cases[i].value;
+}
+
 TEST_F(IniFileTest, CyrillicNamesMatchIgnoringCase) {
   dir_.Write("work/x.ini", W1251("[Каналы]\r\nПервый=1\r\n"));
   const TIniFile ini("x.ini");

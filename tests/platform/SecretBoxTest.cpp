@@ -51,6 +51,27 @@ TEST_F(SecretBoxTest, SecretsComeBackOnlyForTheSameKey) {
   EXPECT_FALSE(plat::UnprotectSecret(*sealed));
 }
 
+TEST_F(SecretBoxTest, DigestsAreThisUsersAndTellNothingOfTheText) {
+  using namespace std::string_view_literals;
+  const auto a = plat::UserDigest("launch", "/opt/tool.sh\0-x"sv);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->size(), 64u);
+  EXPECT_EQ(a->find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(plat::UserDigest("launch", "/opt/tool.sh\0-x"sv), a);
+  EXPECT_NE(plat::UserDigest("launch", "/opt/tool.sh\0-y"sv), a);
+  EXPECT_NE(plat::UserDigest("other", "/opt/tool.sh\0-x"sv), a);
+  EXPECT_FALSE(plat::UserDigest("too long a purpose", "x"));
+  // The key file made for it is the secret box's, and another key gives other digests.
+  EXPECT_TRUE(fs::exists(KeyFile()));
+  fs::remove(KeyFile());
+  const auto b = plat::UserDigest("launch", "/opt/tool.sh\0-x"sv);
+  ASSERT_TRUE(b);
+  EXPECT_NE(b, a);
+  // A key file that is not safe gives no digest.
+  fs::permissions(KeyFile(), fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_FALSE(plat::UserDigest("launch", "x"));
+}
+
 TEST_F(SecretBoxTest, DamagedOrForeignBytesAreRefused) {
   auto sealed = plat::ProtectSecret("secret");
   ASSERT_TRUE(sealed);

@@ -143,6 +143,38 @@ TEST_F(RemindFileTest, WrittenFileReadsBackToTheSameListWithSectionsRenumbered) 
   }
 }
 
+// The file's reader takes one pair of enclosing quotes and the end blanks from a value: texts
+// and paths that have them are written so that they come back as typed.
+TEST_F(RemindFileTest, QuotedAndBlankEdgedTextsReadBackAsTyped) {
+  const char* const texts[] = {"\"Матч\"", "''", "'Кино'", "\"\"\"", "  с отступом ", "\"начало", "конец'",
+                               "\"а\" и \"б\"", "обычный"};
+  TRemindList list;
+  for (const char* text : texts) {
+    auto r = Reminder(2, At(13, 21, 0), text);
+    r->FLaunch = true;
+    r->FLaunchFile = W(text);
+    list.Add(std::move(r));
+  }
+  const std::string file = RemindFileName(Ini.DirOfData);
+  fs::create_directories(ProgramFolder() / "Data/Default");
+  ASSERT_TRUE(WriteRemindFile(file, list));
+  EXPECT_NE(ReadText("Data/Default/reminder.rml").find("Text=\"\"Матч\"\"\n"), std::string::npos);
+  EXPECT_NE(ReadText("Data/Default/reminder.rml").find("Text=обычный\n"), std::string::npos);
+  const auto back = ReadRemindFile(file, plat::Now());
+  ASSERT_EQ(back.size(), std::size(texts));
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    EXPECT_EQ(U8(back[i]->FText), texts[i]);
+    EXPECT_EQ(U8(back[i]->FLaunchFile), texts[i]);
+  }
+
+  // A file written before still reads as it did.
+  WriteText("Data/Default/reminder.rml", "[R]\nType=2\nTime=10:00\nText=\"Старый\"\nLaunch='tool.sh'\n");
+  const auto old = ReadRemindFile(file, plat::Now());
+  ASSERT_EQ(old.size(), 1u);
+  EXPECT_EQ(U8(old[0]->FText), "Старый");
+  EXPECT_EQ(old[0]->FLaunchFile, "tool.sh");
+}
+
 TEST_F(RemindFileTest, EmptyListRemovesTheFileAndAFailedWriteKeepsTheOldOne) {
   const std::string file = RemindFileName(Ini.DirOfData);
   WriteText("Data/Default/reminder.rml", "[R]\nType=2\nTime=10:00\nText=старое\n");
@@ -214,9 +246,9 @@ TEST(RemindListTest, AlertQueueFollowsIdsAndMarksOnlyOneTimeEntriesDone) {
   queue.Push(daily);
   queue.Push(putOff);
 
-  queue.PutOffLast(list, 0);
+  EXPECT_EQ(queue.PutOffLast(list, 0, At(13, 10, 3)), putOff);
   EXPECT_EQ(list.Mark(list.IndexOf(putOff)), "*");
-  EXPECT_EQ(RemindTimeText(list.Find(putOff)->FTime), "10:05");
+  EXPECT_EQ(RemindTimeText(list.Find(putOff)->FTime), "10:08");
   EXPECT_FALSE(queue.CloseLast(list));
   EXPECT_EQ(list.Mark(list.IndexOf(putOff)), "*");
 
@@ -286,30 +318,62 @@ TEST(RemindTextsTest, ColumnsMenuCaptionsAndTriggerLines) {
   EXPECT_EQ(TriggerColor(-1), -1);
 }
 
-TEST(RemindTextsTest, PutOffMovesTheReminderOwnMoment) {
+// The new moment counts from the minute the user chooses, whatever the reminder's own time.
+TEST(RemindTextsTest, PutOffCountsFromTheMomentChosen) {
   struct Case {
     int choice;
-    TDateTime from;
+    TDateTime chosen;
     TDateTime to;
     const char* caption;
   } cases[] = {
-      {0, At(13, 10, 0), At(13, 10, 5), "5 минут"},
+      {0, At(13, 10, 20) + 40.0 / 86400, At(13, 10, 25), "5 минут"},
       {10, At(13, 23, 30), At(14, 0, 25), "55 минут"},
       {11, At(13, 23, 30), At(14, 0, 30), "1 час"},
       {14, At(31, 20, 0), At(1, 4, 0, 4), "8 часов"},
-      {15, At(13, 8, 0), At(14, 8, 0), "1 день"},
+      {15, At(13, 8, 15), At(14, 8, 15), "1 день"},
       {19, At(28, 8, 0), At(4, 8, 0, 4), "1 неделю"},
       {20, At(13, 8, 0), At(27, 8, 0), "2 недели"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
-    auto r = Reminder(1, c.from, "x");
-    PutOff(*r, c.choice);
+    auto r = Reminder(1, At(10, 7, 0), "x");
+    PutOff(*r, c.choice, c.chosen);
     EXPECT_EQ(RemindDateText(r->FDate) + " " + RemindTimeText(r->FTime),
               RemindDateText(plat::DatePart(c.to)) + " " + RemindTimeText(plat::TimePart(c.to)));
     EXPECT_EQ(U8(RemindAgainCaption(c.choice)), c.caption);
   }
   EXPECT_EQ(RemindAgainCaption(21), "");
+  auto unchanged = Reminder(1, At(10, 7, 0), "x");
+  PutOff(*unchanged, 21, At(13, 8, 0));
+  EXPECT_EQ(RemindTimeText(unchanged->FTime), "07:00");
+}
+
+TEST(RemindListTest, PuttingOffARepeatingReminderMakesAOneTimeCopy) {
+  for (const int kind : {2, 3}) {
+    SCOPED_TRACE(kind);
+    TRemindList list;
+    auto daily = Reminder(kind, At(13, 8, 0), "зарядка", 2);
+    daily->FSound = true;
+    daily->FSoundFile = "bell.wav";
+    const TRemindId id = list.Add(std::move(daily), kMarkFired);
+    TAlertQueue queue;
+    queue.Push(id);
+    const TRemindId copy = queue.PutOffLast(list, 1, At(13, 8, 2));
+    ASSERT_NE(copy, id);
+    ASSERT_NE(list.Find(copy), nullptr);
+    EXPECT_EQ(list.Find(copy)->FKind, 1);
+    EXPECT_EQ(RemindDateText(list.Find(copy)->FDate) + " " + RemindTimeText(list.Find(copy)->FTime),
+              "13.03.2024 08:12");
+    EXPECT_EQ(U8(list.Find(copy)->FText), "зарядка");
+    EXPECT_EQ(list.Find(copy)->FSoundFile, "bell.wav");
+    EXPECT_EQ(list.Mark(list.IndexOf(copy)), "*");
+    // The repeating entry keeps its time and, once its alert is closed, stays.
+    EXPECT_EQ(RemindTimeText(list.Find(id)->FTime), "08:00");
+    EXPECT_TRUE(queue.CloseLast(list));
+    EXPECT_EQ(list.Mark(list.IndexOf(id)), "+");
+    EXPECT_TRUE(list.RemarkDel().empty());
+    EXPECT_EQ(list.Mark(list.IndexOf(copy)), "");
+  }
 }
 
 class RemindTickerTest : public ::testing::Test {
@@ -366,6 +430,35 @@ TEST_F(RemindTickerTest, LongIntervalsHandleEveryMinuteBetweenTicksOnce) {
   // A clock put back brings no minute twice.
   EXPECT_TRUE(TickAt(At(13, 10, 2), 10).empty());
   EXPECT_TRUE(TickAt(At(13, 10, 7), 10).empty());
+}
+
+// The program starts some way into a minute and the timer first ticks an interval later:
+// the minutes in between are handled by that first tick, the start minute among them.
+TEST_F(RemindTickerTest, FirstTickHandlesEveryMinuteSinceTheStart) {
+  const TRemindId atStart = list.Add(Reminder(1, At(13, 10, 59), "в минуту запуска"));
+  const TRemindId eleven = list.Add(Reminder(2, At(13, 11, 0), "в одиннадцать"));
+  const TRemindId later = list.Add(Reminder(2, At(13, 11, 1), "минутой позже"));
+  struct Case {
+    const char* name;
+    TDateTime start;
+    TDateTime firstTick;
+    int span;
+    std::vector<TRemindId> alerts;
+  } cases[] = {
+      {"150-second interval", At(13, 10, 59) + 50.0 / 86400, At(13, 11, 2) + 20.0 / 86400, 7,
+       {atStart, eleven, later}},
+      {"5-second interval, the last seconds of a minute", At(13, 10, 59) + 58.0 / 86400,
+       At(13, 11, 0) + 3.0 / 86400, 5, {atStart, eleven}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < list.Count(); ++i) list.SetMark(i, kMarkArmed);
+    TRemindTicker fresh;
+    fresh.Start(c.start);
+    const auto effects =
+        fresh.Tick(list, today, ini, c.firstTick, [](int channel) { return "K" + std::to_string(channel); }, c.span);
+    EXPECT_EQ(Alerts(effects), c.alerts);
+  }
 }
 
 TEST_F(RemindTickerTest, CatchUpStopsAtTheSpanSoWakingUpBringsNoOldAlerts) {

@@ -3,6 +3,9 @@
 // alert window queues, puts off and closes alerts, and the list window, its file and the
 // main menu stay in step with all of it.
 #include <QAction>
+#include <QGroupBox>
+#include <QImage>
+#include <QScreen>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,17 +18,25 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QToolButton>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "AlertRemWin.h"
+#include "ChildProcess.h"
 #include "ItRemindWin.h"
+#include "LaunchAskWin.h"
+#include "LaunchPermits.h"
 #include "MainWindowTest.h"
 #include "MessageBox.h"
 #include "Paths.h"
+#include "Registry.h"
 #include "RemindWin.h"
 #include "Resources.h"
 #include "Settings.h"
+#include "Shell.h"
+#include "TextFile.h"
 #include "WavePlayer.h"
 #include "WidgetFit.h"
 
@@ -64,6 +75,7 @@ class ReminderWindowsTest : public MainWindowTest {
               "[13.03.2024]\n11:00=Утро\n13:00=Матч дня\n23:30=***\n00:02=Ночной матч\n"
               "[14.03.2024]\n13:00=Завтрашний матч\n");
     WriteText("Data/Default/11.03.2024/ch2.vdg", "[13.03.2024]\n14:00=Погода\n");
+    Place(fs::path(VIDORRA_PROGRAM_DIR) / "Sounds" / "Reminder.wav", "Sounds/Reminder.wav");
   }
   void TearDown() override {
     delete AlertRemWin;
@@ -87,6 +99,13 @@ class ReminderWindowsTest : public MainWindowTest {
     for (int i = 0; i < RemindWin->List().Count(); ++i) texts.push_back(U8(RemindWin->List().Item(i).FText));
     return texts;
   }
+  // An executable script of the program folder that does nothing.
+  void MakeTool(const char* rel) const {
+    const fs::path file = ProgramFolder() / rel;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "#!/bin/sh\n";
+    fs::permissions(file, fs::perms::owner_all);
+  }
   static std::string Shown() { return Child<QPlainTextEdit>(AlertRemWin, "mText")->toPlainText().toStdString(); }
   static QString OkCaption() { return Child<QPushButton>(AlertRemWin, "bOK")->text(); }
   static int RowOfText(const char* utf8) {
@@ -94,6 +113,48 @@ class ReminderWindowsTest : public MainWindowTest {
     for (int row = 0; row < lv->rowCount(); ++row)
       if (lv->item(row, 3) && lv->item(row, 3)->text() == Q(utf8)) return row;
     return -1;
+  }
+
+  // The editor as the main window's menu opens it: over the main window, or where it was
+  // left, with the whole of its text box to be seen.
+  void CheckEditorOpening(TMainWin& win) {
+    const QPoint mainCentre = win.frameGeometry().center();
+    bool opened = false;
+    AnswerNext<TItRemindWin>([&](TItRemindWin& editor) {
+      opened = true;
+      const QPoint centre = editor.frameGeometry().center();
+      EXPECT_LE(std::abs(centre.x() - mainCentre.x()), 20) << centre.x() << " " << mainCentre.x();
+      EXPECT_LE(std::abs(centre.y() - mainCentre.y()), 50) << centre.y() << " " << mainCentre.y();
+
+      auto* box = Child<QGroupBox>(&editor, "gbText");
+      auto* text = Child<QPlainTextEdit>(&editor, "mText");
+      EXPECT_TRUE(box->contentsRect().contains(text->geometry())) << text->geometry().bottom();
+      EXPECT_TRUE(editor.rect().contains(box->geometry()));
+      // The text box's lower frame line is drawn: darker than the inside of the box.
+      const QImage shot = editor.grab().toImage();
+      const qreal ratio = shot.devicePixelRatio();
+      const QPoint bottom = text->mapTo(&editor, QPoint(text->width() / 2, text->height() - 1));
+      int edge = 255;
+      for (int y = int(bottom.y() * ratio); y < int((bottom.y() + 1) * ratio + 0.99); ++y)
+        edge = std::min(edge, shot.pixelColor(int(bottom.x() * ratio), y).lightness());
+      const int inside = shot.pixelColor(int(bottom.x() * ratio), int((bottom.y() - 4) * ratio)).lightness();
+      EXPECT_LT(edge, inside - 20) << "the lower edge of the text box is not drawn";
+      if (const char* shots = std::getenv("VIDORRA_SCREENSHOT_DIR"))
+        shot.save(QStringLiteral("%1/reminders-editor-%2dpi.png")
+                      .arg(QString::fromUtf8(shots))
+                      .arg(qRound(editor.screen()->logicalDotsPerInch() * ratio)));
+      Child<QPushButton>(&editor, "bCancel")->click();
+    });
+    Child<QAction>(&win, "mRemindAdd")->trigger();
+    EXPECT_TRUE(opened);
+
+    // Where it was left.
+    WriteText("Data/Default/desktop.cfg", "[ReminderItem]\nLeft=60\nTop=70\n");
+    AnswerNext<TItRemindWin>([&](TItRemindWin& editor) {
+      EXPECT_EQ(editor.geometry().topLeft(), QPoint(60, 70));
+      Child<QPushButton>(&editor, "bCancel")->click();
+    });
+    Child<QAction>(&win, "mRemindAdd")->trigger();
   }
 
   plat::RecordingWavePlayer player_;
@@ -212,6 +273,18 @@ TEST_F(ReminderWindowsTest, EditorReminderFiresAndDailyAndWeekdayOnesComeBackNex
   EXPECT_EQ(Shown(), "Ежедневное");
 }
 
+// Started at 10:59:50 with a timer of 150 seconds: the first tick comes at 11:02:20.
+TEST_F(ReminderWindowsTest, RemindersDueBeforeTheFirstTickFireAtIt) {
+  WriteText("Data/Default/reminder.rml",
+            "[A]\nType=2\nTime=11:00\nText=в одиннадцать\n[B]\nType=2\nTime=11:01\nText=минутой позже\n");
+  clock_.Set(AtSecond(13, 10, 59, 50));
+  auto win = Start();
+  Ini.RemindRefresh = 150;
+  TickAt(*win, AtSecond(13, 11, 2, 20));
+  ASSERT_EQ(AlertRemWin->Queue().Count(), 2);
+  EXPECT_EQ(Shown(), "минутой позже");
+}
+
 TEST_F(ReminderWindowsTest, FavouriteProgrammesAlertAheadAlsoAcrossMidnight) {
   auto win = Start();
   ASSERT_FALSE(win->TodayList().empty());
@@ -284,6 +357,90 @@ TEST_F(ReminderWindowsTest, AlertQueueShowsTheNewestAndPutOffFiresAgain) {
   EXPECT_EQ(Shown(), "снова");
 }
 
+// "Напомнить через" counts from the moment it is chosen, and a daily reminder put off once
+// keeps its own time.
+TEST_F(ReminderWindowsTest, RemindAgainCountsFromNowAndLeavesADailyTimeAlone) {
+  auto win = Start();
+  RemindWin->UpdateItem(MakeReminder(1, AtSecond(13, 14, 0), "разовое"), 0);
+  RemindWin->UpdateItem(MakeReminder(2, AtSecond(13, 15, 0), "ежедневное"), 0);
+  auto* times = Child<QComboBox>(AlertRemWin, "cbTimes");
+  auto remindAgain = [&](int choice) {
+    AlertRemWin->show();
+    times->setCurrentIndex(choice);
+    Child<QPushButton>(AlertRemWin, "bRemindAgain")->click();
+  };
+
+  TickAt(*win, AtSecond(13, 14, 0));
+  ASSERT_EQ(AlertRemWin->Queue().Count(), 1);
+  clock_.Set(AtSecond(13, 14, 20, 30));  // the user comes back twenty minutes later
+  remindAgain(0);
+  EXPECT_NE(ReadText("Data/Default/reminder.rml").find("Time=14:25\nDate=13.03.2024\nText=разовое"),
+            std::string::npos);
+  EXPECT_EQ(Child<QTableWidget>(RemindWin, "lvRemind")->item(0, 2)->text(), Q("14:25"));
+  TickAt(*win, AtSecond(13, 14, 24));
+  EXPECT_TRUE(AlertRemWin->Queue().Empty());
+  TickAt(*win, AtSecond(13, 14, 25));
+  ASSERT_EQ(AlertRemWin->Queue().Count(), 1);
+  EXPECT_EQ(Shown(), "разовое");
+  AlertRemWin->show();
+  Child<QPushButton>(AlertRemWin, "bOK")->click();
+
+  TickAt(*win, AtSecond(13, 15, 0));
+  ASSERT_EQ(Shown(), "ежедневное");
+  remindAgain(1);
+  EXPECT_EQ(ListTexts(), (std::vector<std::string>{"ежедневное", "ежедневное"}));
+  TickAt(*win, AtSecond(13, 15, 10));
+  ASSERT_EQ(AlertRemWin->Queue().Count(), 1);
+  AlertRemWin->show();
+  Child<QPushButton>(AlertRemWin, "bOK")->click();
+  // The one-off copy is done; the daily reminder kept 15:00, also in the file.
+  EXPECT_EQ(ListTexts(), std::vector<std::string>{"ежедневное"});
+  EXPECT_NE(ReadText("Data/Default/reminder.rml").find("Type=2\nTime=15:00\nText=ежедневное"), std::string::npos);
+  TickAt(*win, AtSecond(14, 14, 59));
+  TickAt(*win, AtSecond(14, 15, 0));
+  EXPECT_EQ(AlertRemWin->Queue().Count(), 1);
+}
+
+// An alert that is only to sound, and whose sound cannot be played, shows its window: without
+// a tray icon it would otherwise be found only in the reminders menu.
+TEST_F(ReminderWindowsTest, SoundOnlyAlertThatCannotSoundShowsItsWindow) {
+  ASSERT_TRUE(Ini.OnlySound);
+  auto win = Start();
+  struct Case {
+    const char* name;
+    const char* sound;  // the reminder's own sound; empty: none chosen
+    bool output;        // the machine can play sounds
+    bool shown;
+  } cases[] = {
+      {"its sound plays", "Sounds/Reminder.wav", true, false},
+      {"no sound output", "Sounds/Reminder.wav", false, true},
+      {"no such file", "Sounds/Звонок.wav", true, true},
+      {"not a wave file", "Data/Default/channel.chl", true, true},
+      {"no sound chosen", "", true, true},
+  };
+  int minute = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = MakeReminder(1, AtSecond(13, 12, minute), "звук");
+    r->FSound = *c.sound != 0;
+    r->FSoundFile = c.sound;
+    RemindWin->UpdateItem(std::move(r), 0);
+    if (c.output) player_.result.reset();
+    else player_.result = false;
+    TickAt(*win, AtSecond(13, 12, minute++));
+    ASSERT_EQ(AlertRemWin->Queue().Count(), 1);
+    EXPECT_EQ(AlertRemWin->isVisible(), c.shown);
+    AlertRemWin->show();
+    Child<QPushButton>(AlertRemWin, "bOK")->click();
+  }
+
+  // A favourite programme's alert sounds the general reminder sound.
+  player_.result = false;
+  TickAt(*win, AtSecond(13, 12, 55));
+  ASSERT_EQ(AlertRemWin->Queue().Count(), 1);
+  EXPECT_TRUE(AlertRemWin->isVisible());
+}
+
 TEST_F(ReminderWindowsTest, DeletingAWaitingReminderTakesItOutOfTheQueue) {
   auto win = Start();
   for (const char* text : {"первое", "второе"}) RemindWin->UpdateItem(MakeReminder(2, AtSecond(13, 12, 30), text), 0);
@@ -314,7 +471,7 @@ TEST_F(ReminderWindowsTest, DeletingAWaitingReminderTakesItOutOfTheQueue) {
   EXPECT_FALSE(win->AlertsWaiting());
 }
 
-TEST_F(ReminderWindowsTest, LaunchStartsTheProgramWithItsArgumentsWithoutAShell) {
+TEST_F(ReminderWindowsTest, AllowedLaunchStartsTheProgramWithItsArgumentsWithoutAShell) {
   const fs::path folder = ProgramFolder() / "my-tools";
   fs::create_directories(folder);
   const fs::path script = folder / "mark-it.sh";
@@ -328,6 +485,8 @@ TEST_F(ReminderWindowsTest, LaunchStartsTheProgramWithItsArgumentsWithoutAShell)
   r->FSoundFile = "Sounds/own.wav";
   RemindWin->UpdateItem(std::move(r), 0);
   TickAt(*win, AtSecond(13, 12, 30));
+  ASSERT_EQ(win->ReminderLaunches().Questions().size(), 1u);
+  Child<QPushButton>(win->ReminderLaunches().Questions()[0], "bYes")->click();
   const fs::path marker = folder / "marker.txt";
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(marker) && fs::file_size(marker) > 0; }));
   std::string args;
@@ -335,6 +494,119 @@ TEST_F(ReminderWindowsTest, LaunchStartsTheProgramWithItsArgumentsWithoutAShell)
   EXPECT_EQ(args, "one|'two;$(x)'|three four|");
   ASSERT_FALSE(player_.calls.empty());
   EXPECT_EQ(player_.calls.back().file, "Sounds/own.wav");
+}
+
+// A data package may come from anyone: a launch its reminder file names runs only once this
+// user has allowed it. The question does not hold the timer up, and its answer is kept in
+// the settings store, never in the package.
+TEST_F(ReminderWindowsTest, PackageLaunchRunsOnlyWhenThisUserAllowedIt) {
+  MakeTool("tools/run.sh");
+  WriteText("Data/Default/reminder.rml",
+            "[Да]\nType=2\nTime=12:30\nText=Матч\nLaunch=tools/run.sh - --yes \"два слова\"\n"
+            "[Нет]\nType=2\nTime=12:31\nText=Кино\nLaunch=tools/run.sh - --no\n"
+            "[Молчание]\nType=2\nTime=12:32\nText=Новости\nLaunch=tools/run.sh - --later\n");
+  plat::ScopedShellRecorder shell;
+  auto win = Start();
+  TReminderLaunches& launches = win->ReminderLaunches();
+  const QString program = QString::fromStdString((ProgramFolder() / "tools" / "run.sh").string());
+  const auto launched = [&shell](const char* arg) {
+    int n = 0;
+    for (const plat::ShellCall& call : shell.Calls()) n += call.args.contains(QString::fromUtf8(arg)) ? 1 : 0;
+    return n;
+  };
+  const struct {
+    const char* arg;
+    const char* answer;  // the button pressed; null: the question is closed unanswered
+    TDateTime at;
+  } cases[] = {
+      {"--yes", "bYes", AtSecond(13, 12, 30)},
+      {"--no", "bNo", AtSecond(13, 12, 31)},
+      {"--later", nullptr, AtSecond(13, 12, 32)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    TickAt(*win, c.at);
+    EXPECT_EQ(launched(c.arg), 0);
+    ASSERT_EQ(launches.Questions().size(), 1u);
+    TLaunchAskWin* question = launches.Questions()[0];
+    EXPECT_TRUE(question->isVisible());
+    EXPECT_TRUE(question->Question().contains(program)) << question->Question().toStdString();
+    EXPECT_TRUE(question->Question().contains(QString::fromUtf8(c.arg))) << question->Question().toStdString();
+    // The timer goes on while the question waits: the same launch is not asked twice.
+    TickAt(*win, c.at + 59.0 / 86400);
+    EXPECT_EQ(launches.Questions().size(), 1u);
+    if (c.answer) Child<QPushButton>(question, c.answer)->click();
+    else question->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(launches.Questions().empty());
+  }
+  EXPECT_EQ(launched("--yes"), 1);
+  EXPECT_EQ(launched("--no"), 0);
+  EXPECT_EQ(launched("--later"), 0);
+  ASSERT_EQ(shell.Calls().size(), 1u);
+  EXPECT_EQ(shell.Calls()[0].program, program);
+  EXPECT_EQ(shell.Calls()[0].args, (QStringList{QStringLiteral("--yes"), QStringLiteral("два слова")}));
+  // The alerts came all the same.
+  EXPECT_EQ(AlertRemWin->Queue().Count(), 3);
+
+  // Thursday: the allowed launch runs without a question, the refused one neither runs nor
+  // asks, the unanswered one asks again.
+  for (const auto& c : cases) TickAt(*win, c.at + 1.0);
+  EXPECT_EQ(launched("--yes"), 2);
+  EXPECT_EQ(launched("--no"), 0);
+  EXPECT_EQ(launched("--later"), 0);
+  ASSERT_EQ(launches.Questions().size(), 1u);
+  EXPECT_TRUE(launches.Questions()[0]->Question().contains(QStringLiteral("--later")));
+
+  // The answers are this user's, outside the package, and name no program; saving the
+  // settings keeps them.
+  WriteIni();
+  EXPECT_EQ(LaunchVerdict(W("tools/run.sh - --yes \"два слова\"")), TLaunchVerdict::Allowed);
+  EXPECT_EQ(LaunchVerdict("tools/run.sh - --no"), TLaunchVerdict::Refused);
+  EXPECT_EQ(LaunchVerdict("tools/run.sh - --later"), TLaunchVerdict::Unasked);
+  const auto store = plat::ReadWholeFile(plat::DefaultRegistryPath());
+  ASSERT_TRUE(store);
+  EXPECT_NE(store->find("Reminder\\Launch]"), std::string::npos);
+  EXPECT_EQ(store->find("run.sh"), std::string::npos);
+  // The same launch text in another folder is another program.
+  MakeTool("elsewhere/tools/run.sh");
+  fs::current_path(ProgramFolder() / "elsewhere");
+  EXPECT_EQ(LaunchVerdict(W("tools/run.sh - --yes \"два слова\"")), TLaunchVerdict::Unasked);
+  fs::current_path(ProgramFolder());
+}
+
+TEST_F(ReminderWindowsTest, LaunchMadeInTheEditorRunsWithoutAQuestion) {
+  MakeTool("tools/run.sh");
+  WriteText("Data/Default/reminder.rml", "[Чужое]\nType=2\nTime=12:50\nText=Чужое\nLaunch=tools/run.sh - --foreign\n");
+  Ini.MoreRemind = true;
+  plat::ScopedShellRecorder shell;
+  auto win = Start();
+  AnswerNext<TItRemindWin>([&](TItRemindWin& editor) {
+    Child<QComboBox>(&editor, "cbTime")->setEditText(Q("12:40"));
+    Child<QPlainTextEdit>(&editor, "mText")->setPlainText(Q("своё"));
+    Child<QCheckBox>(&editor, "cbLaunch")->setChecked(true);
+    Child<QLineEdit>(&editor, "feLaunch")->setText(Q("tools/run.sh - --mine"));
+    Child<QPushButton>(&editor, "bOK")->click();
+  });
+  Child<QAction>(win.get(), "mRemindAdd")->trigger();
+  // The package's reminder edited with the launch row out of sight is still asked about.
+  Ini.MoreRemind = false;
+  auto* lv = Child<QTableWidget>(RemindWin, "lvRemind");
+  lv->selectRow(RowOfText("Чужое"));
+  AnswerNext<TItRemindWin>([&](TItRemindWin& editor) {
+    EXPECT_FALSE(Child<QCheckBox>(&editor, "cbLaunch")->isVisible());
+    Child<QPlainTextEdit>(&editor, "mText")->setPlainText(Q("Чужое, поправлено"));
+    Child<QPushButton>(&editor, "bOK")->click();
+  });
+  Child<QToolButton>(RemindWin, "sbProp")->click();
+
+  TickAt(*win, AtSecond(13, 12, 40));
+  ASSERT_EQ(shell.Calls().size(), 1u);
+  EXPECT_EQ(shell.Calls()[0].args, QStringList{QStringLiteral("--mine")});
+  EXPECT_TRUE(win->ReminderLaunches().Questions().empty());
+  TickAt(*win, AtSecond(13, 12, 50));
+  EXPECT_EQ(shell.Calls().size(), 1u);
+  EXPECT_EQ(win->ReminderLaunches().Questions().size(), 1u);
 }
 
 TEST_F(ReminderWindowsTest, ListIsSavedIntoThePackageItWasReadFrom) {
@@ -465,6 +737,34 @@ TEST_F(ReminderWindowsTest, ViewFromTheListAndTheMenuIsReadOnly) {
   EXPECT_EQ(RemindWin->List().Count(), 1);
 }
 
+// The editor opens over the main window (the reminder list that owns it is hidden then) or
+// where it was left, and shows the whole of its text box at 96 DPI and, in a copy of this
+// program started for it, at 120.
+TEST_F(ReminderWindowsTest, EditorOpensOverTheMainWindowWithItsWholeTextBoxAt96And120Dpi) {
+  auto win = Start();
+  CheckEditorOpening(*win);
+
+  ::setenv("QT_FONT_DPI", "120", 1);
+  ::setenv("VIDORRA_EDITOR_DPI", "120", 1);
+  ChildProcess child(plat::ExecutableFsPath(), {"--gtest_filter=ReminderEditorAtDpi.*"});
+  ::unsetenv("QT_FONT_DPI");
+  ::unsetenv("VIDORRA_EDITOR_DPI");
+  ASSERT_TRUE(child.Started());
+  EXPECT_EQ(child.WaitForExit(std::chrono::seconds(120)), 0);
+}
+
+class ReminderEditorAtDpi : public ReminderWindowsTest {};
+
+TEST_F(ReminderEditorAtDpi, OpensOverTheMainWindowWithItsWholeTextBox) {
+  const char* dpi = std::getenv("VIDORRA_EDITOR_DPI");
+  if (!dpi) GTEST_SKIP() << "started by ReminderWindowsTest at another DPI";
+  auto win = Start();
+  // The screen's DPI, whether Qt scales for it or sizes its fonts by it.
+  const QScreen* screen = win->screen();
+  ASSERT_EQ(qRound(screen->logicalDotsPerInch() * screen->devicePixelRatio()), std::atoi(dpi));
+  CheckEditorOpening(*win);
+}
+
 TEST_F(ReminderWindowsTest, WindowsFitTheirCaptions) {
   InitVidorraResources();
   auto win = Start();
@@ -484,6 +784,11 @@ TEST_F(ReminderWindowsTest, WindowsFitTheirCaptions) {
          auto alert = std::make_unique<TAlertRemWin>();
          alert->ViewAlert(RemindWin->List().Id(0));
          return alert;
+       }},
+      {"launch question",
+       [] {
+         return std::make_unique<TLaunchAskWin>(W("Программы/Запись эфира/record.sh - --channel 5 --minutes 90"),
+                                                W("Утренняя зарядка\r\nс ведущим"));
        }},
   };
   const char* shots = std::getenv("VIDORRA_SCREENSHOT_DIR");

@@ -1,5 +1,8 @@
 #include "WavePlayer.h"
 
+#include <QAudioDevice>
+#include <QMediaDevices>
+
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
@@ -97,18 +100,27 @@ TEST_F(WaveFilesTest, CurrentPlayerCanBeReplacedAndRestored) {
   EXPECT_NE(dynamic_cast<QtWavePlayer*>(&own), nullptr);
 }
 
-// The program's own player on a machine that may have no sound output at all: valid files
-// play (in the background and waited for), anything else is refused.
-TEST_F(WaveFilesTest, QtPlayerPlaysValidFilesWithOrWithoutADevice) {
+// The program's own player: valid files play (in the background and waited for) where there
+// is a sound output; anything else, and every file on a machine without one, is refused, so
+// a caller can tell that nothing was heard.
+TEST_F(WaveFilesTest, QtPlayerSaysWhenItCouldNotPlay) {
   dir_.Write("work/ok.wav", Silence());
   dir_.Write("work/bad.wav", "RIFF but not really");
+  QtWavePlayer silent([] { return false; });
+  EXPECT_FALSE(silent.Play("ok.wav", true, false));
+  EXPECT_FALSE(silent.Play("ok.wav", false, false));
+
   QtWavePlayer player;
-  EXPECT_TRUE(player.Play("ok.wav", true, false));
-  EXPECT_TRUE(player.Play("ok.wav", true, true));
+  const bool device = !QMediaDevices::audioOutputs().isEmpty();
+  EXPECT_EQ(player.Play("ok.wav", true, false), device);
+  EXPECT_EQ(player.Play("ok.wav", true, true), device);
   EXPECT_TRUE(player.Stop());
-  EXPECT_TRUE(player.Play("ok.wav", false, false));
-  EXPECT_TRUE(player.Play("ok.wav", false, true));  // waited for, so played once
-  EXPECT_FALSE(player.Play("bad.wav", true, false));
-  EXPECT_FALSE(player.Play("missing.wav", false, false));
+  EXPECT_EQ(player.Play("ok.wav", false, false), device);
+  EXPECT_EQ(player.Play("ok.wav", false, true), device);  // waited for, so played once
+  for (const char* refused : {"bad.wav", "missing.wav", ""}) {
+    SCOPED_TRACE(refused);
+    EXPECT_FALSE(player.Play(refused, true, false));
+    EXPECT_FALSE(QtWavePlayer([] { return true; }).Play(refused, true, false));
+  }
   EXPECT_TRUE(player.Stop());
 }
