@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "Dates.h"
 #include "Catalogues.h"
+#include "Dates.h"
 #include "ImageList.h"
 #include "MessageBox.h"
 #include "OwnerDrawComboBox.h"

@@ -169,9 +169,9 @@ std::vector<std::string> WrapByEveryStart(const IPrintMetrics& metrics, int line
   return lines;
 }
 
-std::string Repeated(std::string_view piece, int times) {
+std::string Repeated(std::string_view part, int times) {
   std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
+  for (int i = 0; i < times; ++i) out += part;
   return out;
 }
 
