@@ -56,12 +56,14 @@ TChannelProblem CheckChannelRows(const std::vector<TChannelRow>& rows) {
   for (int i = 0; i < n; ++i) {
     const TChannelRow& row = rows[static_cast<std::size_t>(i)];
     const std::string name = Trim(row.name);
-    if (name.empty()) return {TChannelProblem::BlankName, i, -1};
-    if (name.front() == ';' || name.front() == '@') return {TChannelProblem::MarkedName, i, -1};
+    // A switched-off channel is written after its "@", so whatever its name begins with - or
+    // no name at all, which a list may hold for a hidden channel - reads back as it was.
+    if (row.enabled && name.empty()) return {TChannelProblem::BlankName, i, -1};
+    if (row.enabled && (name.front() == ';' || name.front() == '@')) return {TChannelProblem::MarkedName, i, -1};
     if (!IsAcceptedChannelFile(row.channel.FFileName)) return {TChannelProblem::UnsafeFile, i, -1};
     for (int j = 0; j < i; ++j) {
       const TChannelRow& earlier = rows[static_cast<std::size_t>(j)];
-      if (plat::AnsiSameText(Trim(earlier.name), name)) return {TChannelProblem::SameName, i, j};
+      if (!name.empty() && plat::AnsiSameText(Trim(earlier.name), name)) return {TChannelProblem::SameName, i, j};
       if (!row.channel.FFileName.empty() && plat::AnsiSameText(earlier.channel.FFileName, row.channel.FFileName))
         return {TChannelProblem::SharedFile, i, j};
     }

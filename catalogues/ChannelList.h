@@ -29,9 +29,10 @@ int ShiftFromField(std::string_view text);
 struct TChannelProblem {
   enum Kind {
     None,
-    BlankName,    // the name would be dropped at the next reading
-    MarkedName,   // a name beginning with ";" reads as a comment, with "@" as switched off
-    SameName,     // two channels with one name (ignoring letter case)
+    BlankName,    // an active channel's name would be dropped at the next reading
+    MarkedName,   // an active channel's name beginning with ";" reads as a comment, with "@"
+                  // as switched off
+    SameName,     // two channels with one name (ignoring letter case); nameless ones aside
     UnsafeFile,   // the data file is no bare file name inside the week folder
     SharedFile,   // two channels would overwrite each other's listings
   };

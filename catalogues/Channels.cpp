@@ -10,11 +10,13 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include "Folders.h"
+#include "FormPos.h"
 #include "ImageLibs.h"
 #include "ImageLists.h"
 #include "MessageBox.h"
@@ -32,7 +34,7 @@
 namespace {
 
 const char* const kChannelsPlaceName = "Channels";
-const char* const kChannelsColumnsName = "Channels\\Section";
+const std::string kChannelsColumnsName = "Channels\\Section";
 constexpr int kChannelsColumnWidths[] = {165, 46, 44, 65};
 constexpr int kImageItemHeight = 17;
 constexpr int kChannelsDropDownCount = 19;
@@ -43,10 +45,15 @@ const QString kPictureFilter = QStringLiteral(
     "Все файлы (*.*)|*.*");
 
 // A row of the list owns its channel record; its picture lies in the window's image list.
+// The synonyms and the data file are kept as typed beside the record, which holds them in
+// the list file's code page: a character the code page lacks is then still there to be
+// named when the list is checked.
 class TChannelItem : public QTreeWidgetItem {
  public:
   explicit TChannelItem(QTreeWidget* list) : QTreeWidgetItem(list) {}
   TChannel channel;
+  QString synonyms;
+  QString file;
   int slot = -1;
 };
 
@@ -198,7 +205,16 @@ TChannWin::~TChannWin() {
 
 void TChannWin::FormCreate() {
   if (parentWidget()) move(parentWidget()->frameGeometry().center() - rect().center());
+  TFormPos place;
+  ReadFormPos(kChannelsPlaceName, place);
+  FSizeStored = place.Width > 0;
   ReadWindowPlace(this, kChannelsPlaceName, true);
+  FColumnsStored = false;
+  for (int column = 0; column < lvChannels->header()->count(); ++column) {
+    TFormPos stored;
+    ReadFormPos(kChannelsColumnsName + std::to_string(column), stored);
+    FColumnsStored = FColumnsStored || stored.Width > 0;
+  }
   ReadColumnWidths(lvChannels->header(), kChannelsColumnsName);
   FLive = true;
   FDropped = false;
@@ -210,8 +226,42 @@ void TChannWin::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (FShown) return;
   FShown = true;
+  if (!FColumnsStored) FirstColumnWidths();
   // FormShow: the first channel's fields are shown.
   if (RowCount() > 0) SelectRow(0);
+}
+
+void TChannWin::FirstColumnWidths() {
+  // The widths of the original form fill a wider list than this one gets at its smallest
+  // size, which hid the description behind a scroll bar. Until the user sets widths of
+  // their own: the shift and the ignore flag as wide as they need, the names as wide as the
+  // longest one, and the description the rest, with room for its caption and a few words.
+  // A window whose size is not stored yet opens wide enough for that, as far as the screen
+  // allows; where the room is still short, the names give way to the description's caption.
+  QHeaderView* header = lvChannels->header();
+  header->resizeSections(QHeaderView::ResizeToContents);
+  int need[4];
+  for (int column = 0; column < 4; ++column) need[column] = header->sectionSize(column);
+  const int caption = header->sectionSizeHint(3);
+  const int words = std::max(caption, lvChannels->fontMetrics().averageCharWidth() * 16);
+  int room = lvChannels->viewport()->width();
+  const int grow = need[0] + need[1] + need[2] + words - room;
+  if (!FSizeStored && grow > 0) {
+    const QScreen* shown = screen();
+    const int spare = shown ? shown->availableGeometry().width() - frameGeometry().width() : grow;
+    const int wider = std::min(grow, spare);
+    if (wider > 0) {
+      resize(width() + wider, height());
+      move(x() - wider / 2, y());
+      layout()->activate();
+      room = lvChannels->viewport()->width();
+    }
+  }
+  const int name = std::max(header->sectionSizeHint(0), std::min(need[0], room - need[1] - need[2] - caption));
+  header->resizeSection(0, name);
+  header->resizeSection(1, need[1]);
+  header->resizeSection(2, need[2]);
+  header->resizeSection(3, std::max(caption, room - name - need[1] - need[2]));
 }
 
 void TChannWin::done(int result) {
@@ -273,6 +323,8 @@ void TChannWin::AddChannel(const TChannelEditRow& row) {
   item->setText(2, ToQ(BoolToYesNo(item->channel.FIgnore)));
   item->setTextAlignment(2, Qt::AlignCenter);
   item->setText(3, ToQ(item->channel.FDescription));
+  item->synonyms = ToQ(item->channel.FSynonyms);
+  item->file = ToQ(item->channel.FFileName);
   item->slot = Images.Add(RowPicture(row.logo, row.row.channel));
   item->setIcon(0, Images.Icon(item->slot));
 }
@@ -286,8 +338,12 @@ bool TChannWin::WriteChannels(const std::string& fileName) {
   std::vector<TChannelRow> rows = Rows();
   const bool written = ::WriteChannels(fileName, rows);
   // A row that had no file keeps the one it was given.
-  for (int i = 0; i < RowCount() && i < static_cast<int>(rows.size()); ++i)
-    ItemOf(lvChannels->topLevelItem(i))->channel.FFileName = rows[static_cast<std::size_t>(i)].channel.FFileName;
+  for (int i = 0; i < RowCount() && i < static_cast<int>(rows.size()); ++i) {
+    TChannelItem* item = ItemOf(lvChannels->topLevelItem(i));
+    const std::string& given = rows[static_cast<std::size_t>(i)].channel.FFileName;
+    if (item->channel.FFileName != given) item->file = ToQ(given);
+    item->channel.FFileName = given;
+  }
   return written;
 }
 
@@ -326,13 +382,16 @@ void TChannWin::ED(bool enable) {
 void TChannWin::lvChannelsSelectItem() {
   QTreeWidgetItem* selected = SelectedItem();
   if (selected) {
-    const TChannel& channel = ItemOf(selected)->channel;
+    const TChannelItem* item = ItemOf(selected);
+    const TChannel& channel = item->channel;
     LoadImages(channel.FLogo);
     FLive = false;
     eName->setText(selected->text(0));
-    eName2->setText(ToQ(channel.FSynonyms));
-    eFile->setText(ToQ(channel.FFileName));
-    eDescription->setText(ToQ(channel.FDescription));
+    eName2->setText(item->synonyms);
+    eFile->setText(item->file);
+    eDescription->setText(selected->text(3));
+    // A text longer than its box shows from its start, as it reads.
+    for (QLineEdit* edit : {eName, eName2, eFile, eDescription}) edit->setCursorPosition(0);
     edT->setText(QString::number(channel.FTimeShift));
     udT->setValue(channel.FTimeShift);
     cbIgnor->setChecked(channel.FIgnore);
@@ -355,12 +414,20 @@ void TChannWin::eNameChange() {
 
 void TChannWin::eName2Change() {
   QTreeWidgetItem* item = SelectedItem();
-  if (FLive && item) ItemOf(item)->channel.FSynonyms = FromQ(eName2->text());
+  if (!FLive || !item) return;
+  ItemOf(item)->synonyms = eName2->text();
+  ItemOf(item)->channel.FSynonyms = FromQ(eName2->text());
 }
 
 void TChannWin::eFileChange() {
   QTreeWidgetItem* item = SelectedItem();
-  if (FLive && item) ItemOf(item)->channel.FFileName = ChannelFileFromField(FromQ(eFile->text()));
+  if (!FLive || !item) return;
+  const QString typed = eFile->text();
+  const std::string file = FromQ(typed);
+  const std::string stored = ChannelFileFromField(file);
+  ItemOf(item)->channel.FFileName = stored;
+  // The stored name is the typed one with at most ".vdg" added.
+  ItemOf(item)->file = typed + ToQ(std::string_view(stored).substr(file.size()));
 }
 
 void TChannWin::eDescriptionChange() {
@@ -604,6 +671,8 @@ void TChannWin::MoveChannel(int row, int other) {
     CopyChannel(temporary, a->channel);
     CopyChannel(a->channel, b->channel);
     CopyChannel(b->channel, temporary);
+    std::swap(a->synonyms, b->synonyms);
+    std::swap(a->file, b->file);
     std::swap(a->slot, b->slot);
     a->setIcon(0, Images.Icon(a->slot));
     b->setIcon(0, Images.Icon(b->slot));
@@ -618,7 +687,33 @@ void TChannWin::tbDnClick() { MoveChannel(SelectedRow(), SelectedRow() + 1); }
 
 // ---- Closing -------------------------------------------------------------------------------
 
+bool TChannWin::CheckSpelling() {
+  for (int i = 0; i < RowCount(); ++i) {
+    const TChannelItem* item = ItemOf(lvChannels->topLevelItem(i));
+    const std::pair<QString, QString> fields[] = {{QStringLiteral("Название"), item->text(0)},
+                                                  {QStringLiteral("Синонимы"), item->synonyms},
+                                                  {QStringLiteral("Файл с данными"), item->file},
+                                                  {QStringLiteral("Описание"), item->text(3)}};
+    for (const auto& [label, text] : fields) {
+      const QStringList missing = CharsNot1251(text);
+      if (missing.isEmpty()) continue;
+      QStringList named;
+      for (const QString& c : missing)
+        named.push_back(QStringLiteral("\"%1\" (U+%2)")
+                            .arg(c, QString::number(c.toUcs4().value(0), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+      SelectRow(i);
+      plat::MessageDlg(QStringLiteral("Поле \"%1\" канала \"%2\" содержит знаки, которых нет в кодировке "
+                                      "Windows-1251 списка каналов: %3. Замените или удалите их.")
+                           .arg(label, item->text(0).trimmed(), named.join(QStringLiteral(", "))),
+                       plat::CaptionWarning(), plat::MsgIcon::Warning, plat::MsgButtons::Ok, 0, this);
+      return false;
+    }
+  }
+  return true;
+}
+
 bool TChannWin::CheckRows(const std::vector<TChannelRow>& rows) {
+  if (!CheckSpelling()) return false;
   const TChannelProblem problem = CheckChannelRows(rows);
   if (problem.kind == TChannelProblem::None) return true;
   const QString name = ToQ(rows[static_cast<std::size_t>(problem.row)].name).trimmed();

@@ -123,6 +123,12 @@ class TChannWin : public QDialog {
   void MoveChannel(int row, int other);
   // Says, with a message, why rows may not be written; true when they may.
   bool CheckRows(const std::vector<TChannelRow>& rows);
+  // Says, with a message naming them, which typed characters the list file's code page
+  // cannot hold; true when there are none.
+  bool CheckSpelling();
+  // Column widths for a window whose widths are not stored yet, from what the columns
+  // hold and the room the list has (or, when its size is not stored either, gets).
+  void FirstColumnWidths();
   std::string LibraryText() const;
   void SetLibraryText(const std::string& text);
 
@@ -131,4 +137,6 @@ class TChannWin : public QDialog {
   bool FLive = true;
   bool FDropped = false;
   bool FShown = false;
+  bool FColumnsStored = false;
+  bool FSizeStored = false;
 };

@@ -14,6 +14,7 @@
 #include "ImageList.h"
 #include "ImageLists.h"
 #include "ItFavorWin.h"
+#include "MessageBox.h"
 #include "OwnerDrawComboBox.h"
 #include "QtText.h"
 #include "WindowFit.h"
@@ -193,6 +194,11 @@ void TFavorWin::WriteFavor(int Level) {
 
 void TFavorWin::bOKClick() {
   if (FLevel != -1) WriteFavor(FLevel);
+  // The user's edits stay in the window when the file cannot take them.
+  if (!SaveFavorits(FFavorWords)) {
+    plat::ShowWriteError(ToQ(std::string(kFavoriteFile)), this);
+    return;
+  }
   accept();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The favourites editor: the key phrases of the three favourite levels, one level shown at
 // a time, each phrase edited in the phrase dialog. It works on a copy of the main window's
-// lists; after OK the main window takes the copy back and writes favorit.fvl.
+// lists; OK writes favorit.fvl (a file that cannot be written is reported and the window
+// stays open), and the main window then takes the copy back.
 #include <QDialog>
 #include <memory>
 

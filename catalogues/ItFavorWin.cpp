@@ -6,10 +6,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
+#include "Catalogues.h"
 #include "Dates.h"
 #include "ImageList.h"
+#include "MessageBox.h"
 #include "OwnerDrawComboBox.h"
 #include "QtText.h"
 #include "WindowFit.h"
@@ -36,9 +37,6 @@ TItFavorWin::TItFavorWin(QWidget* parent, const TImageList* images)
   bHelp = ui->bHelp;
   gbTypes = ui->gbTypes;
 
-  const auto* noSemicolon = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^;]*")), this);
-  eIs->setValidator(noSemicolon);
-  eNotIs->setValidator(noSemicolon);
   cbTypes->SetItemHeight(kItemHeight);
   cbTypes->setMaxVisibleItems(kItFavorWinDropDownCount);
   cbTypes->SetDrawItem([this](QPainter& painter, const QRect& rect, int index) { cbTypesDrawItem(painter, rect, index); });
@@ -60,6 +58,24 @@ void TItFavorWin::FormCreate() {
   for (int level = 0; level < 3; ++level) cbTypes->addItem(ToQ(FavorNames(level)));
   FTypesMode = false;
   FImageIndexes = {0, 1, 2};
+}
+
+bool KeyPhraseTextsAllowed(QWidget* parent, const std::string& contains, const std::string& notContains) {
+  if (KeyPhraseTextAllowed(contains) && KeyPhraseTextAllowed(notContains)) return true;
+  plat::MessageDlg(QStringLiteral("Знак \";\" разделяет ключевые фразы и не может входить в фразу."),
+                   plat::CaptionWarning(), plat::MsgIcon::Warning, plat::MsgButtons::Ok, 0, parent);
+  return false;
+}
+
+void TItFavorWin::accept() {
+  if (!KeyPhraseTextsAllowed(this, FromQ(eIs->text()), FromQ(eNotIs->text()))) {
+    QLineEdit* field = eIs->text().contains(QLatin1Char(';')) ? eIs : eNotIs;
+    field->setFocus();
+    field->setSelection(static_cast<int>(field->text().indexOf(QLatin1Char(';'))), 1);
+    return;
+  }
+  if (FCommit && !FCommit()) return;
+  QDialog::accept();
 }
 
 void TItFavorWin::done(int result) {

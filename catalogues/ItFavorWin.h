@@ -3,8 +3,10 @@
 // must not contain, and the favourite level (or the category) that receives the phrase.
 //
 // Its entries cannot hold a ";": that ends an entry of every key-phrase list, and no reader
-// takes it back as part of the words.
+// takes it back as part of the words. OK with one in either entry says so and keeps the
+// dialog open, whether the ";" was typed, pasted or came with a programme's title.
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +48,10 @@ class TItFavorWin : public QDialog {
   // the first selected. With no category at all OK stays disabled: there is nothing to add to.
   void InitTypes2(const std::vector<TType>& types);
 
+  // Runs on OK once the entries are allowed, to store the phrase; false (the caller has
+  // said why) keeps the dialog open with what was typed.
+  void SetCommit(std::function<bool()> commit) { FCommit = std::move(commit); }
+
   bool TypesMode() const { return FTypesMode; }
   // The picture drawn for a box entry (-1: none).
   int ImageIndexOf(int item) const;
@@ -56,6 +62,9 @@ class TItFavorWin : public QDialog {
   void cbTypesChange(int index);
   void UpdateOK();
 
+ public Q_SLOTS:
+  void accept() override;
+
  protected:
   void done(int result) override;
 
@@ -65,10 +74,15 @@ class TItFavorWin : public QDialog {
   const TImageList* FImages;
   bool FTypesMode = false;
   bool FHasTarget = true;
+  std::function<bool()> FCommit;
   std::vector<int> FImageIndexes;  // the picture of each box entry
 
   // Text 20 pixels right of and 1 pixel below the top-left corner, the picture at that
   // corner unless the text is "-".
   void cbTypesDrawItem(QPainter& painter, const QRect& rect, int index) const;
 };
+
+// Whether both sides of a key phrase may be stored; when not, a warning says that ";"
+// separates the phrases. Texts are Windows-1251.
+bool KeyPhraseTextsAllowed(QWidget* parent, const std::string& contains, const std::string& notContains);
 

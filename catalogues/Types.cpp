@@ -16,6 +16,7 @@
 #include "FileDialogs.h"
 #include "ImageLibs.h"
 #include "ImageLists.h"
+#include "ItFavorWin.h"
 #include "ItTypes.h"
 #include "MessageBox.h"
 #include "QtText.h"
@@ -512,10 +513,7 @@ void TTypesWin::bOKClick() {
 // ---- Key-phrase commands ---------------------------------------------------------------
 
 bool TTypesWin::PhraseAllowed(const std::string& contains, const std::string& notContains) {
-  if (KeyPhraseTextAllowed(contains) && KeyPhraseTextAllowed(notContains)) return true;
-  plat::MessageDlg(QStringLiteral("Знак \";\" разделяет ключевые фразы и не может входить в фразу."),
-                   plat::CaptionWarning(), plat::MsgIcon::Warning, plat::MsgButtons::Ok, 0, this);
-  return false;
+  return KeyPhraseTextsAllowed(this, contains, notContains);
 }
 
 void TTypesWin::tbWordsAddClick() {

@@ -34,25 +34,54 @@ bool TPrintLayout::Start() {
   return !FStopped;
 }
 
-int TPrintLayout::FitInColumn(const std::string& t) const {
-  std::size_t n = t.size();
-  while (n > 0 && FMetrics.TextWidth(FFont, std::string_view(t).substr(0, n)) > LineWidth()) --n;
-  std::size_t cut = n;
+std::size_t TPrintLayout::LongestFittingStart(std::string_view t) const {
+  // A start never gets narrower when a character is added to it, so the longest start that
+  // fits is found by doubling the measured length, then halving the step between the last
+  // start that fitted and the first that did not. Only starts up to twice a line's length
+  // are measured: a line costs as much whether the rest of the text is short or thousands
+  // of letters long. A text of a line or so is measured whole first, which settles a line
+  // that fits with one measurement.
+  constexpr std::size_t kFirstProbe = 128;
+  if (t.empty()) return 0;
+  const auto fits = [&](std::size_t n) { return FMetrics.TextWidth(FFont, t.substr(0, n)) <= LineWidth(); };
+  std::size_t fit = 0;
+  std::size_t over = 0;
+  for (std::size_t probe = std::min(t.size(), kFirstProbe);; probe = std::min(t.size(), probe * 2)) {
+    if (!fits(probe)) {
+      over = probe;
+      break;
+    }
+    fit = probe;
+    if (probe == t.size()) return fit;
+  }
+  while (over - fit > 1) {
+    const std::size_t middle = fit + (over - fit) / 2;
+    (fits(middle) ? fit : over) = middle;
+  }
+  return fit;
+}
+
+int TPrintLayout::BreakAfter(std::string_view t, std::size_t fitting) {
+  std::size_t cut = fitting;
   while (cut > 0 && t[cut - 1] != ' ') --cut;
   if (cut > 0) return static_cast<int>(cut);
   // No blank to break at: the word is broken where the column ends.
-  return static_cast<int>(std::max<std::size_t>(n, 1));
+  return static_cast<int>(std::max<std::size_t>(fitting, 1));
 }
 
+int TPrintLayout::FitInColumn(const std::string& t) const { return BreakAfter(t, LongestFittingStart(t)); }
+
 void TPrintLayout::PrintWrapped(const std::string& s) {
-  std::string t = s;
-  while (!FStopped && !t.empty() && FMetrics.TextWidth(FFont, t) > LineWidth()) {
-    const auto n = static_cast<std::size_t>(FitInColumn(t));
-    const std::string line = plat::Trim(std::string_view(t).substr(0, n));
-    if (!line.empty()) PrintColumnLine(line);
-    t = plat::Trim(std::string_view(t).substr(n));
+  std::string_view t = s;
+  while (!FStopped && !t.empty()) {
+    const std::size_t fitting = LongestFittingStart(t);
+    if (fitting == t.size()) break;  // the rest is no wider than a line
+    const auto n = static_cast<std::size_t>(BreakAfter(t, fitting));
+    const std::string_view line = plat::TrimView(t.substr(0, n));
+    if (!line.empty()) PrintColumnLine(std::string(line));
+    t = plat::TrimView(t.substr(n));
   }
-  if (!t.empty()) PrintColumnLine(t);
+  if (!t.empty()) PrintColumnLine(std::string(t));
 }
 
 void TPrintLayout::PrintColumnLine(const std::string& l) {

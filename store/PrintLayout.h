@@ -105,6 +105,10 @@ class TPrintLayout {
   bool FStopped = false;
 
   int LineWidth() const { return FColumnWidth - 20; }
+  // The most leading characters of t that are no wider than a line (0 when not even one is).
+  std::size_t LongestFittingStart(std::string_view t) const;
+  // FitInColumn's cut of t, given the longest start that fits.
+  static int BreakAfter(std::string_view t, std::size_t fitting);
 };
 
 // The week as the printout lists it: for each of the seven dates its header and rule, then

@@ -33,7 +33,8 @@ struct TOpenWeeksResult {
 // For each sub-folder of `source` named by a Monday (DD.MM.YYYY), in listing order: its
 // plain top-level files that IsWeekFileToOpen allows go into <DirOfData><name>, replacing
 // files of those names; then that week's dir.crc is rewritten. Links, sub-folders and
-// other names are left out. Stops at the first folder that fails (or whose target would be
+// other names are left out. A week folder of the data package that is a link is replaced
+// by a real folder first, so nothing is written wherever it pointed. Stops at the first folder that fails (or whose target would be
 // the source folder itself).
 TOpenWeeksResult OpenWeeks(const std::string& source, const TCopyProgress& progress);
 

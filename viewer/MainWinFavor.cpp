@@ -7,6 +7,7 @@
 
 #include "ItFavorWin.h"
 #include "MainWin.h"
+#include "MessageBox.h"
 #include "OwnerDrawComboBox.h"
 #include "ProgrammeList.h"
 #include "QtText.h"
@@ -29,17 +30,25 @@ void TMainWin::AddToFavorit(const std::optional<TPhraseRow>& row) {
   QPointer<TItFavorWin> dialog = new TItFavorWin(this, &FImageTypes);
   dialog->eIs->setText(ToQ(StripQuotes(row->Title)));
   dialog->InitForm(level, true);
+  TItFavorWin* phrase = dialog.data();
+  // The lists change only once favorit.fvl holds the phrase; until then the dialog stays
+  // open with it, and Cancel leaves everything as it was.
+  phrase->SetCommit([this, phrase] {
+    const int chosen = phrase->cbTypes->currentIndex();
+    if (chosen < 0 || chosen > 2) return true;
+    const TFavorWords before = FFavorWords;
+    AppendKeyPhrase(FromQ(phrase->eIs->text()), FromQ(phrase->eNotIs->text()),
+                    FFavorWords[static_cast<std::size_t>(chosen)]);
+    if (!SaveFavorits()) {
+      FFavorWords = before;
+      plat::ShowWriteError(ToQ(std::string(kFavoriteFile)), phrase);
+      return false;
+    }
+    return true;
+  });
   const int result = dialog->exec();
   if (!dialog) return;
-  if (result == QDialog::Accepted) {
-    const int chosen = dialog->cbTypes->currentIndex();
-    if (chosen >= 0 && chosen <= 2) {
-      AppendKeyPhrase(FromQ(dialog->eIs->text()), FromQ(dialog->eNotIs->text()),
-                      FFavorWords[static_cast<std::size_t>(chosen)]);
-      SaveFavorits();
-      ViewData(false);
-    }
-  }
+  if (result == QDialog::Accepted) ViewData(false);
   delete dialog;
 }
 
@@ -48,17 +57,26 @@ void TMainWin::AddToCateg(const std::optional<TPhraseRow>& row) {
   QPointer<TItFavorWin> dialog = new TItFavorWin(this, &FImageTypes);
   dialog->eIs->setText(ToQ(StripQuotes(row->Title)));
   dialog->InitTypes2(FTypeList);
+  TItFavorWin* phrase = dialog.data();
+  // As for the favourite levels: the category keeps the phrase only once categor.ctl does.
+  phrase->SetCommit([this, phrase] {
+    const int chosen = phrase->cbTypes->currentIndex();
+    if (chosen < 0 || chosen >= static_cast<int>(FTypeList.size())) return true;
+    std::string& words = FTypeList[static_cast<std::size_t>(chosen)].FWords;
+    const std::string before = words;
+    AppendKeyPhrase(FromQ(phrase->eIs->text()), FromQ(phrase->eNotIs->text()), words);
+    if (!WriteTypes(std::string(kTypeFile))) {
+      words = before;
+      plat::ShowWriteError(ToQ(std::string(kTypeFile)), phrase);
+      return false;
+    }
+    return true;
+  });
   const int result = dialog->exec();
   if (!dialog) return;
   if (result == QDialog::Accepted) {
-    const int chosen = dialog->cbTypes->currentIndex();
-    if (chosen >= 0 && chosen < static_cast<int>(FTypeList.size())) {
-      AppendKeyPhrase(FromQ(dialog->eIs->text()), FromQ(dialog->eNotIs->text()),
-                      FTypeList[static_cast<std::size_t>(chosen)].FWords);
-      WriteTypes(std::string(kTypeFile));
-      UpdateCateg();
-      ViewData(false);
-    }
+    UpdateCateg();
+    ViewData(false);
   }
   delete dialog;
 }

@@ -14,8 +14,8 @@ void TMainWin::mOptionsFavoritsClick() {
 }
 
 void TMainWin::FavoritesEdited(const TFavorWords& words) {
+  // The editor has written favorit.fvl already: its OK holds only once the file took them.
   FFavorWords = words;
-  SaveFavorits();
   // The marks follow the new key phrases: the matcher compiles them again for the list.
   ViewData(false);
 }

@@ -25,3 +25,21 @@ std::string FromQ(const QString& text) {
   }
   return out;
 }
+
+QStringList CharsNot1251(const QString& text) {
+  QStringList missing;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    qsizetype length = 1;
+    char32_t cp = c.unicode();
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+      cp = QChar::surrogateToUcs4(c, text.at(i + 1));
+      length = 2;
+    }
+    const QString character = text.mid(i, length);
+    i += length - 1;
+    if (cp == 0 || plat::UnicodeToCp1251(cp) != 0 || missing.contains(character)) continue;
+    missing.push_back(character);
+  }
+  return missing;
+}

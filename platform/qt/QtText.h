@@ -1,8 +1,12 @@
 #pragma once
 // The one pair of conversions between the program's Windows-1251 texts and Qt's strings.
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <string_view>
 
 QString ToQ(std::string_view text1251);
 std::string FromQ(const QString& text);
+// The characters of text that Windows-1251 has no byte for, which FromQ would turn into
+// "?": each once, in the order they first appear (a surrogate pair is one character).
+QStringList CharsNot1251(const QString& text);

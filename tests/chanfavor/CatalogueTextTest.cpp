@@ -159,6 +159,13 @@ TEST_F(CatalogueTextTest, ListsThatWouldLoseOrMixUpChannelsAreRefused) {
   const Case cases[] = {
       {"sound list", {Row("Один", "one.vdg"), Row("Два", ""), Row("Три", "")}, TChannelProblem::None, -1, -1},
       {"blank name", {Row("Один", "one.vdg"), Row("  ", "two.vdg")}, TChannelProblem::BlankName, 1, -1},
+      // Written after their "@", these read back as they are.
+      {"switched-off channels without a name",
+       {Row("Один", "one.vdg"), Row("", "two.vdg", false), Row("", "three.vdg", false)},
+       TChannelProblem::None, -1, -1},
+      {"switched-off channels with marks", {Row("@Один", "one.vdg", false), Row(";Два", "two.vdg", false)},
+       TChannelProblem::None, -1, -1},
+      {"a nameless channel switched on", {Row("", "two.vdg", false), Row("", "three.vdg")}, TChannelProblem::BlankName, 1, -1},
       {"comment name", {Row(";Один", "one.vdg")}, TChannelProblem::MarkedName, 0, -1},
       {"switched-off mark typed", {Row("@Один", "one.vdg")}, TChannelProblem::MarkedName, 0, -1},
       {"same name in another case", {Row("Канал", "a.vdg"), Row("КАНАЛ ", "b.vdg")}, TChannelProblem::SameName, 1, 0},

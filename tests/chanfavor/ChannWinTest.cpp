@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <filesystem>
@@ -18,6 +20,27 @@
 #include "QtText.h"
 
 class ChannWinTest : public EditorsTest {};
+
+TEST(CharsNot1251, NamesEachMissingCharacterOnce) {
+  struct Case {
+    const char* text;
+    QStringList missing;
+  } const cases[] = {
+      {"Первый канал № 1 «Лес» — € ё", {}},
+      {"", {}},
+      {"a ✓ b ✓ ♫", {QStringLiteral("✓"), QStringLiteral("♫")}},
+      {"😀 и 😀", {QStringLiteral("😀")}},
+      {"Ω ß", {QStringLiteral("Ω"), QStringLiteral("ß")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(CharsNot1251(QString::fromUtf8(c.text)), c.missing);
+    // What it leaves out is exactly what the list file would get wrong.
+    if (c.missing.isEmpty()) {
+      EXPECT_EQ(ToQ(FromQ(QString::fromUtf8(c.text))), QString::fromUtf8(c.text));
+    }
+  }
+}
 
 TEST_F(ChannWinTest, AddedChannelIsWrittenAndTheBoxKeepsItsPlace) {
   auto win = NewMainWin();
@@ -92,6 +115,12 @@ TEST_F(ChannWinTest, OkRefusesAListThatWouldLoseOrMixUpChannels) {
       {"leading dot", 1, "eFile", ".hidden", "простым именем"},
       {"parent folder", 1, "eFile", "../x", "простым именем"},
       {"slash", 1, "eFile", "/tmp/x", "простым именем"},
+      // The list file is Windows-1251: what it cannot spell would be written as "?".
+      {"name with a sign", 0, "eName", "Ясень ✓", "Поле \"Название\" канала \"Ясень ✓\" содержит знаки"},
+      {"description with signs", 1, "eDescription", "Лес ♫ и ✓ ♫", "\"♫\" (U+266B), \"✓\" (U+2713)."},
+      {"synonyms", 2, "eName2", "Осина;Осина ☂", "Поле \"Синонимы\" канала \"Осина\""},
+      {"data file", 3, "eFile", "клён✓", "Поле \"Файл с данными\""},
+      {"a sign beyond the first plane", 0, "eDescription", "Утро 😀", "\"😀\" (U+1F600)"},
   };
   const std::string before = Bytes("Data/Default/channel.chl");
   for (const Case& c : cases) {
@@ -109,6 +138,70 @@ TEST_F(ChannWinTest, OkRefusesAListThatWouldLoseOrMixUpChannels) {
     editor.reject();
     EXPECT_EQ(Bytes("Data/Default/channel.chl"), before);
   }
+}
+
+TEST_F(ChannWinTest, HiddenChannelsWithoutANameAreKeptAsTheyWere) {
+  WriteText("Data/Default/channel.chl",
+            ";Channels List\n;Vidorra 2.1\n;(c) test\n\n"
+            "Ясень = yasen.vdg\n"
+            "@ = hidden.vdg,,,, Скрытый\n"
+            "@ = other.vdg\n"
+            "@@Двойной = double.vdg\n"
+            "Клён = klen.vdg,,,, № 1 «Лес» — €\n");
+  auto win = NewMainWin();
+  plat::ScopedMessageAnswers boxes;
+  AnswerNext<TChannWin>([](TChannWin& editor) {
+    ASSERT_EQ(editor.RowCount(), 5);
+    EXPECT_EQ(editor.lvChannels->topLevelItem(1)->text(0), QString());
+    EXPECT_EQ(editor.lvChannels->topLevelItem(3)->text(0), QStringLiteral("@Двойной"));
+    Child<QPushButton>(&editor, "bOK")->click();
+    EXPECT_FALSE(editor.isVisible());
+    if (editor.isVisible()) editor.reject();
+  });
+  Child<QAction>(win.get(), "mOptionsChannels")->trigger();
+  EXPECT_TRUE(boxes.Requests().empty());
+  const std::string after = Bytes("Data/Default/channel.chl");
+  EXPECT_EQ(after.substr(after.find("\r\n\r\n")), W("\r\n\r\n"
+                                                      "Ясень = yasen.vdg\r\n"
+                                                      "@ = hidden.vdg,,,, Скрытый\r\n"
+                                                      "@ = other.vdg\r\n"
+                                                      "@@Двойной = double.vdg\r\n"
+                                                      "Клён = klen.vdg,,,, № 1 «Лес» — €\r\n"));
+  EXPECT_EQ(Child<QComboBox>(win.get(), "cbChannel")->count(), 3);
+}
+
+TEST_F(ChannWinTest, AtFirstStartEveryColumnShowsAndTheDescriptionFromItsStart) {
+  WriteText("Data/Default/channel.chl",
+            ";Channels List\n;Vidorra 2.1\n;(c) test\n\n"
+            "Ясень = yasen.vdg\n"
+            "Берёза = bereza.vdg, , 60, , Лесной канал о деревьях, птицах и тех, кто живёт в лесу круглый год\n");
+  std::filesystem::remove(ProgramFolder() / "Data/Default/desktop.cfg");
+  {
+    TChannWin editor;
+    editor.show();
+    QApplication::processEvents();
+    QHeaderView* header = editor.lvChannels->header();
+    // Nothing lies behind a scroll bar, and every caption has its room.
+    EXPECT_EQ(editor.lvChannels->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(header->sectionPosition(3) + header->sectionSize(3), editor.lvChannels->viewport()->width());
+    for (int column = 0; column < 4; ++column) EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
+    // The names are not cut.
+    const QFontMetrics metrics(editor.lvChannels->font());
+    EXPECT_GT(header->sectionSize(0), metrics.horizontalAdvance(QStringLiteral("Берёза")) + 28);
+
+    editor.lvChannels->setCurrentItem(editor.lvChannels->topLevelItem(1));
+    auto* description = Child<QLineEdit>(&editor, "eDescription");
+    EXPECT_TRUE(description->text().startsWith(QStringLiteral("Лесной канал")));
+    EXPECT_EQ(description->cursorPosition(), 0);
+    EXPECT_EQ(Child<QLineEdit>(&editor, "eName")->cursorPosition(), 0);
+    header->resizeSection(0, 101);
+    editor.reject();
+  }
+  // Widths the user set are kept.
+  TChannWin again;
+  again.show();
+  QApplication::processEvents();
+  EXPECT_EQ(again.lvChannels->header()->sectionSize(0), 101);
 }
 
 TEST_F(ChannWinTest, FieldsEditTheSelectedRow) {

@@ -1,13 +1,21 @@
 // The printed week's layout over fixed font sizes: where each line, wrap, rule and column
 // break goes, that every text ends however long its words, and that nothing is placed below
 // the page or to the right of it.
+#include <QFont>
+#include <QFontMetrics>
+#include <QPdfWriter>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "HangGuard.h"
 #include "PrintLayout.h"
+#include "QtText.h"
 #include "Text1251.h"
+#include "Trim.h"
 
 namespace {
 
@@ -100,6 +108,144 @@ TEST(PrintLayout, FitInColumnBreaksAfterTheLastBlankThatFits) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(layout.FitInColumn(c.text), c.fit);
   }
+}
+
+namespace {
+
+// Letters of different widths, as a proportional face has them, with a pair that kerns
+// closer ("AV", "То"): a start still never gets narrower when a letter is added.
+class ProportionalMetrics final : public IPrintMetrics {
+ public:
+  int TextWidth(TPrintFont font, std::string_view text) const override {
+    int width = 0;
+    char before = 0;
+    for (const char c : text) {
+      width += 4 + (static_cast<unsigned char>(c) * 37) % 11 + (font == TPrintFont::DayHeader ? 3 : 0);
+      if ((before == 'A' && c == 'V') || (before == W("Т")[0] && c == W("о")[0])) width -= 3;
+      before = c;
+    }
+    return width;
+  }
+  int TextHeight(TPrintFont, std::string_view) const override { return 12; }
+};
+
+// The printout's programme face measured at a printer's 300 dots per inch.
+class QtFaceMetrics final : public IPrintMetrics {
+ public:
+  QtFaceMetrics() : FDevice(QStringLiteral("/dev/null")) {
+    FDevice.setResolution(300);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(8);
+    FMetrics = std::make_unique<QFontMetrics>(font, &FDevice);
+  }
+  int TextWidth(TPrintFont, std::string_view text) const override { return FMetrics->horizontalAdvance(ToQ(text)); }
+  int TextHeight(TPrintFont, std::string_view) const override { return FMetrics->height(); }
+
+ private:
+  QPdfWriter FDevice;
+  std::unique_ptr<QFontMetrics> FMetrics;
+};
+
+// How lines were broken before: every start of the rest measured, from the whole rest down.
+int FitInColumnByEveryStart(const IPrintMetrics& metrics, int lineWidth, const std::string& t) {
+  std::size_t n = t.size();
+  while (n > 0 && metrics.TextWidth(TPrintFont::Programme, std::string_view(t).substr(0, n)) > lineWidth) --n;
+  std::size_t cut = n;
+  while (cut > 0 && t[cut - 1] != ' ') --cut;
+  if (cut > 0) return static_cast<int>(cut);
+  return static_cast<int>(std::max<std::size_t>(n, 1));
+}
+
+std::vector<std::string> WrapByEveryStart(const IPrintMetrics& metrics, int lineWidth, const std::string& s) {
+  std::vector<std::string> lines;
+  std::string t = s;
+  while (!t.empty() && metrics.TextWidth(TPrintFont::Programme, t) > lineWidth) {
+    const auto n = static_cast<std::size_t>(FitInColumnByEveryStart(metrics, lineWidth, t));
+    const std::string line = plat::Trim(std::string_view(t).substr(0, n));
+    if (!line.empty()) lines.push_back(line);
+    t = plat::Trim(std::string_view(t).substr(n));
+  }
+  if (!t.empty()) lines.push_back(t);
+  return lines;
+}
+
+std::string Repeated(std::string_view part, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += part;
+  return out;
+}
+
+}  // namespace
+
+TEST(PrintLayout, LinesBreakWhereMeasuringEveryStartBrokeThem) {
+  const std::vector<std::string> texts = {
+      W("9:00 Новости."),
+      W("12:30 Художественный фильм «Приключения капитана в открытом море», серии 1 и 2."),
+      W("07:15, 09:15, 11:15 Мультфильмы: Ну, погоди! Выпуск 5. Каникулы. Винни идёт в гости."),
+      W("  ведущие  и   лишние   пробелы  между словами  "),
+      W("23:05 ") + Repeated(W("Длинноесловобезпробелов"), 14) + W(" и конец."),
+      "AVAVAV AVAV AV " + Repeated("AV", 90) + W(" То То То"),
+      Repeated("a ", 200),
+      Repeated("iiiii WWWWW ", 30),
+      W("Слово\tс\tтабуляциями\tвместо\tпробелов\tидёт\tодним\tсловом\tдо\tконца\tстроки\tи\tдальше."),
+      "",
+      " ",
+  };
+  const ProportionalMetrics proportional;
+  const QtFaceMetrics face;
+  struct Case {
+    const char* name;
+    const IPrintMetrics& metrics;
+    int pageWidth;
+    bool landscape;
+  } const cases[] = {
+      {"proportional, narrow columns", proportional, 260, false},
+      {"proportional, landscape", proportional, 1400, true},
+      {"the printout's face, portrait", face, 2400, false},
+      {"the printout's face, landscape", face, 3400, true},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(std::string(c.name) + ": " + U8(text));
+      RecordingSink sink;
+      TPrintLayout layout(c.metrics, sink, c.pageWidth, 100000, c.landscape);
+      ASSERT_TRUE(layout.Start());
+      const int lineWidth = layout.ColumnWidth() - 20;
+      if (!text.empty()) {
+        EXPECT_EQ(layout.FitInColumn(text), FitInColumnByEveryStart(c.metrics, lineWidth, text));
+      }
+      layout.PrintWrapped(text);
+      std::vector<std::string> lines;
+      for (const Placed& placed : Texts(sink)) lines.push_back(placed.text);
+      EXPECT_EQ(lines, WrapByEveryStart(c.metrics, lineWidth, text));
+    }
+  }
+}
+
+TEST(PrintLayout, ATitleOfThousandsOfLettersWithoutABlankFillsWholeLines) {
+  // Measured start by start this took minutes; it is broken into full lines and a rest.
+  const QtFaceMetrics face;
+  RecordingSink sink;
+  const THangGuard guard("wrapping a title of 20,000 letters", std::chrono::seconds(60));
+  TPrintLayout layout(face, sink, 2400, 3400, false);
+  ASSERT_TRUE(layout.Start());
+  const std::string title = Repeated(W("Ж"), 20000);
+  layout.PrintWrapped(W("08:00 ") + title + ".");
+  const std::vector<Placed> placed = Texts(sink);
+  ASSERT_GT(placed.size(), 2u);
+  EXPECT_EQ(placed.front().text, "08:00");
+  std::string joined;
+  for (std::size_t i = 1; i < placed.size(); ++i) {
+    const std::string& line = placed[i].text;
+    joined += line;
+    EXPECT_LE(face.TextWidth(TPrintFont::Programme, line), layout.ColumnWidth() - 20);
+    // A line but the last holds as many letters as fit, and one letter more would not.
+    if (i + 1 < placed.size()) {
+      EXPECT_GT(face.TextWidth(TPrintFont::Programme, line + W("Ж")), layout.ColumnWidth() - 20);
+    }
+  }
+  EXPECT_EQ(joined, title + ".");
+  EXPECT_GT(sink.pages.size(), 1u);
 }
 
 TEST(PrintLayout, WrappedTextContinuesAtTheColumnsLeftEdge) {

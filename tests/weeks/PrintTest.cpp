@@ -8,10 +8,12 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "HangGuard.h"
 #include "MessageBox.h"
 #include "PrintDialogs.h"
 #include "PrintLayout.h"
@@ -121,6 +123,26 @@ TEST_F(PrintTest, TheShownWeekPrintsOnAsManyPagesAsTheLayoutFills) {
     if (const char* out = std::getenv("VIDORRA_SCREENSHOT_DIR"))
       fs::copy_file(pdf, fs::path(out) / pdf.filename(), fs::copy_options::overwrite_existing);
   }
+  EXPECT_FALSE(Child<TStatusBar>(win.get(), "stStatus")->SimplePanel());
+}
+
+TEST_F(PrintTest, ATitleOfTwentyThousandLettersPrints) {
+  std::string title;
+  for (int i = 0; i < 20000; ++i) title += "Ж";
+  WriteText("Data/Default/11.03.2024/orb.vdg", "[13.03.2024]\n08:00=" + title + "\n09:00=Погода\n");
+  auto win = NewMainWin();
+  const fs::path pdf = Outside("long.pdf");
+  plat::ScopedMessageAnswers boxes;
+  plat::ScopedPrintDialogAnswers dialogs({{true, QString::fromStdString(pdf.string())}});
+  {
+    const THangGuard guard("printing a title of 20,000 letters", std::chrono::seconds(60));
+    Child<QAction>(win.get(), "mPrint")->trigger();
+  }
+  EXPECT_TRUE(boxes.Requests().empty());
+  ASSERT_TRUE(fs::exists(pdf));
+  const int planned = PlannedPages(*win);
+  EXPECT_GT(planned, 1);
+  EXPECT_EQ(PdfPages(pdf), planned);
   EXPECT_FALSE(Child<TStatusBar>(win.get(), "stStatus")->SimplePanel());
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "Canary.h"
 #include "FileDialogs.h"
 #include "Folders.h"
 #include "MessageBox.h"
@@ -275,6 +276,36 @@ TEST_F(WeeksTest, AHostileBackupFolderBringsInListingFilesOnly) {
   EXPECT_FALSE(fs::exists(ProgramFolder() / "escape.vdg"));
   EXPECT_FALSE(fs::exists(ProgramFolder() / "Data" / "escape.vdg"));
   EXPECT_EQ(ReadBytes(secret), "secret");
+  EXPECT_GE(RowOf(*win, "Из архива"), 0);
+}
+
+TEST_F(WeeksTest, OpenReplacesALinkedWeekFolderAndLeavesWhatItPointsAt) {
+  const fs::path backup = Outside("backup");
+  WriteBytes(backup / "11.03.2024" / "orb.vdg", W("[13.03.2024]\n08:00=Из архива\n"));
+  WriteBytes(backup / "18.03.2024" / "orb.vdg", W("[20.03.2024]\n08:00=Через неделю\n"));
+  // Two week folders of the package lead elsewhere: one in place of a stored week, one of a
+  // week not stored yet, both at folders holding a file of the user's own.
+  const TCanary shown(Outside("shown week"));
+  const TCanary next(Outside("next week"));
+  fs::remove_all(Week("11.03.2024"));
+  fs::create_directory_symlink(Outside("shown week"), Week("11.03.2024"));
+  fs::create_directory_symlink(Outside("next week"), Week("18.03.2024"));
+
+  auto win = NewMainWin();
+  plat::ScopedMessageAnswers boxes;
+  plat::ScopedFileDialogAnswers folders({{true, Q(backup), 0}});
+  Child<QAction>(win.get(), "mFileLoad")->trigger();
+  EXPECT_TRUE(boxes.Requests().empty());
+
+  EXPECT_TRUE(shown.Unchanged());
+  EXPECT_TRUE(next.Unchanged());
+  for (const char* week : {"11.03.2024", "18.03.2024"}) {
+    SCOPED_TRACE(week);
+    EXPECT_FALSE(fs::is_symlink(Week(week)));
+    EXPECT_EQ(Entries(Week(week)), (std::vector<std::string>{"dir.crc", "orb.vdg"}));
+    EXPECT_TRUE(RegularFileHolds(Week(week) / "orb.vdg", ReadBytes(backup / week / "orb.vdg")));
+    EXPECT_TRUE(CheckDirCRC(Week(week).string(), Week(week).string()));
+  }
   EXPECT_GE(RowOf(*win, "Из архива"), 0);
 }
 
