@@ -34,7 +34,7 @@ TAlertRemWin::TAlertRemWin(QWidget* parent) : QDialog(parent), ui(new Ui::TAlert
   connect(ui->bOK, &QPushButton::clicked, this, &TAlertRemWin::bOKClick);
   connect(ui->bRemindAgain, &QPushButton::clicked, this, &TAlertRemWin::bRemindAgainClick);
   FitWindowToLayout(this, QSize(337, 220), QSize(337, 266));
-  ReadWindowPlace(this, kAlertRemWinPlaceName, true);
+  KeepWindowPlace(this, kAlertRemWinPlaceName, true, true);
 }
 
 TAlertRemWin::~TAlertRemWin() = default;
@@ -127,7 +127,6 @@ void TAlertRemWin::showEvent(QShowEvent* event) {
 void TAlertRemWin::reject() { close(); }
 
 void TAlertRemWin::closeEvent(QCloseEvent* event) {
-  WriteWindowPlace(this, kAlertRemWinPlaceName, true, true);
   if (FQueue.Empty()) {
     event->accept();
     return;

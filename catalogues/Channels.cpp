@@ -198,7 +198,7 @@ TChannWin::~TChannWin() {
 
 void TChannWin::FormCreate() {
   if (parentWidget()) move(parentWidget()->frameGeometry().center() - rect().center());
-  ReadWindowPlace(this, kChannelsPlaceName, true);
+  KeepWindowPlace(this, kChannelsPlaceName, true, false);
   ReadColumnWidths(lvChannels->header(), kChannelsColumnsName);
   FLive = true;
   FDropped = false;
@@ -215,7 +215,6 @@ void TChannWin::showEvent(QShowEvent* event) {
 }
 
 void TChannWin::done(int result) {
-  WriteWindowPlace(this, kChannelsPlaceName, true, false);
   WriteColumnWidths(lvChannels->header(), kChannelsColumnsName);
   QDialog::done(result);
 }

@@ -56,16 +56,10 @@ TItFavorWin::~TItFavorWin() = default;
 
 void TItFavorWin::FormCreate() {
   if (parentWidget()) move(parentWidget()->frameGeometry().center() - rect().center());
-  ReadWindowPlace(this, kItFavorWinPlaceName, false);
+  KeepWindowPlace(this, kItFavorWinPlaceName, false, false);
   for (int level = 0; level < 3; ++level) cbTypes->addItem(ToQ(FavorNames(level)));
   FTypesMode = false;
   FImageIndexes = {0, 1, 2};
-}
-
-void TItFavorWin::done(int result) {
-  // FormClose: the dialog keeps only its position.
-  WriteWindowPlace(this, kItFavorWinPlaceName, false, false);
-  QDialog::done(result);
 }
 
 void TItFavorWin::InitForm(int level, bool enabled) {

@@ -56,9 +56,6 @@ class TItFavorWin : public QDialog {
   void cbTypesChange(int index);
   void UpdateOK();
 
- protected:
-  void done(int result) override;
-
  private:
   std::unique_ptr<Ui::TItFavorWin> ui;
   QGroupBox* gbTypes = nullptr;

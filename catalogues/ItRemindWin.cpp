@@ -38,7 +38,7 @@ TDateTime FromQDate(const QDate& date) { return plat::EncodeDate(date.year(), da
 TItRemindWin::TItRemindWin(QWidget* parent) : QDialog(parent), ui(new Ui::TItRemindWin) {
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  ReadWindowPlace(this, kItRemindWinPlaceName, false);
+  KeepWindowPlace(this, kItRemindWinPlaceName, false, false);
 
   const QLocale russian(QLocale::Russian, QLocale::Russia);
   ui->dtDate->setLocale(russian);
@@ -204,11 +204,6 @@ void TItRemindWin::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   cbSoundClick();
   cbLaunchClick();
-}
-
-void TItRemindWin::done(int result) {
-  WriteWindowPlace(this, kItRemindWinPlaceName, false, false);
-  QDialog::done(result);
 }
 
 void TItRemindWin::Browse(QLineEdit* edit, const QString& filter) {

@@ -45,11 +45,9 @@ TSearchWin::~TSearchWin() {
 }
 
 void TSearchWin::FormCreate() {
-  ReadWindowPlace(this, kSearchWinPlaceName, false);
+  KeepWindowPlace(this, kSearchWinPlaceName, false, false);
   cbTextChange();
 }
-
-void TSearchWin::FormClose() { WriteWindowPlace(this, kSearchWinPlaceName, false, false); }
 
 void TSearchWin::FormShow() {
   FillHistory();
@@ -94,9 +92,4 @@ void TSearchWin::FillHistory() {
 void TSearchWin::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
-}
-
-void TSearchWin::done(int result) {
-  FormClose();
-  QDialog::done(result);
 }

@@ -29,6 +29,8 @@ void OnTerminationSignal(int) {
 
 void OnTerminationSignal(std::function<void()> onSignal) {
   g_onSignal = std::move(onSignal);
+  // A new handler (a new run of the program's loop in the same process) takes signals again.
+  g_fired = false;
   if (g_pipe[0] >= 0) return;
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0) return;
 

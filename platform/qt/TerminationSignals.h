@@ -9,8 +9,9 @@
 namespace plat {
 
 // From now on SIGTERM, SIGHUP and SIGINT call onSignal once on the thread that runs the event
-// loop (the first signal only: a second one while the close runs is ignored). Call once,
-// with the application object existing; a later call replaces the handler.
+// loop (the first signal only: a second one while the close runs is ignored). Call
+// with the application object existing; a later call replaces the handler and takes the
+// next signal again.
 void OnTerminationSignal(std::function<void()> onSignal);
 
 }  // namespace plat
