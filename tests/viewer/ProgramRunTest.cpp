@@ -1,9 +1,13 @@
-// The windows the program keeps for the whole run open where the user left them, whichever
-// way they were closed and however the program ended: the whole program runs in this process,
-// is driven through its menus, and ends by File > Exit or by a termination signal.
+// The whole program run in this process, driven through its menus and ended by File > Exit
+// or by a termination signal: the windows it keeps for the whole run open where the user left
+// them, and it speaks Russian, Qt's own texts included, under any system locale.
 #include <QAction>
+#include <QCoreApplication>
+#include <QDate>
 #include <QDialog>
+#include <QLocale>
 #include <QTimer>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -20,7 +24,28 @@
 
 namespace {
 
-class WindowPlacesTest : public ViewerTest {
+// An environment variable as it was, put back when the object goes.
+class TSavedEnv {
+ public:
+  explicit TSavedEnv(const char* name) : FName(name), FHad(std::getenv(name) != nullptr) {
+    if (FHad) FValue = std::getenv(name);
+  }
+  ~TSavedEnv() {
+    if (FHad)
+      setenv(FName, FValue.c_str(), 1);
+    else
+      unsetenv(FName);
+  }
+  TSavedEnv(const TSavedEnv&) = delete;
+  TSavedEnv& operator=(const TSavedEnv&) = delete;
+
+ private:
+  const char* FName;
+  bool FHad;
+  std::string FValue;
+};
+
+class ProgramRunTest : public ViewerTest {
  protected:
   // Runs the program, with the main window shown, until whatever `run` does ends it.
   void RunProgram(const std::function<void()>& run) {
@@ -80,7 +105,7 @@ QRect Expected(const TKeptWindowCase& c, const QRect& opened) {
 
 // However the user left the window and however the program ended, the window opens there
 // again: later in the same run, and in the next run.
-TEST_F(WindowPlacesTest, AWindowOpensWhereItWasLeftHoweverItWasClosedAndTheProgramEnded) {
+TEST_F(ProgramRunTest, AWindowOpensWhereItWasLeftHoweverItWasClosedAndTheProgramEnded) {
   enum class TEnd { EscThenExit, EscThenSignal, SignalWhileOpen };
   const struct {
     const char* what;
@@ -119,6 +144,31 @@ TEST_F(WindowPlacesTest, AWindowOpensWhereItWasLeftHoweverItWasClosedAndTheProgr
       EXPECT_EQ(nextRun, Expected(c, first)) << "opened in the next run";
     }
   }
+}
+
+TEST_F(ProgramRunTest, QtsOwnTextsAreRussianUnderAnySystemLocale) {
+  const QLocale before;
+  const TSavedEnv lcAll("LC_ALL"), lang("LANG");
+  for (const char* system : {"C", "en_US.UTF-8"}) {
+    SCOPED_TRACE(system);
+    setenv("LC_ALL", system, 1);
+    setenv("LANG", system, 1);
+    QLocale::setDefault(QLocale::c());
+    QLocale locale = QLocale::c();
+    QString folder, cancel, month;
+    RunProgram([&] {
+      locale = QLocale();
+      folder = QCoreApplication::translate("QAbstractFileIconProvider", "Folder");
+      cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+      month = QLocale().toString(QDate(2024, 3, 13), QStringLiteral("d MMMM"));
+      MainWin->mFileExitClick();
+    });
+    EXPECT_EQ(locale.language(), QLocale::Russian);
+    EXPECT_EQ(month, QStringLiteral("13 марта"));
+    EXPECT_EQ(folder, QStringLiteral("Папка"));
+    EXPECT_EQ(cancel, QStringLiteral("Отмена"));
+  }
+  QLocale::setDefault(before);
 }
 
 }  // namespace
