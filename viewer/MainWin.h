@@ -442,8 +442,8 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   std::unique_ptr<TPlugInList> FPlugins;
   TToolBarTies FTies;
   int FColumnMode = -1;
-  bool FColumnsStored = false;                   // desktop.cfg gave the list's widths
-  std::array<bool, 2> FColumnsFitted{};          // FitFirstColumns done: one channel, all
+  bool FColumnsStored = false;  // desktop.cfg gave the list's widths
+  std::array<bool, 2> FColumnsFitted{};  // FitFirstColumns gave: the time, the channel
   int FLastChannel = -1;
   int FStatusChannel = 0;  // the channel status panel 1 shows
   std::size_t FProgressPos = 0;

@@ -76,9 +76,11 @@ void TMainWin::SetColumns(int mode) {
 
 void TMainWin::FitFirstColumns() {
   const TColumnLayout& layout = FModel->Layout();
-  bool& fitted = FColumnsFitted[layout.AllChannels ? 1 : 0];
-  if (FColumnsStored || fitted || FModel->rowCount() == 0) return;
-  fitted = true;
+  // Each width once a run: the time column's is shared by both layouts, so a width the user
+  // gave it in one is not measured over in the other.
+  const bool time = !FColumnsFitted[0];
+  const bool channel = layout.ChannelColumn() >= 0 && !FColumnsFitted[1];
+  if (FColumnsStored || (!time && !channel) || FModel->rowCount() == 0) return;
   QHeaderView* header = lvData->horizontalHeader();
   // A list not shown yet has not been given its room: the window's width stands for it.
   const int room = lvData->isVisible() ? lvData->viewport()->width() : width();
@@ -90,15 +92,19 @@ void TMainWin::FitFirstColumns() {
     header->resizeSection(column, width);
     Ini.ColWidth[static_cast<std::size_t>(layout.WidthSlot(column))] = width;
   };
-  if (layout.ChannelColumn() >= 0) {
+  if (channel) {
+    FColumnsFitted[1] = true;
     QStringList names;
     for (int i = 1; i < cbChannel->count(); ++i) names.push_back(cbChannel->itemText(i));
     fit(layout.ChannelColumn(), names, 3);
   }
-  QStringList times;
-  for (int row = 0; row < FModel->rowCount(); ++row)
-    times.push_back(FModel->index(row, layout.TimeColumn()).data().toString());
-  fit(layout.TimeColumn(), times, 4);
+  if (time) {
+    FColumnsFitted[0] = true;
+    QStringList times;
+    for (int row = 0; row < FModel->rowCount(); ++row)
+      times.push_back(FModel->index(row, layout.TimeColumn()).data().toString());
+    fit(layout.TimeColumn(), times, 4);
+  }
 }
 
 void TMainWin::lvDataColumnClick(int column) { SortBy(FModel->Layout().Tag(column)); }
