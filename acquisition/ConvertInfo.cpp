@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -115,9 +116,10 @@ void TConvertInfoWin::FormCreate() {
   const QFontMetrics metrics = fontMetrics();
   FitWindowToLayout(this, QSize(370, 300), QSize(70 * metrics.averageCharWidth(), 26 * metrics.lineSpacing()));
   // The height is the user's only while the description is shown.
-  KeepWindowPlace(this, kConvertInfoPlace, true, true)->SetAdjust([this](TFormPos& pos) {
-    if (!DescriptionShown()) pos.Height = -1;
-  });
+  KeepWindowPlace(this, kConvertInfoPlace, true, true)
+      ->SetAdjust([description = QPointer<QWidget>(ui->gbDescription)](TFormPos& pos) {
+        if (!description || description->isHidden()) pos.Height = -1;
+      });
 }
 
 void TConvertInfoWin::ShowInfo(const TOBJConvertInfo& Info) {

@@ -63,7 +63,9 @@ class TWindowPlaceKeeper : public QObject {
 
   // A list's column widths kept with the place, in sections Prefix<i>; read at once.
   void KeepColumns(QHeaderView* header, std::string prefix);
-  // A change to the place just before it is written (a size that counts only at times).
+  // A change to the place just before it is written (a size that counts only at times). It
+  // may run while the window is being destroyed, so it reaches the window's child widgets
+  // (through QPointer), never the window's own members.
   void SetAdjust(std::function<void(TFormPos&)> adjust) { FAdjust = std::move(adjust); }
   // Writes the place and the columns now.
   void Write();
