@@ -55,7 +55,7 @@ void WriteColumnWidths(const QHeaderView* header, const std::string& prefix);
 //
 // A hidden window is also pinned to its inside's place: a window that was centred over its
 // owner when first shown would otherwise be put by some window managers with its frame
-// where its inside was, a title bar lower each time it is shown again.
+// where its inside was: a title bar lower when it is shown again.
 class TWindowPlaceKeeper : public QObject {
   Q_OBJECT
  public:
