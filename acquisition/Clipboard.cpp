@@ -31,7 +31,7 @@ void TClipboardWin::FormCreate() {
   // at the font of the day, and wide enough for the caption.
   const QFontMetrics metrics = mClipbrd->fontMetrics();
   FitWindowToLayout(this, QSize(200, 100), QSize(72 * metrics.averageCharWidth(), 20 * metrics.lineSpacing()));
-  ReadWindowPlace(this, kClipboardPlace, true);
+  KeepWindowPlace(this, kClipboardPlace, true, true);
   const QClipboard* clipboard = QGuiApplication::clipboard();
   const QMimeData* mime = clipboard != nullptr ? clipboard->mimeData() : nullptr;
   if (mime != nullptr && mime->hasText())
@@ -40,13 +40,3 @@ void TClipboardWin::FormCreate() {
     mClipbrd->clear();
 }
 
-void TClipboardWin::FormClose() {
-  if (FClosed) return;
-  FClosed = true;
-  WriteWindowPlace(this, kClipboardPlace, true, true);
-}
-
-void TClipboardWin::done(int r) {
-  FormClose();
-  QDialog::done(r);
-}

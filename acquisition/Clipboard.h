@@ -19,14 +19,9 @@ class TClipboardWin : public QDialog {
   ~TClipboardWin() override;
 
   void FormCreate();
-  void FormClose();
-
- protected:
-  void done(int r) override;
 
  private:
   // The form (Clipboard.ui) and its one text box.
   std::unique_ptr<Ui::TClipboardWin> ui;
   QPlainTextEdit* mClipbrd = nullptr;
-  bool FClosed = false;
 };

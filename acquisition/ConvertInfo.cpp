@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -114,7 +115,11 @@ void TConvertInfoWin::FormCreate() {
   // length at the font of the day.
   const QFontMetrics metrics = fontMetrics();
   FitWindowToLayout(this, QSize(370, 300), QSize(70 * metrics.averageCharWidth(), 26 * metrics.lineSpacing()));
-  ReadWindowPlace(this, kConvertInfoPlace, true);
+  // The height is the user's only while the description is shown.
+  KeepWindowPlace(this, kConvertInfoPlace, true, true)
+      ->SetAdjust([description = QPointer<QWidget>(ui->gbDescription)](TFormPos& pos) {
+        if (!description || description->isHidden()) pos.Height = -1;
+      });
 }
 
 void TConvertInfoWin::ShowInfo(const TOBJConvertInfo& Info) {
@@ -183,16 +188,3 @@ void TConvertInfoWin::bPrintClick() {
 
 void TConvertInfoWin::bCloseClick() { reject(); }
 
-void TConvertInfoWin::FormClose() {
-  if (FClosed) return;
-  FClosed = true;
-  // The height is the user's only while the description is shown.
-  TFormPos pos = WindowFormPos(this);
-  if (!DescriptionShown()) pos.Height = -1;
-  WriteFormPos(kConvertInfoPlace, pos, true, pos.Maximized);
-}
-
-void TConvertInfoWin::done(int r) {
-  FormClose();
-  QDialog::done(r);
-}

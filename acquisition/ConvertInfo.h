@@ -32,17 +32,12 @@ class TConvertInfoWin : public QDialog {
   void LoadDescription(const std::string& InfoFile);
   void bPrintClick();
   void bCloseClick();
-  void FormClose();
 
   bool DescriptionShown() const;
   QTextDocument* Description() const;
 
- protected:
-  void done(int r) override;
-
  private:
   std::string FInfoFileName;
-  bool FClosed = false;
   // The form (ConvertInfo.ui): gbInfo with stName, stVersion and stAuthor, gbDescription
   // with mText, bPrint and bClose.
   std::unique_ptr<Ui::TConvertInfoWin> ui;

@@ -161,7 +161,7 @@ void TGetDataWin::CreateControls() {
 }
 
 void TGetDataWin::FormCreate() {
-  ReadWindowPlace(this, "GetData", true);
+  KeepWindowPlace(this, "GetData", true, false);
   FDone = FErrors = FWarnings = FHints = FSteps = 0;
   FWriter.FTempDir.clear();
   FWriter.FConvertDay = FMain != nullptr ? std::clamp(FMain->ShownDay(), 0, 6) : 0;
@@ -680,7 +680,6 @@ bool TGetDataWin::FormClose() {
   if (FConverting) return false;
   if (FClosed) return true;
   FClosed = true;
-  if (isVisible()) WriteWindowPlace(this, "GetData", true, false);
   // After a failed commit the received week stays on disk; the next conversion of that
   // week empties the folder before it writes.
   if (!FWriter.FTempDir.empty() && !FCommitFailed && plat::DirectoryExists(FWriter.FTempDir))

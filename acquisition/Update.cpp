@@ -38,16 +38,6 @@ namespace {
 
 constexpr int kColumnWidths[2] = {80, 170};
 
-void ReadUpdatePlace(QWidget* window, QTreeView* list) {
-  ReadWindowPlace(window, "Update", true);
-  ReadColumnWidths(list->header(), "Update\\Section");
-}
-
-void WriteUpdatePlace(QWidget* window, QTreeView* list) {
-  WriteWindowPlace(window, "Update", true, false);
-  WriteColumnWidths(list->header(), "Update\\Section");
-}
-
 int ProgressValue(std::int64_t value) {
   return static_cast<int>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<int>::max()));
 }
@@ -188,15 +178,9 @@ TUpdateWin::TUpdateWin(QWidget* parent)
 TUpdateWin::~TUpdateWin() { StopReading(); }
 
 void TUpdateWin::FormCreate() {
-  ReadUpdatePlace(this, ui->lvData);
+  KeepWindowPlace(this, "Update", true, false)->KeepColumns(ui->lvData->header(), "Update\\Section");
   FError = false;
   ReadUpdates();
-}
-
-void TUpdateWin::FormClose() {
-  if (FClosed) return;
-  FClosed = true;
-  if (isVisible()) WriteUpdatePlace(this, ui->lvData);
 }
 
 void TUpdateWin::SetState(bool Idle) {
@@ -469,6 +453,5 @@ void TUpdateWin::done(int r) {
     FGet->Stop();
     return;
   }
-  FormClose();
   QDialog::done(r);
 }

@@ -65,7 +65,6 @@ class TUpdateWin : public QDialog, private IUpdateActions {
 
   // ---- Handlers ----
   void FormCreate();
-  void FormClose();
   void SetState(bool Idle);
   // One download from the update server into Target, waiting until it ends; the outcome is
   // in FError, and why it failed in DownloadProblem(). MaxSize: a larger body fails.
@@ -134,7 +133,6 @@ class TUpdateWin : public QDialog, private IUpdateActions {
   bool FBusy = false;       // a list download or an update run is under way
   bool FStopAsked = false;  // "Стоп" or closing during the run
   bool FCloseAsked = false; // closing waits until the run has ended
-  bool FClosed = false;
   std::vector<std::string> FRefusals;
   std::string FDownloadName;     // the server file of the download under way
   std::string FDownloadProblem;  // why the last download failed

@@ -124,8 +124,7 @@ TAdvFindWin::~TAdvFindWin() = default;
 // ---- Opening and closing ----------------------------------------------------------------------
 
 void TAdvFindWin::FormCreate() {
-  ReadWindowPlace(this, kAdvFindWinPlaceName, true);
-  ReadColumnWidths(lvResult->horizontalHeader(), kAdvFindWinColumnsName);
+  KeepWindowPlace(this, kAdvFindWinPlaceName, true, true)->KeepColumns(lvResult->horizontalHeader(), kAdvFindWinColumnsName);
   lvResult->setShowGrid(Ini.GridLines);
   FillFilters();
   if (SearchWin) FHistory = SearchWin->History();
@@ -176,11 +175,6 @@ void TAdvFindWin::FillFilters() {
 
 void TAdvFindWin::FillHistory() { FillHistoryBox(cbText, FHistory); }
 
-void TAdvFindWin::FormClose() {
-  WriteWindowPlace(this, kAdvFindWinPlaceName, true, true);
-  WriteColumnWidths(lvResult->horizontalHeader(), kAdvFindWinColumnsName);
-}
-
 void TAdvFindWin::done(int result) {
   if (FRunning) {
     // The run's loop is still on the stack: it stops at its next test, and the window
@@ -190,7 +184,6 @@ void TAdvFindWin::done(int result) {
     FCloseResult = result;
     return;
   }
-  FormClose();
   QDialog::done(result);
 }
 

@@ -85,7 +85,6 @@ class TAdvFindWin : public QDialog {
 
   // ---- Handlers --------------------------------------------------------------------------
   void FormCreate();
-  void FormClose();
   void cbChannelClick();
   void cbDayClick();
   void cbTypeClick();

@@ -36,7 +36,7 @@ TAlertRemWin::TAlertRemWin(QWidget* parent) : QDialog(parent), ui(new Ui::TAlert
   connect(ui->bOK, &QPushButton::clicked, this, &TAlertRemWin::bOKClick);
   connect(ui->bRemindAgain, &QPushButton::clicked, this, &TAlertRemWin::bRemindAgainClick);
   FitWindowToLayout(this, QSize(337, 220), QSize(337, 266));
-  ReadWindowPlace(this, kAlertRemWinPlaceName, true);
+  KeepWindowPlace(this, kAlertRemWinPlaceName, true, true);
 }
 
 TAlertRemWin::~TAlertRemWin() = default;
@@ -138,7 +138,6 @@ void TAlertRemWin::ProgramEnds() {
 }
 
 void TAlertRemWin::closeEvent(QCloseEvent* event) {
-  WriteWindowPlace(this, kAlertRemWinPlaceName, true, true);
   if (FEnding || FQueue.Empty()) {
     event->accept();
     return;

@@ -208,7 +208,7 @@ void TChannWin::FormCreate() {
   TFormPos place;
   ReadFormPos(kChannelsPlaceName, place);
   FSizeStored = place.Width > 0;
-  ReadWindowPlace(this, kChannelsPlaceName, true);
+  KeepWindowPlace(this, kChannelsPlaceName, true, false);
   FColumnsStored = false;
   for (int column = 0; column < lvChannels->header()->count(); ++column) {
     TFormPos stored;
@@ -265,7 +265,6 @@ void TChannWin::FirstColumnWidths() {
 }
 
 void TChannWin::done(int result) {
-  WriteWindowPlace(this, kChannelsPlaceName, true, false);
   WriteColumnWidths(lvChannels->header(), kChannelsColumnsName);
   QDialog::done(result);
 }

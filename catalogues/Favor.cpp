@@ -127,15 +127,9 @@ TFavorWin::~TFavorWin() {
 
 void TFavorWin::FormCreate() {
   if (parentWidget()) move(parentWidget()->frameGeometry().center() - rect().center());
-  ReadWindowPlace(this, kFavorPlaceName, false);
+  KeepWindowPlace(this, kFavorPlaceName, false, false);
   FLevel = -1;
   pcMainChange(pcMain->currentIndex());
-}
-
-void TFavorWin::done(int result) {
-  // FormClose: only the place is kept.
-  WriteWindowPlace(this, kFavorPlaceName, false, false);
-  QDialog::done(result);
 }
 
 int TFavorWin::SelectedRow() const {

@@ -68,9 +68,6 @@ class TFavorWin : public QDialog {
   void PopupMenu1Popup();
   void ED();
 
- protected:
-  void done(int result) override;
-
  private:
   void FormCreate();
   int SelectedRow() const;

@@ -54,7 +54,7 @@ TItFavorWin::~TItFavorWin() = default;
 
 void TItFavorWin::FormCreate() {
   if (parentWidget()) move(parentWidget()->frameGeometry().center() - rect().center());
-  ReadWindowPlace(this, kItFavorWinPlaceName, false);
+  KeepWindowPlace(this, kItFavorWinPlaceName, false, false);
   for (int level = 0; level < 3; ++level) cbTypes->addItem(ToQ(FavorNames(level)));
   FTypesMode = false;
   FImageIndexes = {0, 1, 2};
@@ -76,12 +76,6 @@ void TItFavorWin::accept() {
   }
   if (FCommit && !FCommit()) return;
   QDialog::accept();
-}
-
-void TItFavorWin::done(int result) {
-  // FormClose: the dialog keeps only its position.
-  WriteWindowPlace(this, kItFavorWinPlaceName, false, false);
-  QDialog::done(result);
 }
 
 void TItFavorWin::InitForm(int level, bool enabled) {

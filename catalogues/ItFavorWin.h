@@ -65,9 +65,6 @@ class TItFavorWin : public QDialog {
  public Q_SLOTS:
   void accept() override;
 
- protected:
-  void done(int result) override;
-
  private:
   std::unique_ptr<Ui::TItFavorWin> ui;
   QGroupBox* gbTypes = nullptr;

@@ -54,7 +54,7 @@ QWidget* ItRemindWinOwner(const QWidget* editor) {
 TItRemindWin::TItRemindWin(QWidget* parent) : QDialog(parent), ui(new Ui::TItRemindWin) {
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  ReadWindowPlace(this, kItRemindWinPlaceName, false);
+  KeepWindowPlace(this, kItRemindWinPlaceName, false, false);
 
   const QLocale russian(QLocale::Russian, QLocale::Russia);
   ui->dtDate->setLocale(russian);
@@ -231,11 +231,6 @@ void TItRemindWin::setVisible(bool visible) {
   // over a hidden owner, at the screen's corner.
   if (visible && !isVisible() && !testAttribute(Qt::WA_Moved)) adjustPosition(ItRemindWinOwner(this));
   QDialog::setVisible(visible);
-}
-
-void TItRemindWin::done(int result) {
-  WriteWindowPlace(this, kItRemindWinPlaceName, false, false);
-  QDialog::done(result);
 }
 
 void TItRemindWin::Browse(QLineEdit* edit, const QString& filter) {

@@ -54,7 +54,6 @@ class TItRemindWin : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void done(int result) override;
 
  private:
   void Browse(QLineEdit* edit, const QString& filter);

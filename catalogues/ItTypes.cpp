@@ -69,7 +69,7 @@ TItemTypeWin::TItemTypeWin(QWidget* parent) : QDialog(parent), ui(std::make_uniq
 
   FitWindowToLayout(this, QSize(289, 153));
   setFixedSize(size());
-  ReadWindowPlace(this, kItTypesPlace, false);
+  KeepWindowPlace(this, kItTypesPlace, false, false);
   eTitleChange();
   LoadImages({});
 }
@@ -180,9 +180,5 @@ bool TItemTypeWin::eventFilter(QObject* watched, QEvent* event) {
 void TItemTypeWin::done(int result) {
   // The default key must not close the dialog while OK is disabled.
   if (result == QDialog::Accepted && !bOK->isEnabled()) return;
-  if (!FClosed) {
-    FClosed = true;
-    WriteWindowPlace(this, kItTypesPlace, false, false);
-  }
   QDialog::done(result);
 }

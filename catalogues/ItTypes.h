@@ -70,5 +70,4 @@ class TItemTypeWin : public QDialog {
   std::unique_ptr<Ui::TItemTypeWin> ui;
   int FKind = 1;
   bool FListDropped = false;
-  bool FClosed = false;
 };

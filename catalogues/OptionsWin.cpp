@@ -303,7 +303,7 @@ void TOptionsWin::StoreBoundFields(TIni& ini) const {
 void TOptionsWin::FormCreate() {
   adjustSize();
   // Only the place is kept; the size is the dialog's own.
-  ReadWindowPlace(this, kOptionsWinPlaceName, false);
+  KeepWindowPlace(this, kOptionsWinPlaceName, false, false);
 
   for (TFontComboBox* box : {ui->fcNotes, ui->fcNormal, ui->fcGood, ui->fcCool}) box->AddEmptyEntry();
   LoadBoundFields(Ini);
@@ -351,13 +351,6 @@ void TOptionsWin::showEvent(QShowEvent* event) {
 
 // The package tool button sits in the package row's layout, just right of the list.
 void TOptionsWin::FormShow() { FIsChange = false; }
-
-void TOptionsWin::FormClose() { WriteWindowPlace(this, kOptionsWinPlaceName, false, false); }
-
-void TOptionsWin::done(int result) {
-  FormClose();
-  QDialog::done(result);
-}
 
 bool TOptionsWin::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonDblClick) {

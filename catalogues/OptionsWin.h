@@ -53,7 +53,6 @@ class TOptionsWin : public QDialog {
 
   void FormCreate();
   void FormShow();
-  void FormClose();
   // Takes the settings back; false (nothing changed, the dialog stays) when a text is refused.
   bool bOKClick();
   void cbDefaultClick();
@@ -82,7 +81,6 @@ class TOptionsWin : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void done(int result) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

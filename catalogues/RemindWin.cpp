@@ -1,6 +1,5 @@
 #include "RemindWin.h"
 
-#include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -71,8 +70,7 @@ TRemindWin::TRemindWin(QWidget* parent) : QDialog(parent), ui(new Ui::TRemindWin
   for (int c = 0; c < 4; ++c) header->resizeSection(c, kRemindWinColumnWidths[c]);
   ui->lvRemind->verticalHeader()->setDefaultSectionSize(ui->lvRemind->fontMetrics().height() + 4);
   FitWindowToLayout(this, QSize(0, 100), QSize(470, 260));
-  ReadWindowPlace(this, kRemindWinPlaceName, true);
-  ReadColumnWidths(header, kRemindWinColumnsName);
+  KeepWindowPlace(this, kRemindWinPlaceName, true, true)->KeepColumns(header, kRemindWinColumnsName);
 
   ReadList(Ini.DirOfData);
 }
@@ -258,10 +256,4 @@ void TRemindWin::sbPropClick() {
 void TRemindWin::sbInfoClick() {
   const TRemindId id = SelectedId();
   if (id != 0) ShowAlert(id);
-}
-
-void TRemindWin::closeEvent(QCloseEvent* event) {
-  WriteWindowPlace(this, kRemindWinPlaceName, true, true);
-  WriteColumnWidths(ui->lvRemind->horizontalHeader(), kRemindWinColumnsName);
-  QDialog::closeEvent(event);
 }

@@ -66,9 +66,6 @@ class TRemindWin : public QDialog {
   void sbExitClick() { close(); }
   void lvRemindSelectItem() { ED(); }
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
   void AddItem(int row, TRemindId id, const TReminder& R);
   void RebuildMenu();

@@ -47,11 +47,9 @@ TSearchWin::~TSearchWin() {
 }
 
 void TSearchWin::FormCreate() {
-  ReadWindowPlace(this, kSearchWinPlaceName, false);
+  KeepWindowPlace(this, kSearchWinPlaceName, false, false);
   cbTextChange();
 }
-
-void TSearchWin::FormClose() { WriteWindowPlace(this, kSearchWinPlaceName, false, false); }
 
 void TSearchWin::FormShow() {
   FillHistory();
@@ -89,9 +87,4 @@ void TSearchWin::FillHistory() { FillHistoryBox(cbText, FHistory); }
 void TSearchWin::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
-}
-
-void TSearchWin::done(int result) {
-  FormClose();
-  QDialog::done(result);
 }

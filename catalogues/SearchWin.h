@@ -31,7 +31,6 @@ class TSearchWin : public QDialog {
   QCheckBox* cbWholeWordsOnly = nullptr;
 
   void FormCreate();
-  void FormClose();
   void FormShow();
   void cbTextChange();
   void bOKClick();
@@ -49,7 +48,6 @@ class TSearchWin : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void done(int result) override;
 
  private:
   std::unique_ptr<Ui::TSearchWin> ui;

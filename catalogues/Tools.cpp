@@ -112,7 +112,7 @@ TToolsWin::TToolsWin(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
   ui->gbMacros->setMinimumWidth(35 + 115 + 30);
 
   FitWindowToLayout(this, QSize(482, 309), QSize(482, 309));
-  ReadWindowPlace(this, kToolsPlace, true);
+  KeepWindowPlace(this, kToolsPlace, true, false);
   ED(false);
   ReadMacros(std::string(kMacroFile));
 }
@@ -407,9 +407,5 @@ void TToolsWin::showEvent(QShowEvent* event) {
 }
 
 void TToolsWin::done(int result) {
-  if (!FClosed) {
-    FClosed = true;
-    WriteWindowPlace(this, kToolsPlace, true, false);
-  }
   QDialog::done(result);
 }

@@ -83,7 +83,6 @@ class TToolsWin : public QDialog {
   bool FMoving = false;
   bool FLoading = false;  // mData is being filled from a macro
   bool FShown = false;
-  bool FClosed = false;
   int FCurLine = 1;
   int FCurCol = 1;
 };

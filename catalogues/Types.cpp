@@ -159,9 +159,9 @@ TTypesWin::TTypesWin(TPhraseDialog phraseDialog, QWidget* parent)
   ui->gbTypes->setMinimumWidth(35 + 170 + 30);
 
   FitWindowToLayout(this, QSize(600, 317), QSize(600, 317));
-  ReadWindowPlace(this, kTypesPlace, true);
-  ReadColumnWidths(lvTypes->header(), kTypesColumns);
-  ReadColumnWidths(lvWords->header(), kWordsColumns);
+  TWindowPlaceKeeper* place = KeepWindowPlace(this, kTypesPlace, true, false);
+  place->KeepColumns(lvTypes->header(), kTypesColumns);
+  place->KeepColumns(lvWords->header(), kWordsColumns);
   TypesED(false);
   WordsED(false);
   ReadTypes(std::string(kTypeFile));
@@ -606,11 +606,5 @@ void TTypesWin::showEvent(QShowEvent* event) {
 }
 
 void TTypesWin::done(int result) {
-  if (!FClosed) {
-    FClosed = true;
-    WriteWindowPlace(this, kTypesPlace, true, false);
-    WriteColumnWidths(lvTypes->header(), kTypesColumns);
-    WriteColumnWidths(lvWords->header(), kWordsColumns);
-  }
   QDialog::done(result);
 }

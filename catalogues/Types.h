@@ -114,5 +114,4 @@ class TTypesWin : public QDialog {
   QTreeWidgetItem* FSelected = nullptr;  // the row whose phrases lvWords shows
   bool FMoving = false;
   bool FShown = false;
-  bool FClosed = false;
 };

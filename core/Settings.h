@@ -51,6 +51,7 @@ struct TIni {
   std::int32_t Converter = 0;
   bool MoreRemind = false;
   std::string LastWriteDataDir;
+  std::string LastReadDataDir;  // the folder File > Open last copied weeks from
   std::string LastConvertDir;
   bool AutoRun = false;
   bool AutoHide = false;

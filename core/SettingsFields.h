@@ -40,6 +40,7 @@ void MainFields(TIni& ini, F&& f) {
   f("TimeFormat", ini.TimeFormat[1]);
   f("TimeFormat2", ini.TimeFormat[2]);
   f("LastWriteDataDir", ini.LastWriteDataDir);
+  f("LastReadDataDir", ini.LastReadDataDir);
   f("LastConvertDir", ini.LastConvertDir);
   f("AutoLoad", ini.AutoLoad);
   f("AutoLoadDay", ini.AutoLoadDay);

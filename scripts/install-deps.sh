@@ -8,7 +8,7 @@ packages=(
   libcurl4-openssl-dev libsodium-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation
-  xvfb xauth
+  xvfb xauth openbox
   desktop-file-utils
 )
 

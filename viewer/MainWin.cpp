@@ -416,13 +416,16 @@ void TMainWin::ReadMainPos() {
   ReadFormPos("Notes", notes);
   ApplyNotesHeight(notes.Height);
 
+  FColumnsStored = false;
+  FColumnsFitted = {};
   const std::string file = DesktopCfgFileToRead();
   if (file.empty()) return;
   plat::TIniFile cfg(file);
   for (int i = 0; i < 5; ++i) {
     const std::string key = "Width" + std::to_string(i);
-    if (cfg.ValueExists("MainColumns", key))
-      Ini.ColWidth[static_cast<std::size_t>(i)] = cfg.ReadInteger("MainColumns", key, 20);
+    if (!cfg.ValueExists("MainColumns", key)) continue;
+    Ini.ColWidth[static_cast<std::size_t>(i)] = cfg.ReadInteger("MainColumns", key, 20);
+    FColumnsStored = true;
   }
 }
 

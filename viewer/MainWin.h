@@ -417,6 +417,9 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   // when the day was read again.
   bool FollowDisk(int dataIndex, bool dropSelection);
   void SetColumns(int mode);
+  // On a first start (no widths stored) the channel and time columns of the layout shown are
+  // made as wide as the channel names and the shown times; the title takes the rest.
+  void FitFirstColumns();
   void UpdateProgress(std::size_t position, std::size_t count);
   void stStatusDrawPanel(QPainter& painter, int panel, const QRect& rect);
   void stStatusMouseMove(int x);
@@ -456,6 +459,8 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   std::unique_ptr<TPlugInList> FPlugins;
   TToolBarTies FTies;
   int FColumnMode = -1;
+  bool FColumnsStored = false;  // desktop.cfg gave the list's widths
+  std::array<bool, 2> FColumnsFitted{};  // FitFirstColumns gave: the time, the channel
   int FLastChannel = -1;
   int FStatusChannel = 0;  // the channel status panel 1 shows
   std::size_t FProgressPos = 0;

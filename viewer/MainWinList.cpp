@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTableView>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTimer>
 #include <cstdio>
@@ -71,6 +72,39 @@ void TMainWin::SetColumns(int mode) {
       lvData->horizontalHeader()->resizeSection(column, width);
   }
   FColumnMode = mode;
+}
+
+void TMainWin::FitFirstColumns() {
+  const TColumnLayout& layout = FModel->Layout();
+  // Each width once a run: the time column's is shared by both layouts, so a width the user
+  // gave it in one is not measured over in the other.
+  const bool time = !FColumnsFitted[0];
+  const bool channel = layout.ChannelColumn() >= 0 && !FColumnsFitted[1];
+  if (FColumnsStored || (!time && !channel) || FModel->rowCount() == 0) return;
+  QHeaderView* header = lvData->horizontalHeader();
+  // A list not shown yet has not been given its room: the window's width stands for it.
+  const int room = lvData->isVisible() ? lvData->viewport()->width() : width();
+  // The cell's margins and a little air, so a text never ends at the grid line.
+  const int padding = 2 * lvData->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lvData) + 10;
+  const auto fit = [&](int column, QStringList texts, int share) {
+    texts.push_back(FModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+    const int width = FitColumnWidth(lvData->font(), texts, padding, header->sectionSize(column), room / share);
+    header->resizeSection(column, width);
+    Ini.ColWidth[static_cast<std::size_t>(layout.WidthSlot(column))] = width;
+  };
+  if (channel) {
+    FColumnsFitted[1] = true;
+    QStringList names;
+    for (int i = 1; i < cbChannel->count(); ++i) names.push_back(cbChannel->itemText(i));
+    fit(layout.ChannelColumn(), names, 3);
+  }
+  if (time) {
+    FColumnsFitted[0] = true;
+    QStringList times;
+    for (int row = 0; row < FModel->rowCount(); ++row)
+      times.push_back(FModel->index(row, layout.TimeColumn()).data().toString());
+    fit(layout.TimeColumn(), times, 4);
+  }
 }
 
 void TMainWin::lvDataColumnClick(int column) { SortBy(FModel->Layout().Tag(column)); }
@@ -147,6 +181,7 @@ void TMainWin::BuildList(bool dropSelection, int remembered) {
     FModel->SetRows(std::move(built), channel == 0);
     if (selected >= 0) SelectRow(selected);
   }
+  FitFirstColumns();
   if (selected >= 0) lvData->scrollTo(FModel->index(selected, 0));
   lvDataSelectItem();
 

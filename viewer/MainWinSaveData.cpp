@@ -1,5 +1,6 @@
 // File > Save, Open and Clear of whole weeks in the main window: the dialog asks which weeks
 // and where, the week archive copies and deletes, and the window shows the result.
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSplitter>
@@ -8,6 +9,7 @@
 #include "FileDialogs.h"
 #include "MainWin.h"
 #include "MessageBox.h"
+#include "Paths.h"
 #include "QtText.h"
 #include "SaveDataWin.h"
 #include "Settings.h"
@@ -59,8 +61,12 @@ void TMainWin::mFileSaveClick() {
 }
 
 void TMainWin::mFileLoadClick() {
-  QString chosen = QStringLiteral("/");
+  // Weeks are opened from where they were opened last, or else from the user's own folder:
+  // the root of the tree holds none.
+  QString chosen = ToQ(Ini.LastReadDataDir);
+  if (Ini.LastReadDataDir.empty() || !plat::DirectoryExists(Ini.LastReadDataDir)) chosen = QDir::homePath();
   if (!plat::SelectDirectory(QStringLiteral("Выберите каталог с данными"), chosen, this)) return;
+  Ini.LastReadDataDir = FromQ(chosen);
   std::string source = FromQ(chosen);
   AddPathDelimiter(source, 1);
 

@@ -12,6 +12,7 @@
 #include "MainWin.h"
 #include "MessageBox.h"
 #include "Paths.h"
+#include "QtLocale.h"
 #include "RemindWin.h"
 #include "Resources.h"
 #include "SearchWin.h"
@@ -114,7 +115,7 @@ int TProgramEntry::Run(TStartReport* report) {
   QIcon icon;
   for (const QString& path : AppIconPaths()) icon.addFile(path);
   QApplication::setWindowIcon(icon);
-  plat::InstallQtTranslator();
+  plat::UseRussianLocale();
   ApplyProgramFont();
 
   const bool splash = !FCommandLine.NoSplash;

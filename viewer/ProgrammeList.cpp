@@ -29,6 +29,15 @@ int TColumnLayout::WidthSlot(int column) const {
   return -1;
 }
 
+int FitColumnWidth(const QFont& font, const QStringList& texts, int padding, int least, int most) {
+  QFont bold = font;
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  int widest = 0;
+  for (const QString& text : texts) widest = std::max(widest, metrics.horizontalAdvance(text));
+  return std::clamp(widest + padding, least, std::max(least, most));
+}
+
 QString InstalledFontFamily(const std::string& name) {
   // Every cell of every paint asks; a name that is no installed family would otherwise be
   // matched against all fonts of the machine each time.

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <array>
 #include <vector>
@@ -39,6 +40,11 @@ struct TCellLook {
   bool HasStyle = false;
   TFontStyles Style = 0;  // replaces the font's style when HasStyle
 };
+
+// A column's width on the first start, before the user has given it one: room for the widest
+// of its texts (in a bold face, as favourite rows may be drawn) plus padding, and never below
+// least nor above most.
+int FitColumnWidth(const QFont& font, const QStringList& texts, int padding, int least, int most);
 
 // The installed font family a stored font name names (letter case ignored), found once per
 // name; empty when none has that name, so the list's own font is used.

@@ -49,7 +49,7 @@ void TSaveDataWin::FormCreate() {
   // A fixed dialog: the size its layout needs at the font of the day, never below the form's.
   FitWindowToLayout(this, QSize(265, 233));
   setFixedSize(size());
-  ReadWindowPlace(this, kPlace, false);
+  KeepWindowPlace(this, kPlace, false, false);
   deDir->setText(ToQ(Ini.LastWriteDataDir));
   {
     const QSignalBlocker block(lbWeeks);
@@ -68,17 +68,6 @@ void TSaveDataWin::FormCreate() {
   }
   FClearMode = false;
   lbWeeksClickCheck();
-}
-
-void TSaveDataWin::FormClose() {
-  if (FClosed) return;
-  FClosed = true;
-  WriteWindowPlace(this, kPlace, false, false);
-}
-
-void TSaveDataWin::done(int r) {
-  FormClose();
-  QDialog::done(r);
 }
 
 void TSaveDataWin::lbWeeksClickCheck() {

@@ -29,7 +29,6 @@ class TSaveDataWin : public QDialog {
   ~TSaveDataWin() override;
 
   void FormCreate();
-  void FormClose();
   void lbWeeksClickCheck();
   void deDirChange();
   void deDirButtonClick();
@@ -53,13 +52,9 @@ class TSaveDataWin : public QDialog {
   QPushButton* bOK = nullptr;
   QPushButton* bCancel = nullptr;
 
- protected:
-  void done(int r) override;
-
  private:
   std::unique_ptr<Ui::TSaveDataWin> ui;
   std::vector<TWeekBoxEntry> FWeeks;
   int FShownWeek;
   bool FClearMode = false;
-  bool FClosed = false;
 };

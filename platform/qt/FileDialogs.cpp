@@ -3,7 +3,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QTreeView>
+#include <algorithm>
 
 #include "MessageBox.h"
 #include "Paths.h"
@@ -38,12 +44,41 @@ bool SameMasks(const QStringList& a, const QStringList& b) {
 // folder or file the dialog can open.
 QString DialogPath(const QString& path) {
   if (path.trimmed().isEmpty()) return {};
+  // A real path (the user's home) may hold letters the program's code page lacks.
+  if (QDir::isAbsolutePath(path) && QFileInfo::exists(path)) return path;
   const std::filesystem::path fs = plat::ToFsPath(FromQ(path));
   return QDir::current().absoluteFilePath(QString::fromStdString(fs.string()));
 }
 
+// Qt's file list writes sizes and dates in the system's locale; the program's texts are
+// Russian whatever that is, so the list's are too.
+class TFileListInProgramLocale : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (files != nullptr && role == Qt::DisplayRole && (index.column() == 1 || index.column() == 3)) {
+      const QModelIndex source = mapToSource(index);
+      if (index.column() == 3) return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+      if (!files->isDir(source)) return QLocale().formattedDataSize(files->size(source));
+    }
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
 FileDialogAnswer RunRealFileDialog(const FileDialogRequest& request) {
   QFileDialog dialog(request.parent, request.title);
+  // Qt's own dialog, not the desktop's: only it speaks the program's language.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setProxyModel(new TFileListInProgramLocale(&dialog));
+  if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    // Room for a whole date and time, which Qt's default width cuts short.
+    const QString widest = QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(20, 58)), QLocale::ShortFormat);
+    QHeaderView* header = list->header();
+    if (header->count() > 3)
+      header->resizeSection(3, std::max(header->sectionSize(3), list->fontMetrics().horizontalAdvance(widest) + 24));
+  }
   if (request.parent) dialog.setWindowModality(Qt::WindowModal);
   const std::vector<NameFilter> filters = QtNameFilters(request.filter);
   switch (request.kind) {

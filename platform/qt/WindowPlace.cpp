@@ -1,5 +1,7 @@
 #include "WindowPlace.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
@@ -73,4 +75,49 @@ void WriteColumnWidths(const QHeaderView* header, const std::string& prefix) {
     pos.Width = header->sectionSize(i);
     WriteFormPos(prefix + std::to_string(i), pos, true, false);
   }
+}
+
+TWindowPlaceKeeper::TWindowPlaceKeeper(QWidget* window, std::string name, bool withSize, bool withMaximized)
+    : QObject(window), FWindow(window), FName(std::move(name)), FWithSize(withSize), FWithMaximized(withMaximized) {
+  ReadWindowPlace(FWindow, FName, FWithSize);
+  FShown = FWindow->isVisible();
+  FWindow->installEventFilter(this);
+  if (QCoreApplication* app = QCoreApplication::instance())
+    connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+      if (FWindow->isVisible()) Write();
+    });
+}
+
+void TWindowPlaceKeeper::KeepColumns(QHeaderView* header, std::string prefix) {
+  ReadColumnWidths(header, prefix);
+  FColumns.emplace_back(header, std::move(prefix));
+}
+
+void TWindowPlaceKeeper::Write() {
+  TFormPos pos = WindowFormPos(FWindow);
+  if (FAdjust) FAdjust(pos);
+  WriteFormPos(FName, pos, FWithSize, FWithMaximized && pos.Maximized);
+  for (const auto& [header, prefix] : FColumns)
+    if (header) WriteColumnWidths(header, prefix);
+  FShown = FWindow->isVisible();
+}
+
+bool TWindowPlaceKeeper::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FWindow) {
+    if (event->type() == QEvent::Show) {
+      FShown = true;
+    } else if (event->type() == QEvent::Hide && FShown) {
+      Write();
+      FShown = false;
+      // Given as the inside's place, the next show puts the window exactly here.
+      const bool normal =
+          !(FWindow->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+      if (normal && !event->spontaneous()) FWindow->setGeometry(FWindow->geometry());
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+TWindowPlaceKeeper* KeepWindowPlace(QWidget* window, const std::string& name, bool withSize, bool withMaximized) {
+  return new TWindowPlaceKeeper(window, name, withSize, withMaximized);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Window places on the screen. A window reads its place (with its size when it can be
 // resized, and the widths of its lists' columns) from its section of desktop.cfg when it is
-// created, and writes them back when it closes (FormPos.h keeps the file).
+// created, and writes them back whenever it goes away (FormPos.h keeps the file). A window
+// has a TWindowPlaceKeeper do both, so no way of closing it loses a move or a resize.
 //
 // The record holds the window's inside (Left, Top, Width, Height of the client area), never
 // a mix of the frame's place with the inside's size: how thick the window system draws the
@@ -9,6 +10,9 @@
 // window system to the next and is known only once the window is shown. The inside is put
 // exactly where it is asked on all of them, so a place written and read back puts the
 // window exactly where it was, however often it is opened, shown or not.
+#include <QObject>
+#include <QPointer>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,3 +45,43 @@ void WriteWindowPlace(const QWidget* window, const std::string& name, bool withS
 // A column whose width is not stored, or is not positive, keeps its width.
 void ReadColumnWidths(QHeaderView* header, const std::string& prefix);
 void WriteColumnWidths(const QHeaderView* header, const std::string& prefix);
+
+// Keeps one window's place in its section for the life of the window. Made (as a child of
+// the window, so it goes with it), it reads the place at once, like ReadWindowPlace. It
+// writes the place, and the column widths it keeps, each time the window is hidden after it
+// was shown, whatever hid it: the title bar's close button, Esc, the window's own buttons,
+// the main window hiding its windows, the window's destruction; and when the application
+// leaves its event loop with the window shown (File > Exit, a termination signal).
+//
+// A hidden window is also pinned to its inside's place: a window that was centred over its
+// owner when first shown would otherwise be put by some window managers with its frame
+// where its inside was: a title bar lower when it is shown again.
+class TWindowPlaceKeeper : public QObject {
+  Q_OBJECT
+ public:
+  TWindowPlaceKeeper(QWidget* window, std::string name, bool withSize, bool withMaximized);
+
+  // A list's column widths kept with the place, in sections Prefix<i>; read at once.
+  void KeepColumns(QHeaderView* header, std::string prefix);
+  // A change to the place just before it is written (a size that counts only at times). It
+  // may run while the window is being destroyed, so it reaches the window's child widgets
+  // (through QPointer), never the window's own members.
+  void SetAdjust(std::function<void(TFormPos&)> adjust) { FAdjust = std::move(adjust); }
+  // Writes the place and the columns now.
+  void Write();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* FWindow;
+  std::string FName;
+  bool FWithSize;
+  bool FWithMaximized;
+  bool FShown = false;  // shown since the place was last written
+  std::vector<std::pair<QPointer<QHeaderView>, std::string>> FColumns;
+  std::function<void(TFormPos&)> FAdjust;
+};
+
+// A keeper for the window (see above); the window owns it.
+TWindowPlaceKeeper* KeepWindowPlace(QWidget* window, const std::string& name, bool withSize, bool withMaximized);

@@ -1113,6 +1113,7 @@ TEST_F(InfoWinTest, ClipboardWindowShowsTheTextOnly) {
     auto* text = Child<QPlainTextEdit>(&win, "mClipbrd");
     EXPECT_EQ(text->toPlainText(), QStringLiteral(u"строка 1\nстрока 2"));
     EXPECT_TRUE(text->isReadOnly());
+    win.show();
     win.reject();
   }
   TFormPos pos;

@@ -139,6 +139,7 @@ TEST_F(SettingsTest, WrittenSettingsReadBackAndUseTheStoredNames) {
   i.Converter = 2;
   i.MoreRemind = true;
   i.LastWriteDataDir = "/media/usb/";
+  i.LastReadDataDir = W1251("/home/u/Архив недель");
   i.LastConvertDir = W1251("/home/u/Программы/");
   i.AutoHide = true;
   i.OneCopy = i.GridLines = i.Types = i.Favorites = i.ShowText = i.DateInDays = false;
@@ -192,9 +193,10 @@ TEST_F(SettingsTest, WrittenSettingsReadBackAndUseTheStoredNames) {
                               "ShowText",         "Refresh",          "Sort",             "NewDay",
                               "Converter",        "DateInDays",       "ArchiveWeeks",     "DelPoints",
                               "CoolMarks",        "ShowHints",        "ShowWarnings",     "TimeFormat",
-                              "TimeFormat2",      "LastWriteDataDir", "LastConvertDir",   "AutoLoad",
-                              "AutoLoadDay",      "AutoLoadTime",     "AutoLoadNextWeek", "CheckDataAction",
-                              "UpdateHost",       "UpdateHostUserName", "UpdateKey",        "UpdateHostPassword"}));
+                              "TimeFormat2",      "LastWriteDataDir", "LastReadDataDir",  "LastConvertDir",
+                              "AutoLoad",         "AutoLoadDay",      "AutoLoadTime",     "AutoLoadNextWeek",
+                              "CheckDataAction",  "UpdateHost",       "UpdateHostUserName", "UpdateKey",
+                              "UpdateHostPassword"}));
   EXPECT_EQ(Names(kReminder), (std::vector<std::string>{"RemindFor", "Refresh", "Format", "IsSound", "Sound",
                                                         "Loop", "MoreRemind", "OnlySound"}));
   const std::vector<std::string> favorit = {"Color", "FontName", "FontColor", "Bold", "Italic", "Underline", "Remind"};

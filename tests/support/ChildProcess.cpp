@@ -9,13 +9,28 @@
 
 extern char** environ;
 
-ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& args) {
+ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
+                           const std::vector<std::string>& extraEnv) {
+  std::vector<std::string> overrides{"ASAN_OPTIONS=detect_leaks=0", "QT_QPA_PLATFORM=offscreen"};
+  overrides.insert(overrides.end(), extraEnv.begin(), extraEnv.end());
+  const auto overridden = [&overrides](const char* entry) {
+    for (const std::string& o : overrides) {
+      const std::size_t name = o.find('=') + 1;
+      if (std::strncmp(entry, o.c_str(), name) == 0) return true;
+    }
+    return false;
+  };
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e)
-    if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0 && std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
-      env.emplace_back(*e);
-  env.emplace_back("ASAN_OPTIONS=detect_leaks=0");
-  env.emplace_back("QT_QPA_PLATFORM=offscreen");
+    if (!overridden(*e)) env.emplace_back(*e);
+  // A later override of the same name wins.
+  for (std::size_t i = 0; i < overrides.size(); ++i) {
+    const std::size_t name = overrides[i].find('=') + 1;
+    bool later = false;
+    for (std::size_t j = i + 1; j < overrides.size() && !later; ++j)
+      later = overrides[j].compare(0, name, overrides[i], 0, name) == 0;
+    if (!later) env.push_back(overrides[i]);
+  }
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);

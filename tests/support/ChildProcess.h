@@ -18,7 +18,10 @@
 
 class ChildProcess {
  public:
-  ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& args);
+  // env: "NAME=value" entries that replace (or add to) what the child gets, such as another
+  // QT_QPA_PLATFORM and a DISPLAY.
+  ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
+               const std::vector<std::string>& env = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

@@ -118,6 +118,53 @@ TEST_F(MainWindowRoomTest, TitleColumnReachesTheListsEdgeAndTheOtherColumnsKeepT
   }
 }
 
+// A new user has no stored widths: the channel and time columns show their texts whole (the
+// longest channel names of the default package were cut at the old fixed width), the title
+// keeps most of the room, and the widths given are the ones stored.
+TEST_F(MainWindowRoomTest, OnAFirstStartTheColumnsShowWhatTheyHold) {
+  for (const int width : {700, 1366}) {
+    SCOPED_TRACE(width);
+    fs::remove("Data/Default/desktop.cfg");
+    std::vector<int> shown;
+    {
+      auto win = ShownAt(width);
+      auto* list = Child<QTableView>(win.get(), "lvData");
+      auto* channels = Child<TChannelBox>(win.get(), "cbChannel");
+      QFont bold = list->font();
+      bold.setBold(true);
+      const QFontMetrics metrics(bold);
+      for (const int channel : {0, 2}) {
+        SCOPED_TRACE(channel);
+        channels->setCurrentIndex(channel);
+        SettleWindows();
+        QHeaderView* header = list->horizontalHeader();
+        const QAbstractItemModel* model = list->model();
+        const int time = channel == 0 ? 2 : 1;
+        const int title = header->count() - 1;
+        ASSERT_GT(model->rowCount(), 0);
+        for (int row = 0; row < model->rowCount(); ++row) {
+          const QString text = model->index(row, time).data().toString();
+          EXPECT_LT(metrics.horizontalAdvance(text), header->sectionSize(time)) << text.toStdString();
+        }
+        if (channel == 0) {
+          for (int i = 1; i < channels->count(); ++i)
+            EXPECT_LT(metrics.horizontalAdvance(channels->itemText(i)), header->sectionSize(1))
+                << channels->itemText(i).toStdString();
+        }
+        EXPECT_GE(header->sectionSize(title), list->viewport()->width() / 3);
+      }
+      channels->setCurrentIndex(0);
+      SettleWindows();
+      QHeaderView* header = list->horizontalHeader();
+      for (int column = 0; column < header->count() - 1; ++column) shown.push_back(header->sectionSize(column));
+      win->close();
+    }
+    plat::TIniFile cfg("Data/Default/desktop.cfg");
+    EXPECT_EQ(cfg.ReadInteger("MainColumns", "Width1", -1), shown[1]);
+    EXPECT_EQ(cfg.ReadInteger("MainColumns", "Width2", -1), shown[2]);
+  }
+}
+
 TEST_F(MainWindowRoomTest, AWidenedTitleColumnIsStoredAsTheUserLeftIt) {
   {
     auto win = ShownAt(500);

@@ -347,6 +347,46 @@ TEST_F(WeeksTest, OpenRefusesTheDataPackageItself) {
   EXPECT_EQ(boxes.Requests().size(), 1u);
 }
 
+// The folder chooser of File > Open starts where weeks were last opened from, kept across
+// runs; the first time, or when that folder is gone, at the user's home, never at the root.
+TEST_F(WeeksTest, OpenStartsInTheFolderWeeksWereLastOpenedFrom) {
+  const fs::path home = Outside("home");
+  const fs::path backup = Outside("Архив недель");
+  fs::create_directories(home);
+  WriteBytes(backup / "04.03.2024" / "orb.vdg", W("[06.03.2024]\n08:00=Из архива\n"));
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome != nullptr ? oldHome : "";
+  setenv("HOME", home.c_str(), 1);
+  const auto startOfNextOpen = [this] {
+    auto win = NewMainWin();
+    plat::ScopedMessageAnswers boxes;
+    plat::ScopedFileDialogAnswers folders;
+    Child<QAction>(win.get(), "mFileLoad")->trigger();
+    return folders.Requests().empty() ? QString() : folders.Requests()[0].initialDir;
+  };
+
+  EXPECT_EQ(startOfNextOpen(), Q(home)) << "never opened from anywhere";
+  {
+    auto win = NewMainWin();
+    plat::ScopedMessageAnswers boxes;
+    plat::ScopedFileDialogAnswers folders({{true, Q(backup), 0}});
+    Child<QAction>(win.get(), "mFileLoad")->trigger();
+    ASSERT_EQ(folders.Requests().size(), 1u);
+    EXPECT_EQ(folders.Requests()[0].initialDir, Q(home));
+    win->close();  // the settings are written as the program ends
+  }
+  DefaultIni();
+  ReadIni();
+  EXPECT_EQ(startOfNextOpen(), Q(backup)) << "after opening weeks from it";
+  fs::remove_all(backup);
+  EXPECT_EQ(startOfNextOpen(), Q(home)) << "once it is gone";
+
+  if (oldHome != nullptr)
+    setenv("HOME", savedHome.c_str(), 1);
+  else
+    unsetenv("HOME");
+}
+
 TEST_F(WeeksTest, TheDialogFitsInBothUses) {
   for (const bool clear : {false, true}) {
     SCOPED_TRACE(clear ? "clear" : "save");

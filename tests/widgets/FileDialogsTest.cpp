@@ -1,10 +1,16 @@
 #include "FileDialogs.h"
 
+#include <QAbstractItemModel>
 #include <QDir>
 #include <QFileDialog>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
+#include "GuiTestSupport.h"
+#include "QtLocale.h"
 #include "RealDialog.h"
 #include "TempDir.h"
 
@@ -133,4 +139,41 @@ TEST_F(FileDialogsReal, CancelledKeepsTheOfferedName) {
   EXPECT_FALSE(open.Execute());
   EXPECT_TRUE(cancel.Acted());
   EXPECT_EQ(open.FileName, QStringLiteral("listing.txt"));
+}
+
+// The program speaks Russian under any system locale (the tests run under C): so does the
+// list of Qt's file dialog, the kinds of its entries, their dates and their sizes.
+TEST_F(FileDialogsReal, TheFileListSpeaksTheProgramsLanguage) {
+  dir_.Write("work/Архив/week.txt", "12345");
+  const QLocale before;
+  UseRussianLocale();
+  AllowRealDialogs allow;
+  QString folderKind, folderDate, fileSize;
+  WhenShown<QFileDialog> look([&](QFileDialog* dialog) {
+    auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(list, nullptr);
+    const QAbstractItemModel* model = list->model();
+    const auto cell = [&](const QString& name, int column) {
+      for (int row = 0; row < model->rowCount(list->rootIndex()); ++row)
+        if (model->index(row, 0, list->rootIndex()).data().toString() == name)
+          return model->index(row, column, list->rootIndex()).data().toString();
+      return QString();
+    };
+    EXPECT_TRUE(WaitUntil([&] { return !cell(QStringLiteral("Архив"), 0).isNull(); }));
+    folderKind = cell(QStringLiteral("Архив"), 2);
+    folderDate = cell(QStringLiteral("Архив"), 3);
+    dialog->setDirectory(QDir::current().absoluteFilePath(QStringLiteral("Архив")));
+    EXPECT_TRUE(WaitUntil([&] { return !cell(QStringLiteral("week.txt"), 0).isNull(); }));
+    fileSize = cell(QStringLiteral("week.txt"), 1);
+    dialog->reject();
+  });
+  TOpenDialog open;
+  open.InitialDir = QDir::currentPath();
+  EXPECT_FALSE(open.Execute());
+  QLocale::setDefault(before);
+  ASSERT_TRUE(look.Acted());
+  EXPECT_EQ(folderKind, QStringLiteral("Папка"));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d$")).match(folderDate).hasMatch())
+      << folderDate.toStdString();
+  EXPECT_EQ(fileSize, QLocale(QLocale::Russian).formattedDataSize(5)) << fileSize.toStdString();
 }

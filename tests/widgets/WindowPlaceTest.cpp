@@ -11,11 +11,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include "FormPos.h"
+#include "GuiTestSupport.h"
 #include "IniFile.h"
 #include "Settings.h"
 #include "TempDir.h"
@@ -41,6 +43,21 @@ class TPlacedWin : public QDialog {
  private:
   std::string FName;
   bool FWithSize;
+};
+
+// A window as the program's windows keep theirs: a keeper made at creation reads the place
+// and the list's column widths and writes them whenever the window goes.
+class TKeptWin : public QDialog {
+ public:
+  explicit TKeptWin(const char* name, QWidget* parent = nullptr) : QDialog(parent) {
+    setMinimumSize(180, 120);
+    auto* layout = new QVBoxLayout(this);
+    list = new QTableWidget(2, 2, this);
+    layout->addWidget(list);
+    resize(300, 200);
+    KeepWindowPlace(this, name, true, true)->KeepColumns(list->horizontalHeader(), std::string(name) + "\\Section");
+  }
+  QTableWidget* list;
 };
 
 class WindowPlaceTest : public IsolatedTest {
@@ -193,6 +210,72 @@ TEST_F(WindowPlaceTest, ColumnWidthsComeBackAndUnusableOnesAreLeftAlone) {
   EXPECT_EQ(header->sectionSize(1), 111);
   EXPECT_EQ(header->sectionSize(2), 55);  // not a number
   EXPECT_EQ(header->sectionSize(3), 55);  // never stored
+}
+
+TEST_F(WindowPlaceTest, AKeptWindowOpensWhereItWasLeftHoweverItWasClosed) {
+  const struct {
+    const char* how;
+    std::function<void(std::unique_ptr<TKeptWin>&)> close;
+  } cases[] = {
+      {"Esc", [](auto& w) { SendKey(*w, Qt::Key_Escape); }},
+      {"the title bar's close button", [](auto& w) { w->close(); }},
+      {"its own button", [](auto& w) { w->accept(); }},
+      {"hidden with the main window", [](auto& w) { w->hide(); }},
+      {"destroyed while shown", [](auto& w) { w.reset(); }},
+  };
+  const QRect place(137, 91, 333, 222);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    std::filesystem::remove("data/desktop.cfg");
+    {
+      auto win = std::make_unique<TKeptWin>("Kept");
+      win->show();
+      SettleWindows();
+      win->setGeometry(place);
+      win->list->horizontalHeader()->resizeSection(1, 77);
+      SettleWindows();
+      c.close(win);
+    }
+    TKeptWin again("Kept");
+    again.show();
+    SettleWindows();
+    EXPECT_EQ(again.geometry(), place);
+    EXPECT_EQ(again.list->horizontalHeader()->sectionSize(1), 77);
+  }
+}
+
+// Never placed, a window is centred over its owner when first shown; hidden and shown again
+// it must come back exactly there, not where a window manager puts a frame at the inside's
+// old place, a title bar lower each time.
+TEST_F(WindowPlaceTest, AKeptWindowWithoutAStoredPlaceShownAgainOpensWhereItWas) {
+  QWidget owner;
+  owner.setGeometry(Screen().left() + 60, Screen().top() + 60, 700, 500);
+  owner.show();
+  SettleWindows();
+  TKeptWin win("Fresh", &owner);
+  win.show();
+  SettleWindows();
+  const QRect first = win.geometry();
+  for (int i = 1; i <= 3; ++i) {
+    SendKey(win, Qt::Key_Escape);
+    SettleWindows();
+    win.show();
+    SettleWindows();
+    EXPECT_EQ(win.geometry(), first) << "shown again " << i;
+  }
+}
+
+// A window that was never shown has no place of its own to keep: what is stored stays.
+TEST_F(WindowPlaceTest, AKeptWindowNeverShownLeavesTheStoredPlaceAlone) {
+  WriteFormPos("Unseen", TFormPos{40, 50, 150, 250, false}, true, false);
+  {
+    TKeptWin win("Unseen");
+    win.setGeometry(300, 300, 400, 300);
+    win.reject();
+  }
+  TFormPos stored;
+  ReadFormPos("Unseen", stored);
+  EXPECT_EQ(stored, (TFormPos{40, 50, 150, 250, false}));
 }
 
 }  // namespace
