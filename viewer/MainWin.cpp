@@ -17,12 +17,14 @@
 #include <cstdio>
 #include <ctime>
 #include <QToolBar>
+#include <optional>
 
 #include "AlertRemWin.h"
 #include "ChannelBox.h"
 #include "frame/CoolBar.h"
 #include "Dates.h"
 #include "FormPos.h"
+#include "ImageLibs.h"
 #include "ImageLists.h"
 #include "IniFile.h"
 #include "Paths.h"
@@ -94,6 +96,9 @@ void TMainWin::FormCreate() {
 
   FShowAtStart = !Ini.AutoHide;
 
+  // The channel logos, category and macro pictures come mostly from the same one or two
+  // libraries: each is opened once for all of them.
+  std::optional<TImageLibraryScope> libraries(std::in_place);
   DisposeChannels();
   ReadChannels();
   SplashStep();
@@ -124,6 +129,7 @@ void TMainWin::FormCreate() {
   SplashStep();
   ReadMacros();
   SplashStep();
+  libraries.reset();
 
   SetFavoritesPanel(Ini.Favorites);
   SetTypesPanel(Ini.Types);
@@ -343,6 +349,8 @@ void TMainWin::tWelcomeTimer() {
 int TMainWin::CurrentChannelIndex() const { return cbChannel->currentIndex(); }
 
 void TMainWin::RereadChannels() {
+  // Each library opened once for all the logos.
+  const TImageLibraryScope libraries;
   DisposeChannels();
   ReadChannels();
   const QSignalBlocker block(cbChannel);

@@ -23,14 +23,14 @@ namespace {
 
 // The picture a channel line asks for: none, the default one, or its logo (the default one
 // when the logo cannot be loaded).
-QPixmap ChannelPicture(const TChannelLogo& logo, const TChannel& channel) {
+QPixmap ChannelPicture(const TChannelLogo& logo) {
   switch (logo.picture) {
     case TChannelPicture::None:
       return {};
     case TChannelPicture::Default:
       return SetDefaultImg(ikChannel);
     case TChannelPicture::Logo:
-      return LoadChannelLogo(channel.FLogo);
+      return LoadChannelLogo(logo.logoSpec, logo.path);
   }
   return {};
 }
@@ -43,14 +43,14 @@ void SetPicture(TChannel& channel, const QPixmap& picture) {
 
 void TMainWin::AddChannel(std::string_view value, TChannel& channel) {
   const TChannelLogo logo = ::AddChannel(value, channel);
-  SetPicture(channel, ChannelPicture(logo, channel));
+  SetPicture(channel, ChannelPicture(logo));
 }
 
 void TMainWin::ReadChannels() {
   const QSignalBlocker block(cbChannel);
   FChannels = ::ReadChannels();
   for (TChannelEntry& entry : FChannels) {
-    const QPixmap picture = ChannelPicture(entry.logo, entry.channel);
+    const QPixmap picture = ChannelPicture(entry.logo);
     SetPicture(entry.channel, picture);
     cbChannel->AddChannel(ToQ(entry.name), picture);
   }

@@ -12,7 +12,10 @@
 // x_bare (the median of the program's time over the bare window's, pair by pair).
 // Offscreen unless QT_QPA_PLATFORM says otherwise; under Xvfb:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/bench/viewer/bench_startup
+// VIDORRA_BENCH_KEEP=1 keeps the program folders, for profiling one start by hand (run it with
+// the environment UseSettingsOf sets).
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -118,6 +121,10 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (std::getenv("VIDORRA_BENCH_KEEP") != nullptr) {
+    std::fprintf(stderr, "program folders kept in %s\n", g_base.c_str());
+    return 0;
+  }
   std::error_code ec;
   fs::remove_all(g_base, ec);
   return 0;
