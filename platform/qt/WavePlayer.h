@@ -6,13 +6,15 @@
 // at once with false. A valid file counts as played even when the machine has no sound
 // output: a reminder must not fail because the speakers are missing, and nothing waits for
 // a device.
-#include <QPointer>
+//
+// The sound output itself (Qt Multimedia) is a module of the program folder, opened at the
+// first sound (sound/SoundModule.h), so a start does not load the audio libraries. Without
+// that module the program has no sound output, as on a machine without speakers.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
-
-class QSoundEffect;
 
 namespace plat {
 
@@ -42,7 +44,7 @@ class IWavePlayer {
   virtual bool Stop() = 0;
 };
 
-// The player of the running program, on Qt Multimedia.
+// The player of the running program, on Qt Multimedia through the sound module.
 class QtWavePlayer final : public IWavePlayer {
  public:
   QtWavePlayer() = default;
@@ -54,9 +56,14 @@ class QtWavePlayer final : public IWavePlayer {
   bool Stop() override;
 
  private:
-  // Made on first use and owned by the application object, so it never outlives it.
-  QPointer<QSoundEffect> effect_;
+  // The module's player, made at the first sound.
+  void* player_ = nullptr;
 };
+
+// The sound module's file: beside the program's executable, unless set here (tests, which
+// run from other folders, name the built one). Only a module not yet opened can be named.
+std::filesystem::path SoundModuleFile();
+void SetSoundModuleFile(const std::filesystem::path& file);
 
 // A player for tests: keeps every call in order. Play answers `result` when it is set,
 // else whether the file is a playable wave file.

@@ -1,5 +1,7 @@
 #include "WavePlayer.h"
 
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
@@ -98,10 +100,12 @@ TEST_F(WaveFilesTest, CurrentPlayerCanBeReplacedAndRestored) {
 }
 
 // The program's own player on a machine that may have no sound output at all: valid files
-// play (in the background and waited for), anything else is refused.
+// play (in the background and waited for), anything else is refused. It plays through the
+// built sound module, which it opened for that.
 TEST_F(WaveFilesTest, QtPlayerPlaysValidFilesWithOrWithoutADevice) {
   dir_.Write("work/ok.wav", Silence());
   dir_.Write("work/bad.wav", "RIFF but not really");
+  SetSoundModuleFile(VIDORRA_SOUND_MODULE_PATH);
   QtWavePlayer player;
   EXPECT_TRUE(player.Play("ok.wav", true, false));
   EXPECT_TRUE(player.Play("ok.wav", true, true));
@@ -111,4 +115,5 @@ TEST_F(WaveFilesTest, QtPlayerPlaysValidFilesWithOrWithoutADevice) {
   EXPECT_FALSE(player.Play("bad.wav", true, false));
   EXPECT_FALSE(player.Play("missing.wav", false, false));
   EXPECT_TRUE(player.Stop());
+  EXPECT_NE(::dlopen(VIDORRA_SOUND_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the sound module was not used";
 }
