@@ -257,6 +257,9 @@ void TMainWin::FillFirstList() {
   if (!FFirstListPending) return;
   FFirstListPending = false;
   cbChannelChange();
+  // Today's alert list follows the first list's paint (eventFilter); a window that does not
+  // paint now reads it at once.
+  if (!isVisible() || isMinimized()) ReadPendingTodayList();
   FReportOnPaint = FReportFirstList;
   if (FReportOnPaint) lvData->viewport()->update();
 }
@@ -368,6 +371,7 @@ void TMainWin::SelectChannel(int index) {
 }
 
 std::vector<const TData*> TMainWin::TodayData() const {
+  ReadPendingTodayList();
   std::vector<const TData*> out;
   out.reserve(FTodayList.size());
   for (const TData& data : FTodayList) out.push_back(&data);

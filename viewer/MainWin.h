@@ -192,7 +192,8 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   // F5 and the refresh timer.
   void mViewRefrashClick();
   void tRefreshTimer() { mViewRefrashClick(); }
-  // Today's favourite-alert list, rebuilt at each new programme day.
+  // Today's favourite-alert list, rebuilt at each new programme day. The start leaves it to
+  // right after its first painted list; whatever uses it before reads it then.
   void ReadDataRemind();
   // The listing files changed behind the store (a committed conversion, a week opened or
   // cleared, another data package): the week in memory is dropped and the current channel
@@ -219,7 +220,10 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   // Today's list takes the favourite levels as they are now (after the favourites changed).
   void UpdateRemindFavorits();
   void DeleteItemRemind(int Index);
-  const std::vector<TData>& TodayList() const { return FTodayList; }
+  const std::vector<TData>& TodayList() const {
+    ReadPendingTodayList();
+    return FTodayList;
+  }
 
   // ---- The list ----------------------------------------------------------------------
   void ViewData(bool dropSelection);
@@ -435,7 +439,12 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   TFavorFilter FFavorFilter{};
   std::array<TFontStyles, 3> FFavorStyle{};
   TFontStyles FNoteStyle = 0;
-  std::vector<TData> FTodayList;  // today's programmes for the favourite alerts
+  // Today's programmes for the favourite alerts; while FTodayListPending, still to be read
+  // (ReadPendingTodayList), which any reader of the list does first.
+  mutable std::vector<TData> FTodayList;
+  mutable bool FTodayListPending = false;
+  std::vector<TData> MakeTodayList() const;
+  void ReadPendingTodayList() const;
   std::unique_ptr<TPlugInList> FPlugins;
   TToolBarTies FTies;
   int FColumnMode = -1;

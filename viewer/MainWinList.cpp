@@ -392,6 +392,8 @@ bool TMainWin::eventFilter(QObject* watched, QEvent* event) {
         QCoreApplication::quit();
       });
     }
+    // What the start left to after its first list, now that the list is on the screen.
+    if (!FFirstListPending && FTodayListPending) QTimer::singleShot(0, this, [this] { ReadPendingTodayList(); });
   }
   if (watched == lvData && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);

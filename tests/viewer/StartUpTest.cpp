@@ -162,6 +162,42 @@ TEST_F(StartUpTest, HowTheMainWindowStarts) {
   }
 }
 
+// The start reads today's favourite-alert list only after its first list; the list it ends
+// up with is the one a window made at once has, shown or started in the tray.
+TEST_F(StartUpTest, TodaysAlertListIsTheSameWhenTheStartReadsItLater) {
+  const auto titles = [](const std::vector<TData>& list) {
+    std::vector<std::string> out;
+    for (const TData& d : list) out.push_back(plat::Cp1251ToUtf8(d.FTitle) + " " + std::to_string(d.FFavorLevel));
+    return out;
+  };
+  std::vector<std::string> expected;
+  {
+    auto win = NewMainWin(false);
+    expected = titles(win->TodayList());
+  }
+  ASSERT_FALSE(expected.empty());
+  for (const bool tray : {false, true}) {
+    SCOPED_TRACE(tray ? "in the tray" : "shown");
+    TTrayIcon::SetAvailableForTests(tray ? 1 : 0);
+    TProgramEntry entry(tray ? std::vector<std::string>{"MINIMIZED"} : std::vector<std::string>{});
+    ASSERT_TRUE(entry.Prepare(ProgramDir + "vidorra"));
+    std::vector<std::string> seen;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (!MainWin || SplashWin || MainWin->FirstListPending()) return;
+      closer.stop();
+      // The loop turns once more, so what the first list's paint left for later has run.
+      QTimer::singleShot(50, [&] {
+        seen = titles(MainWin->TodayList());
+        MainWin->mFileExitClick();
+      });
+    });
+    closer.start(5);
+    entry.Run();
+    EXPECT_EQ(seen, expected);
+  }
+}
+
 TEST_F(StartUpTest, OneCopySettingDecidesWhetherASecondCopyMayStart) {
   {
     TProgramEntry first({});
