@@ -131,12 +131,17 @@ QImage PictureFile(const std::string& path, bool bitmapOnly) {
   return reader.read();
 }
 
-// The kind's default bitmap as stored, without transparency.
+// The kind's default bitmap as stored, without transparency. Read once: every channel
+// without a logo of its own shows it.
 QImage DefaultBitmap(int Kind) {
   static const char* const kNames[ImageKindCount] = {"Img_Def_Channel", "Img_Def_Type", "Img_Def_Macros"};
+  static QImage read[ImageKindCount];
   if (Kind < 0 || Kind >= ImageKindCount) return {};
-  const QString path = BitmapPath(QString::fromLatin1(kNames[Kind]));
-  return path.isEmpty() ? QImage() : QImage(path);
+  if (read[Kind].isNull()) {
+    const QString path = BitmapPath(QString::fromLatin1(kNames[Kind]));
+    if (!path.isEmpty()) read[Kind] = QImage(path);
+  }
+  return read[Kind];
 }
 
 std::string UpperExt(const std::string& name) {
@@ -226,8 +231,13 @@ std::string ImageKindName(int Kind) {
 QSize ImageKindSize(int Kind) { return Kind == ikChannel ? QSize(28, 17) : QSize(16, 16); }
 
 QPixmap SetDefaultImg(int Kind) {
-  const QImage bitmap = DefaultBitmap(Kind);
-  return bitmap.isNull() ? QPixmap() : QPixmap::fromImage(MakeTransparent(bitmap));
+  static QImage transparent[ImageKindCount];
+  if (Kind < 0 || Kind >= ImageKindCount) return {};
+  if (transparent[Kind].isNull()) {
+    const QImage bitmap = DefaultBitmap(Kind);
+    if (!bitmap.isNull()) transparent[Kind] = MakeTransparent(bitmap);
+  }
+  return transparent[Kind].isNull() ? QPixmap() : QPixmap::fromImage(transparent[Kind]);
 }
 
 int GetLogoIndex(TImageList& ImageList, const std::string& LogoSpec, int Kind, int Index) {

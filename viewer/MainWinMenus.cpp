@@ -72,11 +72,13 @@ void TMainWin::CreateWidgets() {
   FillImageList(FImageMain, ImageMainPaths());
   FillImageList(FImageTypes, ImageTypesPaths());
   FillImageList(FImageMacros, ImageMacrosPaths());
-  setWindowIcon([] {
+  // The program entry gave the application its icon, which every window shows; a window made
+  // without it (tests, benchmarks) reads the pictures itself.
+  if (QApplication::windowIcon().isNull()) {
     QIcon icon;
     for (const QString& path : AppIconPaths()) icon.addFile(path);
-    return icon;
-  }());
+    setWindowIcon(icon);
+  }
 
   tRefresh = new QTimer(this);
   tRefresh->setObjectName(QStringLiteral("tRefresh"));
