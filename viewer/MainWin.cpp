@@ -18,6 +18,7 @@
 #include <ctime>
 #include <QToolBar>
 #include <optional>
+#include <utility>
 
 #include "AlertRemWin.h"
 #include "ChannelBox.h"
@@ -44,6 +45,7 @@ TMainWin::TMainWin(QWidget* parent) : TMainWin(TFirstList::AtOnce, parent) {}
 
 TMainWin::TMainWin(TFirstList firstList, QWidget* parent) : QMainWindow(parent) {
   FFirstListPending = firstList == TFirstList::AfterFirstPaint;
+  FFirstListDone = !FFirstListPending;
   setObjectName(QStringLiteral("MainWin"));
   setWindowTitle(QStringLiteral("Quarvel Vidorra 2.1"));
   setMinimumSize(200, 200);
@@ -257,11 +259,29 @@ void TMainWin::FillFirstList() {
   if (!FFirstListPending) return;
   FFirstListPending = false;
   cbChannelChange();
-  // Today's alert list follows the first list's paint (eventFilter); a window that does not
-  // paint now reads it at once.
-  if (!isVisible() || isMinimized()) ReadPendingTodayList();
   FReportOnPaint = FReportFirstList;
   if (FReportOnPaint) lvData->viewport()->update();
+  if (!isVisible() || isMinimized()) {
+    RunAfterFirstList();
+  } else {
+    FAwaitListPaint = true;
+    // Should no paint come, the work waits no longer than this.
+    QTimer::singleShot(500, this, &TMainWin::RunAfterFirstList);
+  }
+}
+
+void TMainWin::AfterFirstList(std::function<void()> work) {
+  if (FFirstListDone)
+    work();
+  else
+    FAfterFirstList.push_back(std::move(work));
+}
+
+void TMainWin::RunAfterFirstList() {
+  if (FFirstListDone) return;
+  FFirstListDone = true;
+  FAwaitListPaint = false;
+  for (auto& work : std::exchange(FAfterFirstList, {})) work();
 }
 
 void TMainWin::ReloadWeek() {

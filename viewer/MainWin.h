@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,6 +108,9 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   // Reads and shows the first list when that waits for the first paint; nothing otherwise.
   void FillFirstList();
   bool FirstListPending() const { return FFirstListPending; }
+  // Work the start can leave until the user sees the filled list: run right after the first
+  // list's paint, or at once when no first list is awaited or the window does not paint.
+  void AfterFirstList(std::function<void()> work);
 
   // ---- Tool plug-ins -----------------------------------------------------------------
   const TPlugInList* ToolPlugIns() const override { return FPlugins.get(); }
@@ -463,6 +467,10 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   bool FConversionRunning = false;
   bool FFirstListPending = false;  // the first list waits for the first paint
   bool FFirstListQueued = false;
+  bool FFirstListDone = true;       // the first list has painted (or none was awaited)
+  bool FAwaitListPaint = false;     // the filled first list is still to paint
+  std::vector<std::function<void()>> FAfterFirstList;
+  void RunAfterFirstList();
   bool FReportFirstList = false;   // VIDORRA_REPORT_FIRST_LIST: say when the first list is painted
   bool FReportOnPaint = false;
   TImageList FImageMain{16, 16};

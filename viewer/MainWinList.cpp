@@ -393,7 +393,10 @@ bool TMainWin::eventFilter(QObject* watched, QEvent* event) {
       });
     }
     // What the start left to after its first list, now that the list is on the screen.
-    if (!FFirstListPending && FTodayListPending) QTimer::singleShot(0, this, [this] { ReadPendingTodayList(); });
+    if (FAwaitListPaint) {
+      FAwaitListPaint = false;
+      QTimer::singleShot(0, this, &TMainWin::RunAfterFirstList);
+    }
   }
   if (watched == lvData && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);

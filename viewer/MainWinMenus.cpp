@@ -72,13 +72,7 @@ void TMainWin::CreateWidgets() {
   FillImageList(FImageMain, ImageMainPaths());
   FillImageList(FImageTypes, ImageTypesPaths());
   FillImageList(FImageMacros, ImageMacrosPaths());
-  // The program entry gave the application its icon, which every window shows; a window made
-  // without it (tests, benchmarks) reads the pictures itself.
-  if (QApplication::windowIcon().isNull()) {
-    QIcon icon;
-    for (const QString& path : AppIconPaths()) icon.addFile(path);
-    setWindowIcon(icon);
-  }
+  // The window shows the application's icon, which the program entry sets.
 
   tRefresh = new QTimer(this);
   tRefresh->setObjectName(QStringLiteral("tRefresh"));

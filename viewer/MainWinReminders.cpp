@@ -71,8 +71,9 @@ std::vector<TData> TMainWin::MakeTodayList() const {
 }
 
 void TMainWin::ReadDataRemind() {
-  if (FFirstListPending) {
+  if (!FFirstListDone) {
     // Nothing shows this list: the start reads it once the first list has painted.
+    if (!FTodayListPending) AfterFirstList([this] { ReadPendingTodayList(); });
     FTodayListPending = true;
     return;
   }
