@@ -35,6 +35,8 @@ struct TLibraryCache {
   std::map<std::string, std::unique_ptr<plat::Module>> libraries;
   // (found path, bitmap name in ASCII capitals) -> the bitmap, null when missing
   std::map<std::pair<std::string, std::string>, QImage> bitmaps;
+  // the same key -> the channel logo made of it: hundreds of channels share a few logos
+  std::map<std::pair<std::string, std::string>, QPixmap> channelLogos;
 };
 
 TLibraryCache* gLibraryCache = nullptr;
@@ -103,16 +105,21 @@ QImage LibraryBitmap(const plat::Module& module, const std::string& name) {
 
 // The bitmap `name` of the library at `path`; null when the library cannot be used or lacks
 // it. The library is unloaded again unless a scope keeps it.
+// The key of a library's bitmap in the scope's maps: bitmap names match ignoring ASCII
+// letter case, as the module's table does.
+std::pair<std::string, std::string> BitmapKey(const std::string& path, const std::string& name) {
+  std::string key = name;
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return {path, std::move(key)};
+}
+
 QImage LibraryBitmapAt(const std::string& path, const std::string& name) {
   if (!gLibraryCache) {
     plat::Module module;
     return LoadImageLibrary(path, module) ? LibraryBitmap(module, name) : QImage();
   }
-  // Bitmap names match ignoring ASCII letter case, as the module's table does.
-  std::string key = name;
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  auto [at, added] = gLibraryCache->bitmaps.try_emplace({path, std::move(key)});
+  auto [at, added] = gLibraryCache->bitmaps.try_emplace(BitmapKey(path, name));
   if (added) {
     plat::Module unused;
     if (const plat::Module* module = OpenImageLibrary(path, unused)) at->second = LibraryBitmap(*module, name);
@@ -262,13 +269,20 @@ QPixmap LoadChannelLogo(const std::string& LogoSpec) {
 }
 
 QPixmap LoadChannelLogo(const TLogoSpecParts& Logo, const std::string& Path) {
-  QImage picture;
-  if (!Path.empty()) {
-    if (!Trim(Logo.image).empty())
-      picture = LibraryBitmapAt(Path, Logo.image);
-    else
-      picture = PictureFile(Path, false);
+  const bool fromLibrary = !Path.empty() && !Trim(Logo.image).empty();
+  if (fromLibrary && gLibraryCache) {
+    auto [at, added] = gLibraryCache->channelLogos.try_emplace(BitmapKey(Path, Logo.image));
+    if (added) {
+      QImage picture = LibraryBitmapAt(Path, Logo.image);
+      at->second = picture.isNull() ? SetDefaultImg(ikChannel) : QPixmap::fromImage(MakeTransparent(std::move(picture)));
+    }
+    return at->second;
   }
+  QImage picture;
+  if (fromLibrary)
+    picture = LibraryBitmapAt(Path, Logo.image);
+  else if (!Path.empty())
+    picture = PictureFile(Path, false);
   if (picture.isNull()) return SetDefaultImg(ikChannel);
   return QPixmap::fromImage(MakeTransparent(std::move(picture)));
 }
