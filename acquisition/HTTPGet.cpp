@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -45,11 +46,65 @@ FILE* CreatePartFile(const std::filesystem::path& part) {
 constexpr long kReadChunk = 1025;
 constexpr long kMaxRedirects = 10;
 
-std::once_flag gCurlOnce;
-bool gCurlReady = false;
+// libcurl is opened when the first transfer starts, not with the program: it brings a dozen
+// libraries along (TLS, Kerberos, LDAP, SSH, ...) whose loading every start would pay for,
+// though most runs download nothing. Its ABI has kept this name since 2006.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
 
+struct TCurl {
+  decltype(&curl_global_init) global_init = nullptr;
+  decltype(&curl_easy_init) easy_init = nullptr;
+  decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&curl_easy_perform) easy_perform = nullptr;
+  decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&curl_slist_append) slist_append = nullptr;
+  decltype(&curl_slist_free_all) slist_free_all = nullptr;
+};
+
+std::once_flag gCurlOnce;
+TCurl gCurl;
+bool gCurlReady = false;
+std::string gCurlError;  // why it is not ready
+
+template <class Fn>
+bool Bind(void* library, const char* name, Fn& fn) {
+  fn = reinterpret_cast<Fn>(::dlsym(library, name));
+  return fn != nullptr;
+}
+
+// Called on the UI thread before any worker thread that uses gCurl is started.
 void InitCurl() {
-  std::call_once(gCurlOnce, [] { gCurlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+  std::call_once(gCurlOnce, [] {
+    // Never closed: the library keeps global state for the life of the process.
+    void* library = ::dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (!library) {
+      const char* why = ::dlerror();
+      gCurlError = std::string("transfer library not found: ") + (why ? why : kCurlLibrary);
+      return;
+    }
+    TCurl api;
+    const bool bound = Bind(library, "curl_global_init", api.global_init) &&
+                       Bind(library, "curl_easy_init", api.easy_init) &&
+                       Bind(library, "curl_easy_cleanup", api.easy_cleanup) &&
+                       Bind(library, "curl_easy_setopt", api.easy_setopt) &&
+                       Bind(library, "curl_easy_perform", api.easy_perform) &&
+                       Bind(library, "curl_easy_getinfo", api.easy_getinfo) &&
+                       Bind(library, "curl_easy_strerror", api.easy_strerror) &&
+                       Bind(library, "curl_slist_append", api.slist_append) &&
+                       Bind(library, "curl_slist_free_all", api.slist_free_all);
+    if (!bound) {
+      gCurlError = std::string("transfer library incomplete: ") + kCurlLibrary;
+      return;
+    }
+    if (api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      gCurlError = "transfer library not initialised";
+      return;
+    }
+    gCurl = api;
+    gCurlReady = true;
+  });
 }
 
 bool StartsWithAsciiNoCase(std::string_view text, std::string_view prefix) {
@@ -392,7 +447,7 @@ void THTTPGetThread::Execute() {
   } else if (FRequest.FToFile && FRequest.Target.empty()) {
     Fail(THTTPFailKind::File, "no target file");
   } else if (!gCurlReady) {
-    Fail(THTTPFailKind::Other, "transfer library not initialised");
+    Fail(THTTPFailKind::Other, gCurlError);
   } else if (!Terminated()) {
     Transfer(*url);
   }
@@ -408,7 +463,7 @@ void THTTPGetThread::Execute() {
 }
 
 void THTTPGetThread::Transfer(const std::string& url) {
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(gCurl.easy_init(), gCurl.easy_cleanup);
   if (!curl) {
     Fail(THTTPFailKind::Other, "transfer library failed");
     return;
@@ -418,10 +473,10 @@ void THTTPGetThread::Transfer(const std::string& url) {
     CURL*& handle;
     ~TForget() { handle = nullptr; }
   } forget{FCurl};
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, &curl_slist_free_all);
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, gCurl.slist_free_all);
   bool headersOk = true;
   auto addHeader = [&](const std::string& line) {
-    curl_slist* next = curl_slist_append(headers.get(), line.c_str());
+    curl_slist* next = gCurl.slist_append(headers.get(), line.c_str());
     if (!next) {
       headersOk = false;
       return;
@@ -443,54 +498,54 @@ void THTTPGetThread::Transfer(const std::string& url) {
 
   char errorText[CURL_ERROR_SIZE] = {};
   CURL* h = curl.get();
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (FRequest.ConnectTimeout > 0) curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, FRequest.ConnectTimeout);
+  gCurl.easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+  gCurl.easy_setopt(h, CURLOPT_URL, url.c_str());
+  gCurl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  gCurl.easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  gCurl.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  gCurl.easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+  gCurl.easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+  gCurl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  gCurl.easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  gCurl.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (FRequest.ConnectTimeout > 0) gCurl.easy_setopt(h, CURLOPT_CONNECTTIMEOUT, FRequest.ConnectTimeout);
   if (FRequest.LowSpeedTime > 0) {
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, FRequest.LowSpeedTime);
+    gCurl.easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    gCurl.easy_setopt(h, CURLOPT_LOW_SPEED_TIME, FRequest.LowSpeedTime);
   }
-  if (!FRequest.Agent.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, FRequest.Agent.c_str());
-  if (!FRequest.Referer.empty()) curl_easy_setopt(h, CURLOPT_REFERER, FRequest.Referer.c_str());
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  if (!FRequest.Agent.empty()) gCurl.easy_setopt(h, CURLOPT_USERAGENT, FRequest.Agent.c_str());
+  if (!FRequest.Referer.empty()) gCurl.easy_setopt(h, CURLOPT_REFERER, FRequest.Referer.c_str());
+  gCurl.easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   if (!FRequest.UserName.empty() || !FRequest.Password.empty()) {
     // Separate options, so the credentials never become part of an address; the library
     // does not carry them on to another host after a redirect.
-    curl_easy_setopt(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-    curl_easy_setopt(h, CURLOPT_USERNAME, FRequest.UserName.c_str());
-    curl_easy_setopt(h, CURLOPT_PASSWORD, FRequest.Password.c_str());
+    gCurl.easy_setopt(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    gCurl.easy_setopt(h, CURLOPT_USERNAME, FRequest.UserName.c_str());
+    gCurl.easy_setopt(h, CURLOPT_PASSWORD, FRequest.Password.c_str());
   }
   if (!FRequest.PostQuery.empty()) {
-    curl_easy_setopt(h, CURLOPT_POST, 1L);
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(FRequest.PostQuery.size()));
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, FRequest.PostQuery.data());
+    gCurl.easy_setopt(h, CURLOPT_POST, 1L);
+    gCurl.easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(FRequest.PostQuery.size()));
+    gCurl.easy_setopt(h, CURLOPT_POSTFIELDS, FRequest.PostQuery.data());
   }
-  curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReadChunk);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &THTTPGetThread::WriteCallback);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &THTTPGetThread::XferInfoCallback);
-  curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
-  curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, &THTTPGetThread::OpenSocketCallback);
-  curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, this);
-  curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, &THTTPGetThread::CloseSocketCallback);
-  curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, this);
+  gCurl.easy_setopt(h, CURLOPT_BUFFERSIZE, kReadChunk);
+  gCurl.easy_setopt(h, CURLOPT_WRITEFUNCTION, &THTTPGetThread::WriteCallback);
+  gCurl.easy_setopt(h, CURLOPT_WRITEDATA, this);
+  gCurl.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  gCurl.easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &THTTPGetThread::XferInfoCallback);
+  gCurl.easy_setopt(h, CURLOPT_XFERINFODATA, this);
+  gCurl.easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, &THTTPGetThread::OpenSocketCallback);
+  gCurl.easy_setopt(h, CURLOPT_OPENSOCKETDATA, this);
+  gCurl.easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, &THTTPGetThread::CloseSocketCallback);
+  gCurl.easy_setopt(h, CURLOPT_CLOSESOCKETDATA, this);
 
-  const CURLcode rc = curl_easy_perform(h);
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &FStatus);
+  const CURLcode rc = gCurl.easy_perform(h);
+  gCurl.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &FStatus);
   // A body-less answer never reached the write callback; it is judged here.
   const bool prepared = FPrepared || (rc == CURLE_OK && Prepare());
   if (!FError.empty()) return;  // our own callbacks ended the transfer and said why
   if (rc != CURLE_OK) {
-    Fail(KindOfTransferError(rc), errorText[0] != '\0' ? std::string(errorText) : std::string(curl_easy_strerror(rc)));
+    Fail(KindOfTransferError(rc), errorText[0] != '\0' ? std::string(errorText) : std::string(gCurl.easy_strerror(rc)));
     return;
   }
   if (!prepared) return;
@@ -506,14 +561,14 @@ void THTTPGetThread::Transfer(const std::string& url) {
 
 bool THTTPGetThread::Prepare() {
   long status = 0;
-  curl_easy_getinfo(FCurl, CURLINFO_RESPONSE_CODE, &status);
+  gCurl.easy_getinfo(FCurl, CURLINFO_RESPONSE_CODE, &status);
   FStatus = status;
   if (status < 200 || status > 299) {
     Fail(THTTPFailKind::Status, "HTTP status " + std::to_string(status));
     return false;
   }
   curl_off_t length = -1;
-  curl_easy_getinfo(FCurl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  gCurl.easy_getinfo(FCurl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   if (length < 0 && FRequest.BinaryData) {
     Fail(THTTPFailKind::NoLength, "no Content-Length");
     return false;

@@ -6,8 +6,11 @@
 #include <QString>
 #include <climits>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <span>
 #include <system_error>
+#include <utility>
 
 #include "../resources/ImageLists.h"
 #include "LogoSpec.h"
@@ -24,6 +27,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// What a TImageLibraryScope keeps while it lives.
+struct TLibraryCache {
+  // (data package folder, file part) -> the file found for it, empty when none
+  std::map<std::pair<std::string, std::string>, std::string> found;
+  // found path -> the loaded library; null when it may not be loaded or does not load
+  std::map<std::string, std::unique_ptr<plat::Module>> libraries;
+  // (found path, bitmap name in ASCII capitals) -> the bitmap, null when missing
+  std::map<std::pair<std::string, std::string>, QImage> bitmaps;
+  // the same key -> the channel logo made of it: hundreds of channels share a few logos
+  std::map<std::pair<std::string, std::string>, QPixmap> channelLogos;
+};
+
+TLibraryCache* gLibraryCache = nullptr;
+
+std::string FindLogoFileOnce(const std::string& file) {
+  if (!gLibraryCache) return FindLogoFile(file);
+  auto [at, added] = gLibraryCache->found.try_emplace({Ini.DirOfData, file});
+  if (added) at->second = FindLogoFile(file);
+  return at->second;
+}
+
 // A logo text taken apart, with the file found for it (empty when none).
 struct TLogoParts {
   TLogoSpecParts Parts;
@@ -32,7 +56,7 @@ struct TLogoParts {
 
 TLogoParts ParseLogo(const std::string& logo) {
   TLogoParts parsed{ParseLogoSpec(logo), std::string()};
-  parsed.Path = FindLogoFile(parsed.Parts.file);
+  parsed.Path = FindLogoFileOnce(parsed.Parts.file);
   return parsed;
 }
 
@@ -59,12 +83,48 @@ bool LoadImageLibrary(const std::string& fileName, plat::Module& module) {
   return module.Load(real);
 }
 
+// The library at fileName when it may be loaded and loads (LoadImageLibrary), else null.
+// Inside a scope the scope keeps it loaded; outside, `own` holds it for the caller.
+const plat::Module* OpenImageLibrary(const std::string& fileName, plat::Module& own) {
+  if (!gLibraryCache) return LoadImageLibrary(fileName, own) ? &own : nullptr;
+  auto [at, added] = gLibraryCache->libraries.try_emplace(fileName);
+  if (added) {
+    auto module = std::make_unique<plat::Module>();
+    if (LoadImageLibrary(fileName, *module)) at->second = std::move(module);
+  }
+  return at->second.get();
+}
+
 // The bitmap of a library copied out of the module's bytes; null when missing or unreadable.
 QImage LibraryBitmap(const plat::Module& module, const std::string& name) {
   if (name.empty()) return {};
   const std::span<const unsigned char> bytes = module.FindBitmap(name);
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return {};
   return QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "BMP");
+}
+
+// The bitmap `name` of the library at `path`; null when the library cannot be used or lacks
+// it. The library is unloaded again unless a scope keeps it.
+// The key of a library's bitmap in the scope's maps: bitmap names match ignoring ASCII
+// letter case, as the module's table does.
+std::pair<std::string, std::string> BitmapKey(const std::string& path, const std::string& name) {
+  std::string key = name;
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return {path, std::move(key)};
+}
+
+QImage LibraryBitmapAt(const std::string& path, const std::string& name) {
+  if (!gLibraryCache) {
+    plat::Module module;
+    return LoadImageLibrary(path, module) ? LibraryBitmap(module, name) : QImage();
+  }
+  auto [at, added] = gLibraryCache->bitmaps.try_emplace(BitmapKey(path, name));
+  if (added) {
+    plat::Module unused;
+    if (const plat::Module* module = OpenImageLibrary(path, unused)) at->second = LibraryBitmap(*module, name);
+  }
+  return at->second;
 }
 
 // A picture file; `bitmapOnly` refuses every format but a bitmap.
@@ -78,12 +138,17 @@ QImage PictureFile(const std::string& path, bool bitmapOnly) {
   return reader.read();
 }
 
-// The kind's default bitmap as stored, without transparency.
+// The kind's default bitmap as stored, without transparency. Read once: every channel
+// without a logo of its own shows it.
 QImage DefaultBitmap(int Kind) {
   static const char* const kNames[ImageKindCount] = {"Img_Def_Channel", "Img_Def_Type", "Img_Def_Macros"};
+  static QImage read[ImageKindCount];
   if (Kind < 0 || Kind >= ImageKindCount) return {};
-  const QString path = BitmapPath(QString::fromLatin1(kNames[Kind]));
-  return path.isEmpty() ? QImage() : QImage(path);
+  if (read[Kind].isNull()) {
+    const QString path = BitmapPath(QString::fromLatin1(kNames[Kind]));
+    if (!path.isEmpty()) read[Kind] = QImage(path);
+  }
+  return read[Kind];
 }
 
 std::string UpperExt(const std::string& name) {
@@ -124,8 +189,10 @@ void SetDefaultPicture(TPickerContent& content, int Kind) {
 // The pictures of Kind that the library offers, the one named `image` selected.
 void LoadLibraryImages(TPickerContent& content, const std::string& path, const std::string& image, int Kind,
                        QWidget* Parent) {
-  plat::Module module;
-  if (!LoadImageLibrary(path, module)) return;
+  plat::Module own;
+  const plat::Module* library = OpenImageLibrary(path, own);
+  if (!library) return;
+  const plat::Module& module = *library;
   const std::string kindName = ImageKindName(Kind);
   const auto count = kindName.empty() ? nullptr : module.Proc<VdFn_GetCountImages>(("GetCount" + kindName + "Images").c_str());
   const auto getName = kindName.empty() ? nullptr : module.Proc<VdFn_GetImage>(("Get" + kindName + "Image").c_str());
@@ -143,10 +210,21 @@ void LoadLibraryImages(TPickerContent& content, const std::string& path, const s
     content.Entries.push_back(TPickerEntry{name, QPixmap::fromImage(MakeTransparent(std::move(bitmap)))});
     if (plat::AnsiSameText(name, image)) content.Selected = static_cast<int>(content.Entries.size()) - 1;
   }
-  // `module` unloads here; every picture is a copy by now.
+  // `own` unloads here unless a scope keeps the library; every picture is a copy by now.
 }
 
 }  // namespace
+
+TImageLibraryScope::TImageLibraryScope() : FOutermost(gLibraryCache == nullptr) {
+  if (FOutermost) gLibraryCache = new TLibraryCache;
+}
+
+TImageLibraryScope::~TImageLibraryScope() {
+  if (!FOutermost) return;
+  // The bitmaps are copies; the libraries may go.
+  delete gLibraryCache;
+  gLibraryCache = nullptr;
+}
 
 std::string ImageKindName(int Kind) {
   switch (Kind) {
@@ -160,8 +238,13 @@ std::string ImageKindName(int Kind) {
 QSize ImageKindSize(int Kind) { return Kind == ikChannel ? QSize(28, 17) : QSize(16, 16); }
 
 QPixmap SetDefaultImg(int Kind) {
-  const QImage bitmap = DefaultBitmap(Kind);
-  return bitmap.isNull() ? QPixmap() : QPixmap::fromImage(MakeTransparent(bitmap));
+  static QImage transparent[ImageKindCount];
+  if (Kind < 0 || Kind >= ImageKindCount) return {};
+  if (transparent[Kind].isNull()) {
+    const QImage bitmap = DefaultBitmap(Kind);
+    if (!bitmap.isNull()) transparent[Kind] = MakeTransparent(bitmap);
+  }
+  return transparent[Kind].isNull() ? QPixmap() : QPixmap::fromImage(transparent[Kind]);
 }
 
 int GetLogoIndex(TImageList& ImageList, const std::string& LogoSpec, int Kind, int Index) {
@@ -169,8 +252,7 @@ int GetLogoIndex(TImageList& ImageList, const std::string& LogoSpec, int Kind, i
   QImage bitmap;
   if (!logo.Path.empty()) {
     if (!logo.Parts.image.empty()) {
-      plat::Module module;
-      if (LoadImageLibrary(logo.Path, module)) bitmap = LibraryBitmap(module, logo.Parts.image);
+      bitmap = LibraryBitmapAt(logo.Path, logo.Parts.image);
     } else {
       bitmap = PictureFile(logo.Path, true);
     }
@@ -183,22 +265,32 @@ int GetLogoIndex(TImageList& ImageList, const std::string& LogoSpec, int Kind, i
 
 QPixmap LoadChannelLogo(const std::string& LogoSpec) {
   const TLogoParts logo = ParseLogo(LogoSpec);
-  QImage picture;
-  if (!logo.Path.empty()) {
-    if (!Trim(logo.Parts.image).empty()) {
-      plat::Module module;
-      if (LoadImageLibrary(logo.Path, module)) picture = LibraryBitmap(module, logo.Parts.image);
-    } else {
-      picture = PictureFile(logo.Path, false);
+  return LoadChannelLogo(logo.Parts, logo.Path);
+}
+
+QPixmap LoadChannelLogo(const TLogoSpecParts& Logo, const std::string& Path) {
+  const bool fromLibrary = !Path.empty() && !Trim(Logo.image).empty();
+  if (fromLibrary && gLibraryCache) {
+    auto [at, added] = gLibraryCache->channelLogos.try_emplace(BitmapKey(Path, Logo.image));
+    if (added) {
+      QImage picture = LibraryBitmapAt(Path, Logo.image);
+      at->second = picture.isNull() ? SetDefaultImg(ikChannel) : QPixmap::fromImage(MakeTransparent(std::move(picture)));
     }
+    return at->second;
   }
+  QImage picture;
+  if (fromLibrary)
+    picture = LibraryBitmapAt(Path, Logo.image);
+  else if (!Path.empty())
+    picture = PictureFile(Path, false);
   if (picture.isNull()) return SetDefaultImg(ikChannel);
   return QPixmap::fromImage(MakeTransparent(std::move(picture)));
 }
 
 bool HasExport(const std::string& FileName, const std::string& ExportName) {
-  plat::Module module;
-  return LoadImageLibrary(FileName, module) && module.HasExport(ExportName.c_str());
+  plat::Module own;
+  const plat::Module* module = OpenImageLibrary(FileName, own);
+  return module && module->HasExport(ExportName.c_str());
 }
 
 void LoadListVDL(std::vector<std::string>& Items, int Kind) {

@@ -11,7 +11,8 @@
 // library is only ever loaded from inside the data package folder or "Data\Default\"
 // (compared after resolving "..", symbolic links and letter case); a logo naming one
 // elsewhere gets the default picture. Every library is loaded, used and unloaded within one
-// call, and its pictures are copied out before it is unloaded.
+// call, and its pictures are copied out before it is unloaded, except while a
+// TImageLibraryScope lives (below).
 //
 // Texts are Windows-1251. UI thread only (pictures are QPixmaps).
 #include <QPixmap>
@@ -20,8 +21,26 @@
 #include <vector>
 
 #include "ImageList.h"
+#include "LogoSpec.h"
 
 class QWidget;
+
+// While one lives, reading many logos costs what reading each library once does: every
+// logo file is looked for once, every image library is loaded once and stays loaded, and
+// every bitmap is read out of it once. The libraries are unloaded when the outermost scope
+// ends. For a burst of reading in which the data package, the current folder and the files
+// stay as they are (the catalogues of a package read at start or after a package change);
+// UI thread only.
+class TImageLibraryScope {
+ public:
+  TImageLibraryScope();
+  ~TImageLibraryScope();
+  TImageLibraryScope(const TImageLibraryScope&) = delete;
+  TImageLibraryScope& operator=(const TImageLibraryScope&) = delete;
+
+ private:
+  bool FOutermost;
+};
 
 // Picture kinds: the Kind argument of every routine here.
 enum TImageKind : int { ikChannel = 0, ikCateg = 1, ikMacros = 2 };
@@ -48,6 +67,9 @@ int GetLogoIndex(TImageList& ImageList, const std::string& LogoSpec, int Kind, i
 // library bitmap or the picture file (any format the platform reads), bottom-left colour
 // transparent; the default channel picture when the file is not found or nothing loads.
 QPixmap LoadChannelLogo(const std::string& LogoSpec);
+// The same for a logo field the channel reader has already taken apart and looked for
+// (TChannelLogo: its parts and the file found, empty when none).
+QPixmap LoadChannelLogo(const TLogoSpecParts& Logo, const std::string& Path);
 
 // True when FileName is an image library that may be loaded (see above), loads, and exports
 // ExportName; the module is unloaded again.

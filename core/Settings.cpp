@@ -230,6 +230,14 @@ bool ReadTypeState(const std::string& name) {
   return reg.ReadBool(name).value_or(false);
 }
 
+std::vector<bool> ReadTypeStates(const std::vector<std::string>& names) {
+  std::vector<bool> states(names.size(), false);
+  plat::TRegistry reg;
+  if (!reg.OpenKey(Key("Types"), false)) return states;
+  for (std::size_t i = 0; i < names.size(); ++i) states[i] = reg.ReadBool(names[i]).value_or(false);
+  return states;
+}
+
 void WriteTypeState(const std::string& name, bool down) {
   plat::TRegistry reg;
   if (reg.OpenKey(Key("Types"), true)) reg.WriteBool(name, down);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <string_view>
 
 // A colour: low byte red, then green, then blue; two system values are kept symbolic.
@@ -113,6 +114,8 @@ void WriteIni();
 TFontStyles FavoritFontStyle(const TFavoritInfo& info);
 bool ReadOneCopy();
 bool ReadTypeState(const std::string& name);
+// The states of many names, one for each as ReadTypeState gives it, with the store read once.
+std::vector<bool> ReadTypeStates(const std::vector<std::string>& names);
 void WriteTypeState(const std::string& name, bool down);
 void SetRunOnce(const std::string& commandLine);
 

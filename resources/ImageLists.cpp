@@ -1,5 +1,6 @@
 #include "ImageLists.h"
 
+#include <QPixmap>
 #include <array>
 
 namespace {
@@ -25,7 +26,8 @@ QString BitmapPath(const QString& name) {
 QStringList ImageMainPaths() { return Numbered(QStringLiteral("ImageMain"), ImageMainCount, 2); }
 QIcon ImageMainIcon(int index) {
   const QStringList paths = ImageMainPaths();
-  return index >= 0 && index < paths.size() ? QIcon(paths.at(index)) : QIcon();
+  // Through QPixmap, whose cache keeps what the main window's image list has decoded already.
+  return index >= 0 && index < paths.size() ? QIcon(QPixmap(paths.at(index))) : QIcon();
 }
 
 QStringList ImageTypesPaths() { return Numbered(QStringLiteral("ImageTypes"), ImageTypesCount, 1); }

@@ -17,12 +17,15 @@
 #include <cstdio>
 #include <ctime>
 #include <QToolBar>
+#include <optional>
+#include <utility>
 
 #include "AlertRemWin.h"
 #include "ChannelBox.h"
 #include "frame/CoolBar.h"
 #include "Dates.h"
 #include "FormPos.h"
+#include "ImageLibs.h"
 #include "ImageLists.h"
 #include "IniFile.h"
 #include "LaunchAskWin.h"
@@ -43,6 +46,7 @@ TMainWin::TMainWin(QWidget* parent) : TMainWin(TFirstList::AtOnce, parent) {}
 
 TMainWin::TMainWin(TFirstList firstList, QWidget* parent) : QMainWindow(parent) {
   FFirstListPending = firstList == TFirstList::AfterFirstPaint;
+  FFirstListDone = !FFirstListPending;
   setObjectName(QStringLiteral("MainWin"));
   setWindowTitle(QStringLiteral("Quarvel Vidorra 2.1"));
   setMinimumSize(200, 200);
@@ -95,6 +99,9 @@ void TMainWin::FormCreate() {
 
   FShowAtStart = !Ini.AutoHide;
 
+  // The channel logos, category and macro pictures come mostly from the same one or two
+  // libraries: each is opened once for all of them.
+  std::optional<TImageLibraryScope> libraries(std::in_place);
   DisposeChannels();
   ReadChannels();
   SplashStep();
@@ -125,6 +132,7 @@ void TMainWin::FormCreate() {
   SplashStep();
   ReadMacros();
   SplashStep();
+  libraries.reset();
 
   SetFavoritesPanel(Ini.Favorites);
   SetTypesPanel(Ini.Types);
@@ -257,6 +265,27 @@ void TMainWin::FillFirstList() {
   cbChannelChange();
   FReportOnPaint = FReportFirstList;
   if (FReportOnPaint) lvData->viewport()->update();
+  if (!isVisible() || isMinimized()) {
+    RunAfterFirstList();
+  } else {
+    FAwaitListPaint = true;
+    // Should no paint come, the work waits no longer than this.
+    QTimer::singleShot(500, this, &TMainWin::RunAfterFirstList);
+  }
+}
+
+void TMainWin::AfterFirstList(std::function<void()> work) {
+  if (FFirstListDone)
+    work();
+  else
+    FAfterFirstList.push_back(std::move(work));
+}
+
+void TMainWin::RunAfterFirstList() {
+  if (FFirstListDone) return;
+  FFirstListDone = true;
+  FAwaitListPaint = false;
+  for (auto& work : std::exchange(FAfterFirstList, {})) work();
 }
 
 void TMainWin::ReloadWeek() {
@@ -347,6 +376,8 @@ void TMainWin::tWelcomeTimer() {
 int TMainWin::CurrentChannelIndex() const { return cbChannel->currentIndex(); }
 
 void TMainWin::RereadChannels() {
+  // Each library opened once for all the logos.
+  const TImageLibraryScope libraries;
   DisposeChannels();
   ReadChannels();
   const QSignalBlocker block(cbChannel);
@@ -364,6 +395,7 @@ void TMainWin::SelectChannel(int index) {
 }
 
 std::vector<const TData*> TMainWin::TodayData() const {
+  ReadPendingTodayList();
   std::vector<const TData*> out;
   out.reserve(FTodayList.size());
   for (const TData& data : FTodayList) out.push_back(&data);

@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,6 +111,9 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   // Reads and shows the first list when that waits for the first paint; nothing otherwise.
   void FillFirstList();
   bool FirstListPending() const { return FFirstListPending; }
+  // Work the start can leave until the user sees the filled list: run right after the first
+  // list's paint, or at once when no first list is awaited or the window does not paint.
+  void AfterFirstList(std::function<void()> work);
 
   // ---- Tool plug-ins -----------------------------------------------------------------
   const TPlugInList* ToolPlugIns() const override { return FPlugins.get(); }
@@ -195,7 +199,8 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   // F5 and the refresh timer.
   void mViewRefrashClick();
   void tRefreshTimer() { mViewRefrashClick(); }
-  // Today's favourite-alert list, rebuilt at each new programme day.
+  // Today's favourite-alert list, rebuilt at each new programme day. The start leaves it to
+  // right after its first painted list; whatever uses it before reads it then.
   void ReadDataRemind();
   // The listing files changed behind the store (a committed conversion, a week opened or
   // cleared, another data package): the week in memory is dropped and the current channel
@@ -225,7 +230,10 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   // Today's list takes the favourite levels as they are now (after the favourites changed).
   void UpdateRemindFavorits();
   void DeleteItemRemind(int Index);
-  const std::vector<TData>& TodayList() const { return FTodayList; }
+  const std::vector<TData>& TodayList() const {
+    ReadPendingTodayList();
+    return FTodayList;
+  }
 
   // ---- The list ----------------------------------------------------------------------
   // Builds the rows again (a filter, a sort, F5, the refresh timer ...); the shown day first
@@ -455,7 +463,12 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   TFavorFilter FFavorFilter{};
   std::array<TFontStyles, 3> FFavorStyle{};
   TFontStyles FNoteStyle = 0;
-  std::vector<TData> FTodayList;  // today's programmes for the favourite alerts
+  // Today's programmes for the favourite alerts; while FTodayListPending, still to be read
+  // (ReadPendingTodayList), which any reader of the list does first.
+  mutable std::vector<TData> FTodayList;
+  mutable bool FTodayListPending = false;
+  std::vector<TData> MakeTodayList() const;
+  void ReadPendingTodayList() const;
   std::unique_ptr<TPlugInList> FPlugins;
   TToolBarTies FTies;
   int FColumnMode = -1;
@@ -476,6 +489,10 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   bool FConversionRunning = false;
   bool FFirstListPending = false;  // the first list waits for the first paint
   bool FFirstListQueued = false;
+  bool FFirstListDone = true;       // the first list has painted (or none was awaited)
+  bool FAwaitListPaint = false;     // the filled first list is still to paint
+  std::vector<std::function<void()>> FAfterFirstList;
+  void RunAfterFirstList();
   bool FReportFirstList = false;   // VIDORRA_REPORT_FIRST_LIST: say when the first list is painted
   bool FReportOnPaint = false;
   TImageList FImageMain{16, 16};

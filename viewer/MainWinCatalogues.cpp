@@ -23,14 +23,14 @@ namespace {
 
 // The picture a channel line asks for: none, the default one, or its logo (the default one
 // when the logo cannot be loaded).
-QPixmap ChannelPicture(const TChannelLogo& logo, const TChannel& channel) {
+QPixmap ChannelPicture(const TChannelLogo& logo) {
   switch (logo.picture) {
     case TChannelPicture::None:
       return {};
     case TChannelPicture::Default:
       return SetDefaultImg(ikChannel);
     case TChannelPicture::Logo:
-      return LoadChannelLogo(channel.FLogo);
+      return LoadChannelLogo(logo.logoSpec, logo.path);
   }
   return {};
 }
@@ -43,14 +43,14 @@ void SetPicture(TChannel& channel, const QPixmap& picture) {
 
 void TMainWin::AddChannel(std::string_view value, TChannel& channel) {
   const TChannelLogo logo = ::AddChannel(value, channel);
-  SetPicture(channel, ChannelPicture(logo, channel));
+  SetPicture(channel, ChannelPicture(logo));
 }
 
 void TMainWin::ReadChannels() {
   const QSignalBlocker block(cbChannel);
   FChannels = ::ReadChannels();
   for (TChannelEntry& entry : FChannels) {
-    const QPixmap picture = ChannelPicture(entry.logo, entry.channel);
+    const QPixmap picture = ChannelPicture(entry.logo);
     SetPicture(entry.channel, picture);
     cbChannel->AddChannel(ToQ(entry.name), picture);
   }
@@ -111,6 +111,12 @@ void TMainWin::ReadTypes() {
   FTypeList = ::ReadTypes();
   UpdateCateg();
 
+  // The buttons' states, the settings store read once for all of them.
+  std::vector<std::string> stateNames;
+  for (const TType& type : FTypeList) stateNames.push_back(type.FTitle);
+  for (int level = 0; level < 3; ++level) stateNames.push_back(FavorNames(level));
+  const std::vector<bool> states = ReadTypeStates(stateNames);
+
   tbTypes->setUpdatesEnabled(false);
   QAction* first = tbSep;
   for (std::size_t i = 0; i < FTypeList.size(); ++i) {
@@ -123,7 +129,7 @@ void TMainWin::ReadTypes() {
       if (type.FEnabled) FTypeButtons.push_back(AddSeparator(tbTypes, tag, tbSep));
       continue;
     }
-    type.FSelected = ReadTypeState(type.FTitle);
+    type.FSelected = states[i];
     AddTypeButton(tag, type.FImageIndex, PlainToolTip(ToQ(type.FTitle)), type.FSelected, tbSep);
   }
   if (!FTypeButtons.empty()) first = FTypeButtons.front();
@@ -134,7 +140,7 @@ void TMainWin::ReadTypes() {
   }
   for (int level = 0; level < 3; ++level) {
     const auto l = static_cast<std::size_t>(level);
-    FFavorFilter[l] = ReadTypeState(FavorNames(level));
+    FFavorFilter[l] = states[FTypeList.size() + l];
     FLevelButtons[l] = AddTypeButton(level, level, ToQ(FavorNames(level)), FFavorFilter[l], first);
   }
   FTypesBuilt = true;

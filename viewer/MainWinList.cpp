@@ -466,6 +466,11 @@ bool TMainWin::eventFilter(QObject* watched, QEvent* event) {
         QCoreApplication::quit();
       });
     }
+    // What the start left to after its first list, now that the list is on the screen.
+    if (FAwaitListPaint) {
+      FAwaitListPaint = false;
+      QTimer::singleShot(0, this, &TMainWin::RunAfterFirstList);
+    }
   }
   if (watched == lvData && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);

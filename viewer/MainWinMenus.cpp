@@ -72,11 +72,7 @@ void TMainWin::CreateWidgets() {
   FillImageList(FImageMain, ImageMainPaths());
   FillImageList(FImageTypes, ImageTypesPaths());
   FillImageList(FImageMacros, ImageMacrosPaths());
-  setWindowIcon([] {
-    QIcon icon;
-    for (const QString& path : AppIconPaths()) icon.addFile(path);
-    return icon;
-  }());
+  // The window shows the application's icon, which the program entry sets.
 
   tRefresh = new QTimer(this);
   tRefresh->setObjectName(QStringLiteral("tRefresh"));

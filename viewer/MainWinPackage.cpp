@@ -2,8 +2,10 @@
 // written there first, then everything it shows of a package is read from the new one, so
 // no list read from one package is ever written into another's files.
 #include <QSignalBlocker>
+#include <optional>
 
 #include "ChannelBox.h"
+#include "ImageLibs.h"
 #include "MainWin.h"
 #include "RemindWin.h"
 
@@ -27,6 +29,8 @@ void TMainWin::ReadPackage() {
   FFavorWords = {};
   FFavorFilter = {};
 
+  // Read as at start: each image library opened once for all the pictures.
+  std::optional<TImageLibraryScope> libraries(std::in_place);
   ReadChannels();
   {
     const QSignalBlocker block(cbChannel);
@@ -36,6 +40,7 @@ void TMainWin::ReadPackage() {
   ReadTypes();
   ReadFavorites();
   ReadMacros();
+  libraries.reset();
   // Reminders belong to their package too; the list of the one left was saved there.
   if (RemindWin) RemindWin->ReadList(Ini.DirOfData);
 

@@ -44,6 +44,7 @@ void TMainWin::DoneReminders() {
 // ---- The timer ---------------------------------------------------------------------------
 
 void TMainWin::tRemindTimer() {
+  ReadPendingTodayList();
   if (RemindWin) {
     TRemindList& list = RemindWin->List();
     const std::uint64_t before = list.Generation();
@@ -81,16 +82,38 @@ void TMainWin::tRemindTimer() {
 
 // ---- Today's list ------------------------------------------------------------------------
 
-void TMainWin::ReadDataRemind() {
-  // Built whole and then put in place: nothing runs in between that could see half a list.
+std::vector<TData> TMainWin::MakeTodayList() const {
   std::vector<TData> programmes;
   if (FChannels.size() > 1 && ProgrammeDate() > 0) programmes = ReadAllChannelsDay(ProgrammeDate());
-  FTodayList = BuildTodayList(std::move(programmes), plat::Now(), Ini.NewDay, FFavorWords);
+  return BuildTodayList(std::move(programmes), plat::Now(), Ini.NewDay, FFavorWords);
 }
 
-void TMainWin::UpdateRemindFavorits() { ::UpdateRemindFavorits(FTodayList, FFavorWords); }
+void TMainWin::ReadDataRemind() {
+  if (!FFirstListDone) {
+    // Nothing shows this list: the start reads it once the first list has painted.
+    if (!FTodayListPending) AfterFirstList([this] { ReadPendingTodayList(); });
+    FTodayListPending = true;
+    return;
+  }
+  // Built whole and then put in place: nothing runs in between that could see half a list.
+  FTodayListPending = false;
+  FTodayList = MakeTodayList();
+}
+
+void TMainWin::ReadPendingTodayList() const {
+  if (!FTodayListPending) return;
+  FTodayListPending = false;
+  FTodayList = MakeTodayList();
+}
+
+void TMainWin::UpdateRemindFavorits() {
+  // A list still to be read takes the levels as they are when it is read.
+  if (FTodayListPending) return;
+  ::UpdateRemindFavorits(FTodayList, FFavorWords);
+}
 
 void TMainWin::DeleteItemRemind(int Index) {
+  ReadPendingTodayList();
   if (Index >= 0 && static_cast<std::size_t>(Index) < FTodayList.size()) FTodayList.erase(FTodayList.begin() + Index);
 }
 

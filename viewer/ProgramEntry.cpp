@@ -112,9 +112,6 @@ int TProgramEntry::Run(TStartReport* report) {
   // The main window's close ends the program; a hidden main window with the alert window
   // closing must not.
   QApplication::setQuitOnLastWindowClosed(false);
-  QIcon icon;
-  for (const QString& path : AppIconPaths()) icon.addFile(path);
-  QApplication::setWindowIcon(icon);
   plat::UseRussianLocale();
   ApplyProgramFont();
 
@@ -133,6 +130,13 @@ int TProgramEntry::Run(TStartReport* report) {
   CreateForm(SearchWin, report);
   CreateForm(RemindWin, report);
   CreateForm(AlertRemWin, report);
+  // The icon's large pictures are decoded once the window's list is on the screen; every
+  // window takes the application's icon then.
+  MainWin->AfterFirstList([] {
+    QIcon icon;
+    for (const QString& path : AppIconPaths()) icon.addFile(path);
+    QApplication::setWindowIcon(icon);
+  });
 
   const bool show = MainWin->ShowAtStart() && !FCommandLine.Minimized;
   if (splash) SplashWin->hide();

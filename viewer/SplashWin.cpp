@@ -32,7 +32,11 @@ TSplashWin::TSplashWin(QWidget* parent)
 }
 
 void TSplashWin::Step() {
+  // The bar would repaint itself at once, and the whole picture after it: it is painted once,
+  // with the picture.
+  pbSplash->setUpdatesEnabled(false);
   pbSplash->setValue(pbSplash->value() + 1);
+  pbSplash->setUpdatesEnabled(true);
   if (isVisible()) repaint();
 }
 

@@ -10,10 +10,6 @@
 // Medians over repetitions; each case also reports its ratio to the frame or the aim it is
 // held to (x_frame: a 60 Hz frame; x_aim: 250 ms). Offscreen unless QT_QPA_PLATFORM says
 // otherwise (xcb under Xvfb works too).
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QTableView>
 #include <algorithm>
@@ -30,13 +26,12 @@
 #include <benchmark/benchmark.h>
 
 #include "Dates.h"
+#include "LaunchTiming.h"
 #include "MainWin.h"
 #include "Settings.h"
 #include "SyntheticPackage.h"
 #include "TextFile.h"
 #include "WeekStore.h"
-
-extern char** environ;
 
 namespace {
 
@@ -74,46 +69,11 @@ const TProgramFolder& Folder(int channels, TDateTime monday, const char* kind) {
   return folders.emplace(key, std::move(f)).first->second;
 }
 
-void UseSettingsOf(const fs::path& root) {
-  ::setenv("VIDORRA_REGISTRY", (root / "registry.reg").c_str(), 1);
-  ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
-  ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
-  DefaultIni();
-  Ini.Channel = 0;  // all channels
-  Ini.TimeFormat[2] = "%begin%-%end%";
-  WriteIni();
-}
-
 // Runs the program once; the seconds from its start to its first painted list.
 double LaunchOnce(const TProgramFolder& f, int& rows) {
-  int out[2];
-  if (::pipe(out) != 0) std::abort();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  const std::string program = f.program.string();
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-  timespec start{};
-  ::clock_gettime(CLOCK_MONOTONIC, &start);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0) std::abort();
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  std::string text;
-  char buffer[256];
-  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  long long painted = 0;
-  const std::size_t at = text.find("first-list ");
-  if (at == std::string::npos || std::sscanf(text.c_str() + at, "first-list %lld rows %d", &painted, &rows) != 2) {
-    std::fprintf(stderr, "the program did not report its first list:\n%s\n", text.c_str());
-    std::abort();
-  }
-  const long long started = static_cast<long long>(start.tv_sec) * 1000000000LL + start.tv_nsec;
-  return static_cast<double>(painted - started) / 1e9;
+  const TLaunch launch = LaunchToFirstList(f.program.string());
+  rows = launch.rows;
+  return launch.seconds;
 }
 
 void Launch(benchmark::State& state) {

@@ -1,12 +1,8 @@
 #include "WavePlayer.h"
 
+#include <dlfcn.h>
+
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QAudioDevice>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QTimer>
-#include <QUrl>
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -15,10 +11,51 @@
 #include <utility>
 
 #include "Paths.h"
+#include "sound/SoundModule.h"
 
 namespace plat {
 
 namespace {
+
+struct TSoundModule {
+  decltype(&VidSoundCreate) create = nullptr;
+  decltype(&VidSoundDestroy) destroy = nullptr;
+  decltype(&VidSoundPlay) play = nullptr;
+  decltype(&VidSoundStop) stop = nullptr;
+  decltype(&VidSoundHasOutput) hasOutput = nullptr;
+};
+
+std::filesystem::path& ChosenSoundModule() {
+  static std::filesystem::path file;
+  return file;
+}
+
+template <class Fn>
+bool BindSound(void* module, const char* name, Fn& fn) {
+  fn = reinterpret_cast<Fn>(::dlsym(module, name));
+  return fn != nullptr;
+}
+
+// The sound module, opened at the first call that finds it; null while it cannot be opened
+// (a file that failed is not tried again). Never closed: Qt Multimedia keeps threads and
+// state for the life of the process.
+const TSoundModule* SoundModule() {
+  static TSoundModule loaded;
+  static std::filesystem::path failed;
+  if (loaded.play) return &loaded;
+  const std::filesystem::path file = SoundModuleFile();
+  if (file.empty() || file == failed) return nullptr;
+  void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  TSoundModule api;
+  if (!module || !BindSound(module, "VidSoundCreate", api.create) || !BindSound(module, "VidSoundDestroy", api.destroy) ||
+      !BindSound(module, "VidSoundPlay", api.play) || !BindSound(module, "VidSoundStop", api.stop) ||
+      !BindSound(module, "VidSoundHasOutput", api.hasOutput)) {
+    failed = file;
+    return nullptr;
+  }
+  loaded = api;
+  return &loaded;
+}
 
 std::uint32_t Le32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -110,53 +147,41 @@ std::optional<WaveInfo> ReadWaveHeader(const std::string& file1251) {
   }
 }
 
-QtWavePlayer::~QtWavePlayer() { delete effect_.data(); }
+QtWavePlayer::~QtWavePlayer() {
+  if (player_) SoundModule()->destroy(player_);
+}
 
 bool QtWavePlayer::Play(const std::string& file1251, bool async, bool loop) {
   Stop();
   const std::optional<WaveInfo> info = ReadWaveHeader(file1251);
   if (!info) return false;
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app) return false;
-  const bool output = hasOutput_ ? hasOutput_() : !QMediaDevices::audioOutputs().isEmpty();
+  if (!QCoreApplication::instance()) return false;
+  // Without the sound module there is no sound output, so nothing can be heard.
+  const TSoundModule* sound = SoundModule();
+  if (!sound) return false;
+  const bool output = hasOutput_ ? hasOutput_() : sound->hasOutput() != 0;
   if (!output) return false;
-  if (!effect_) effect_ = new QSoundEffect(app);
+  if (!player_) player_ = sound->create();
 
   const std::filesystem::path path = std::filesystem::absolute(ToFsPath(file1251));
-  effect_->setSource(QUrl::fromLocalFile(QString::fromStdString(path.string())));
-  // Looping is a background affair: a sound waited for must end.
-  effect_->setLoopCount(async && loop ? QSoundEffect::Infinite : 1);
-  effect_->play();
-  if (async) return true;
-
-  // Waiting for the end of the sound, but never past its length and a margin: without an
-  // output device the effect may never start nor stop.
-  QSoundEffect* effect = effect_.data();
-  const auto finished = [effect] {
-    switch (effect->status()) {
-      case QSoundEffect::Loading: return false;
-      case QSoundEffect::Ready: return !effect->isPlaying();
-      default: return true;
-    }
-  };
-  if (!finished()) {
-    QEventLoop wait;
-    const auto check = [&wait, &finished] {
-      if (finished()) wait.quit();
-    };
-    QObject::connect(effect, &QSoundEffect::playingChanged, &wait, check);
-    QObject::connect(effect, &QSoundEffect::statusChanged, &wait, check);
-    const int limitMs = static_cast<int>(std::min(info->Seconds(), 3600.0) * 1000.0) + 1500;
-    QTimer::singleShot(limitMs, &wait, &QEventLoop::quit);
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
-  }
-  return true;
+  // Looping is a background affair: a sound waited for must end, and is waited for never
+  // past its length and a margin.
+  const int limitMs = static_cast<int>(std::min(info->Seconds(), 3600.0) * 1000.0) + 1500;
+  return sound->play(player_, path.c_str(), async && loop, !async, limitMs) != 0;
 }
 
 bool QtWavePlayer::Stop() {
-  if (effect_) effect_->stop();
+  if (player_) SoundModule()->stop(player_);
   return true;
 }
+
+std::filesystem::path SoundModuleFile() {
+  if (!ChosenSoundModule().empty()) return ChosenSoundModule();
+  const std::filesystem::path program = ExecutableFsPath();
+  return program.empty() ? std::filesystem::path() : program.parent_path() / VIDORRA_SOUND_MODULE;
+}
+
+void SetSoundModuleFile(const std::filesystem::path& file) { ChosenSoundModule() = file; }
 
 bool RecordingWavePlayer::Play(const std::string& file1251, bool async, bool loop) {
   calls.push_back({Call::Kind::Play, file1251, async, loop});

@@ -5,15 +5,17 @@
 // A missing or unreadable file, one that is not a RIFF/WAVE file in a format Qt can decode,
 // and any file on a machine with no sound output are refused at once with false, so a caller
 // that relies on the sound (an alert that only sounds) can tell the user another way.
-#include <QPointer>
+//
+// The sound output itself (Qt Multimedia) is a module of the program folder, opened at the
+// first sound (sound/SoundModule.h), so a start does not load the audio libraries. Without
+// that module the program has no sound output, as on a machine without speakers.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-class QSoundEffect;
 
 namespace plat {
 
@@ -43,7 +45,7 @@ class IWavePlayer {
   virtual bool Stop() = 0;
 };
 
-// The player of the running program, on Qt Multimedia.
+// The player of the running program, on Qt Multimedia through the sound module.
 class QtWavePlayer final : public IWavePlayer {
  public:
   // hasOutput tells whether the machine has a sound output; empty: ask Qt Multimedia.
@@ -57,9 +59,14 @@ class QtWavePlayer final : public IWavePlayer {
 
  private:
   std::function<bool()> hasOutput_;
-  // Made on first use and owned by the application object, so it never outlives it.
-  QPointer<QSoundEffect> effect_;
+  // The module's player, made at the first sound.
+  void* player_ = nullptr;
 };
+
+// The sound module's file: beside the program's executable, unless set here (tests, which
+// run from other folders, name the built one). Only a module not yet opened can be named.
+std::filesystem::path SoundModuleFile();
+void SetSoundModuleFile(const std::filesystem::path& file);
 
 // A player for tests: keeps every call in order. Play answers `result` when it is set,
 // else whether the file is a playable wave file.

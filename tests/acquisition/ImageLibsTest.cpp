@@ -222,6 +222,66 @@ TEST_F(ImageLibsTest, LogoFormsFindTheirPicture) {
   EXPECT_EQ(loaded, 0);
 }
 
+// Reading a package's catalogues at start: hundreds of logos from one or two libraries. In a
+// scope each library is opened once and held until the scope ends, and every logo still gets
+// the picture it gets alone.
+TEST_F(ImageLibsTest, ScopeOpensEachLibraryOnceAndGivesThePicturesOfSingleCalls) {
+  Put(Library("chanlogos"), "Data/Pack/chanlogos.vdl");
+  Put(Library("pictures"), "Data/Default/pictures.vdl");
+  Put(Bitmap("corner.bmp"), "Data/Pack/corner.bmp");
+  struct Case {
+    std::string logo;
+    int kind;
+  };
+  const Case cases[] = {
+      {"chanlogos.vdl:OKT", ikChannel}, {"chanlogos.vdl:ALV", ikChannel}, {"CHANLOGOS.VDL:okt", ikChannel},
+      {"chanlogos.vdl:Missing", ikChannel}, {"pictures.vdl:News", ikCateg}, {"pictures.vdl:Film", ikCateg},
+      {"pictures.vdl:m1", ikMacros}, {"pictures.vdl:Broken", ikCateg}, {"corner.bmp", ikCateg},
+      {"nofile.vdl:OKT", ikChannel},
+  };
+  std::vector<QImage> alone;
+  for (const Case& c : cases) {
+    TImageList list(ImageKindSize(c.kind));
+    GetLogoIndex(list, c.logo, c.kind, -1);
+    alone.push_back(list.Pixmap(0).toImage());
+    alone.push_back(LoadChannelLogo(c.logo).toImage());
+  }
+  fs::remove(log_);
+
+  {
+    TImageLibraryScope start;
+    for (int round = 0; round < 3; ++round) {
+      // A scope inside another leaves the libraries to the outer one.
+      TImageLibraryScope inner;
+      for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE("round " + std::to_string(round) + " logo '" + c.logo + "'");
+        TImageList list(ImageKindSize(c.kind));
+        ASSERT_EQ(GetLogoIndex(list, c.logo, c.kind, -1), 0);
+        EXPECT_EQ(list.Pixmap(0).toImage(), alone[2 * i]);
+        EXPECT_EQ(LoadChannelLogo(c.logo).toImage(), alone[2 * i + 1]);
+      }
+    }
+    std::vector<std::string> names;
+    LoadListVDL(names, ikChannel);
+    EXPECT_EQ(names, (std::vector<std::string>{"chanlogos.vdl", "corner.bmp"}));
+    std::string fileName;
+    EXPECT_EQ(LoadVDL("pictures.vdl:Film", ikCateg, fileName).Entries.size(), 2u);
+    EXPECT_EQ(Log(), "load chanlogos\nload pictures\n");
+  }
+  const std::string log = Log();
+  EXPECT_TRUE(log == "load chanlogos\nload pictures\nunload chanlogos\nunload pictures\n" ||
+              log == "load chanlogos\nload pictures\nunload pictures\nunload chanlogos\n")
+      << log;
+
+  // Without a scope each call loads and lets go again.
+  fs::remove(log_);
+  TImageList list(ImageKindSize(ikCateg));
+  GetLogoIndex(list, "pictures.vdl:News", ikCateg, -1);
+  GetLogoIndex(list, "pictures.vdl:Film", ikCateg, -1);
+  EXPECT_EQ(Log(), "load pictures\nunload pictures\nload pictures\nunload pictures\n");
+}
+
 TEST_F(ImageLibsTest, FileAsWrittenWinsOverThePackageWhichWinsOverDefault) {
   Put(Bitmap("okt.bmp"), "logo.bmp");
   Put(Bitmap("alv.bmp"), "Data/Pack/logo.bmp");

@@ -457,6 +457,7 @@ TEST_F(SettingsTest, TypeStatesAreKeptPerName) {
   const std::string film = W1251("Фильмы/Кино");
   const std::string news = "News\\Sport";
   EXPECT_FALSE(ReadTypeState(film)) << "never stored";
+  EXPECT_EQ(ReadTypeStates({film, news}), (std::vector<bool>{false, false}));
   EXPECT_FALSE(fs::exists(plat::DefaultRegistryPath()));
   WriteTypeState(film, true);
   WriteTypeState(news, false);
@@ -464,8 +465,12 @@ TEST_F(SettingsTest, TypeStatesAreKeptPerName) {
   EXPECT_TRUE(ReadTypeState(W1251("фильмы/кино"))) << "names match ignoring case";
   EXPECT_FALSE(ReadTypeState(news));
   EXPECT_FALSE(ReadTypeState("News"));
+  // Read together, each name gets what it gets alone.
+  const std::vector<std::string> names = {news, W1251("ФИЛЬМЫ/КИНО"), "News", film};
+  EXPECT_EQ(ReadTypeStates(names), (std::vector<bool>{false, true, false, true}));
   WriteTypeState(film, false);
   EXPECT_FALSE(ReadTypeState(film));
+  EXPECT_EQ(ReadTypeStates(names), (std::vector<bool>{false, false, false, false}));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 
 extern char** environ;
@@ -81,4 +83,25 @@ void ChildProcess::Kill() {
   int status = 0;
   ::waitpid(pid_, &status, 0);
   Collected(status);
+}
+
+bool ChildProcess::Catches(int sig) const {
+  if (!Started()) return false;
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigCgt:", 0) != 0) continue;
+    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+    return (mask >> (sig - 1)) & 1u;
+  }
+  return false;
+}
+
+bool ChildProcess::WaitUntilCatches(int sig, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (Running() && !Catches(sig)) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return Running() && Catches(sig);
 }

@@ -35,6 +35,11 @@ class ChildProcess {
   int WaitForExit(std::chrono::milliseconds limit);
   // Ends it at once and collects it.
   void Kill();
+  // Whether it has a handler installed for the signal (the caught-signals mask in /proc):
+  // the program installs its termination handlers once its windows exist.
+  bool Catches(int sig) const;
+  // Waits until it catches the signal; false when it has not after the limit or has ended.
+  bool WaitUntilCatches(int sig, std::chrono::milliseconds limit);
 
  private:
   void Collected(int status);

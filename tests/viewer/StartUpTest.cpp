@@ -1,6 +1,8 @@
 // The program's start: the command line, the program folder as the current folder, the
 // windows in their order with the splash counting the steps, how the main window starts
 // (shown, minimised or hidden), and the single copy.
+#include <QApplication>
+#include <QIcon>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -159,6 +161,46 @@ TEST_F(StartUpTest, HowTheMainWindowStarts) {
     EXPECT_EQ(report.SplashSteps, c.splashSteps);
     EXPECT_EQ(report.MainShown, c.shown);
     EXPECT_EQ(report.MainMinimized, c.minimized);
+  }
+}
+
+// What the start leaves until its first list has painted: today's favourite-alert list, which
+// comes out as a window made at once has it, and the window icon; shown or in the tray.
+TEST_F(StartUpTest, WhatTheStartLeavesUntilAfterItsFirstListIsThereThen) {
+  const auto titles = [](const std::vector<TData>& list) {
+    std::vector<std::string> out;
+    for (const TData& d : list) out.push_back(plat::Cp1251ToUtf8(d.FTitle) + " " + std::to_string(d.FFavorLevel));
+    return out;
+  };
+  std::vector<std::string> expected;
+  {
+    auto win = NewMainWin(false);
+    expected = titles(win->TodayList());
+  }
+  ASSERT_FALSE(expected.empty());
+  for (const bool tray : {false, true}) {
+    SCOPED_TRACE(tray ? "in the tray" : "shown");
+    TTrayIcon::SetAvailableForTests(tray ? 1 : 0);
+    TProgramEntry entry(tray ? std::vector<std::string>{"MINIMIZED"} : std::vector<std::string>{});
+    ASSERT_TRUE(entry.Prepare(ProgramDir + "vidorra"));
+    QApplication::setWindowIcon(QIcon());
+    std::vector<std::string> seen;
+    QList<QSize> iconSizes;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (!MainWin || SplashWin || MainWin->FirstListPending()) return;
+      closer.stop();
+      // The loop turns once more, so what the first list's paint left for later has run.
+      QTimer::singleShot(50, [&] {
+        iconSizes = MainWin->windowIcon().availableSizes();
+        seen = titles(MainWin->TodayList());
+        MainWin->mFileExitClick();
+      });
+    });
+    closer.start(5);
+    entry.Run();
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(iconSizes, (QList<QSize>{{32, 32}, {64, 64}, {256, 256}}));
   }
 }
 

@@ -1,7 +1,6 @@
 #include "WavePlayer.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
+#include <dlfcn.h>
 
 #include <gtest/gtest.h>
 
@@ -100,18 +99,24 @@ TEST_F(WaveFilesTest, CurrentPlayerCanBeReplacedAndRestored) {
   EXPECT_NE(dynamic_cast<QtWavePlayer*>(&own), nullptr);
 }
 
-// The program's own player: valid files play (in the background and waited for) where there
-// is a sound output; anything else, and every file on a machine without one, is refused, so
-// a caller can tell that nothing was heard.
+// The program's own player, through the built sound module: valid files play (in the
+// background and waited for) where there is a sound output; anything else, and every file on
+// a machine without one, is refused, so a caller can tell that nothing was heard.
 TEST_F(WaveFilesTest, QtPlayerSaysWhenItCouldNotPlay) {
   dir_.Write("work/ok.wav", Silence());
   dir_.Write("work/bad.wav", "RIFF but not really");
+  SetSoundModuleFile(VIDORRA_SOUND_MODULE_PATH);
   QtWavePlayer silent([] { return false; });
   EXPECT_FALSE(silent.Play("ok.wav", true, false));
   EXPECT_FALSE(silent.Play("ok.wav", false, false));
+  void* module = ::dlopen(VIDORRA_SOUND_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(module, nullptr) << "the sound module was not used";
+  const auto hasOutput = reinterpret_cast<int (*)()>(::dlsym(module, "VidSoundHasOutput"));
+  ASSERT_NE(hasOutput, nullptr);
+  const bool device = hasOutput() != 0;
+  ::dlclose(module);
 
   QtWavePlayer player;
-  const bool device = !QMediaDevices::audioOutputs().isEmpty();
   EXPECT_EQ(player.Play("ok.wav", true, false), device);
   EXPECT_EQ(player.Play("ok.wav", true, true), device);
   EXPECT_TRUE(player.Stop());

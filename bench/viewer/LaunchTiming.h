@@ -1,0 +1,76 @@
+#pragma once
+// Starting a program as a process and timing it to its first painted list. The program
+// prints "first-list <CLOCK_MONOTONIC ns> rows <n>" on its standard output once the list
+// has reached the screen, and ends (the program itself when VIDORRA_REPORT_FIRST_LIST is
+// set, the bare window always).
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Settings.h"
+
+extern char** environ;
+
+struct TLaunch {
+  double seconds = 0;  // from just before the process was made to the painted list
+  int rows = 0;
+};
+
+// Aborts when the program did not report: a benchmark without its figure has nothing to say.
+inline TLaunch LaunchToFirstList(const std::string& program, const std::vector<std::string>& args = {}) {
+  int out[2];
+  if (::pipe(out) != 0) std::abort();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  // Its warnings are shown only when it fails to report.
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  timespec start{};
+  ::clock_gettime(CLOCK_MONOTONIC, &start);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) std::abort();
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  long long painted = 0;
+  TLaunch result;
+  const std::size_t at = text.find("first-list ");
+  if (at == std::string::npos || std::sscanf(text.c_str() + at, "first-list %lld rows %d", &painted, &result.rows) != 2) {
+    std::fprintf(stderr, "%s did not report its first list:\n%s\n", program.c_str(), text.c_str());
+    std::abort();
+  }
+  const long long started = static_cast<long long>(start.tv_sec) * 1000000000LL + start.tv_nsec;
+  result.seconds = static_cast<double>(painted - started) / 1e9;
+  return result;
+}
+
+// The programs started from now on keep their settings, lock and runtime files in root (the
+// program folder of a benchmark), with default settings, the list on all channels.
+inline void UseSettingsOf(const std::filesystem::path& root) {
+  ::setenv("VIDORRA_REGISTRY", (root / "registry.reg").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+  // Qt refuses a runtime folder that others may read, and says so on every start.
+  std::error_code ec;
+  std::filesystem::permissions(root, std::filesystem::perms::owner_all, ec);
+  DefaultIni();
+  Ini.Channel = 0;
+  Ini.TimeFormat[2] = "%begin%-%end%";
+  WriteIni();
+}
