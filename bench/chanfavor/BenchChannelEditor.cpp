@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchWindows.h"
+
 #include "Channels.h"
 #include "Settings.h"
 #include "SyntheticPackage.h"
@@ -84,15 +86,5 @@ BENCHMARK(OpenAndOk)
     ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  g_base = fs::temp_directory_path() / ("bench_chanfavor_" + std::to_string(::getpid()));
-  fs::create_directories(g_base);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ignored;
-  fs::current_path(fs::temp_directory_path(), ignored);
-  fs::remove_all(g_base, ignored);
-  return 0;
+  return RunWindowBenchmarks(argc, argv, "chanfavor", [](const fs::path& base) { g_base = base; });
 }

@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <benchmark/benchmark.h>
 
+#include "BenchWindows.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,19 +76,5 @@ BENCHMARK(ReadList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repet
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  char templ[] = "/tmp/vidorra-bench-reminders-XXXXXX";
-  if (::mkdtemp(templ) == nullptr) return 1;
-  g_base = templ;
-  {
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-  }
-  std::error_code ec;
-  fs::remove_all(g_base, ec);
-  return 0;
+  return RunWindowBenchmarks(argc, argv, "reminders", [](const fs::path& base) { g_base = base.string(); });
 }

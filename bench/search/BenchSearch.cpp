@@ -26,6 +26,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchWindows.h"
+
 #include "AdvFindWin.h"
 #include "Dates.h"
 #include "MainWin.h"
@@ -215,20 +217,5 @@ VIDORRA_SEARCH_BENCH(SearchMany);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  char templ[] = "/tmp/vidorra-bench-search-XXXXXX";
-  if (::mkdtemp(templ) == nullptr) return 1;
-  g_base = templ;
-  {
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-  }
-  std::error_code ec;
-  fs::current_path("/", ec);
-  fs::remove_all(g_base, ec);
-  return 0;
+  return RunWindowBenchmarks(argc, argv, "search", [](const fs::path& base) { g_base = base; });
 }

@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchWindows.h"
+
 #include "Encoding.h"
 #include "Settings.h"
 #include "Signature.h"
@@ -187,21 +189,13 @@ BENCHMARK(OneBlock)
     ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  const fs::path root = fs::temp_directory_path() / ("bench_update_" + std::to_string(::getpid()));
-  g_base = root / "Vidorra";
-  fs::create_directories(g_base);
-  ::setenv("VIDORRA_REGISTRY", (root / "registry.reg").c_str(), 1);
-  ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
-  ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
-  fs::current_path(root);
-  DefaultIni();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ignored;
-  fs::current_path(fs::temp_directory_path(), ignored);
-  fs::remove_all(root, ignored);
-  return 0;
+  return RunWindowBenchmarks(argc, argv, "update", [](const fs::path& root) {
+    g_base = root / "Vidorra";
+    fs::create_directories(g_base);
+    ::setenv("VIDORRA_REGISTRY", (root / "registry.reg").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+    fs::current_path(root);
+    DefaultIni();
+  });
 }

@@ -23,6 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchWindows.h"
+
 #include "Dates.h"
 #include "Encoding.h"
 #include "MainWin.h"
@@ -210,19 +212,5 @@ BENCHMARK(WrapLongTitle)->Arg(500)->Arg(2000)->Arg(20000)->Unit(benchmark::kMill
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  char templ[] = "/tmp/vidorra-bench-weeks-XXXXXX";
-  if (::mkdtemp(templ) == nullptr) return 1;
-  g_base = templ;
-  {
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-  }
-  std::error_code ec;
-  fs::remove_all(g_base, ec);
-  return 0;
+  return RunWindowBenchmarks(argc, argv, "weeks", [](const fs::path& base) { g_base = base; });
 }
