@@ -112,6 +112,11 @@ const char* const kTrickyLines[] = {
     "7:5=Коротко",
     "013:00=Три цифры",
     "ЧАС=Буквы",
+    "14:00=Передача [16+]",
+    "14:05=[В скобках]",
+    "; [не секция]",
+    "  \t[Посторонняя секция]  ",
+    "[",
 };
 
 // A listing file of the week: every day holds a random pick of the tricky lines and of
