@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <optional>
 #include <span>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -50,7 +52,18 @@ std::int32_t AddMinutes(std::int32_t minute, std::int64_t shift) {
                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
-int DayMinute(int minutes) { return minutes < Ini.NewDay ? minutes + 1440 : minutes; }
+// The settings a day's programmes are made by, taken once so that a day can be made away
+// from the settings (on a reading thread) and told apart from one made by other settings.
+struct TReadRules {
+  int newDay = 0;
+  bool breakTitle = false;
+  int lengthTitle = 0;
+  friend bool operator==(const TReadRules&, const TReadRules&) = default;
+};
+
+TReadRules CurrentRules() { return {Ini.NewDay, Ini.NoteInfo.BreakTitle, Ini.NoteInfo.LengthTitle}; }
+
+int DayMinute(int minutes, int newDay) { return minutes < newDay ? minutes + 1440 : minutes; }
 
 std::string ShownTime(int minute) { return TimeToStrPad(2, MinutesToTime(WrapMinute(minute))); }
 
@@ -86,15 +99,14 @@ bool HasCut(std::string_view text, char separator) {
   return false;
 }
 
-void SplitStoredValue(std::string_view value, TValueParts& parts) {
+void SplitStoredValue(std::string_view value, const TReadRules& rules, TValueParts& parts) {
   // The notes panel breaks long titles: the break goes at the first blank from LengthTitle
   // on, and what follows it starts the notes.
   std::string_view shown = value;
   std::string broken;
-  const TNoteInfo& note = Ini.NoteInfo;
-  if (note.BreakTitle && note.LengthTitle >= 0 && value.size() > static_cast<std::size_t>(note.LengthTitle)) {
+  if (rules.breakTitle && rules.lengthTitle >= 0 && value.size() > static_cast<std::size_t>(rules.lengthTitle)) {
     broken.assign(value);
-    const int position = NextSpacePos(note.LengthTitle, broken);
+    const int position = NextSpacePos(rules.lengthTitle, broken);
     const std::size_t at = std::min(static_cast<std::size_t>(std::max(position - 1, 0)), broken.size());
     broken.insert(at, 1, '|');
     shown = broken;
@@ -138,7 +150,7 @@ void SplitStoredValue(std::string_view value, TValueParts& parts) {
 // entry from another's.
 std::string Unmarked(std::string_view value) {
   TValueParts parts;
-  SplitStoredValue(value, parts);
+  SplitStoredValue(value, CurrentRules(), parts);
   std::string out(value);
   if (parts.favorite != -1 && parts.markAt + 3 <= out.size()) out.erase(parts.markAt, 3);
   return out;
@@ -188,14 +200,14 @@ void ForEachTimeItem(std::string_view key, Emit&& emit) {
 // One stored entry as programmes: add(TData&&) for each time item, shift applied.
 template <class Add>
 void ParseEntry(std::string_view key, std::string_view value, int channel, int day, std::int64_t shift,
-                Add&& add) {
+                const TReadRules& rules, Add&& add) {
   TValueParts parts;
-  SplitStoredValue(value, parts);
+  SplitStoredValue(value, rules, parts);
   ForEachTimeItem(key, [&](std::string_view beginText, std::string_view endText, int begin, int end) {
     TData data;
     data.FTime = MinutesToTime(begin);
-    data.FBegin = DayMinute(begin);
-    data.FEnd = endText.empty() ? 0 : DayMinute(end);
+    data.FBegin = DayMinute(begin, rules.newDay);
+    data.FEnd = endText.empty() ? 0 : DayMinute(end, rules.newDay);
     data.FChannel = channel;
     data.FTimeText.reserve(beginText.size() + 1 + endText.size());
     data.FTimeText.assign(beginText);
@@ -267,14 +279,216 @@ std::uint32_t NextWeekNumber() {
   static std::uint32_t last = 0;
   return ++last;
 }
+
+// A channel's day made from a listing file, all but the numbers the week in memory gives
+// (its own and its titles'): it touches nothing shared, so a reading thread may make it.
+std::shared_ptr<TChannelDay> MakeDay(const std::string& path, const std::shared_ptr<const TListingFile>& listing,
+                                     int channel, const std::string& section, std::int64_t shift,
+                                     const TReadRules& rules) {
+  auto day = std::make_shared<TChannelDay>();
+  day->file = path;
+  day->section = section;
+  day->listing = listing;
+  const std::span<const TListingFile::TEntry> entries = day->listing->Day(day->section);
+  day->programmes.reserve(entries.size());
+  day->sources.reserve(entries.size());
+  for (std::uint32_t i = 0; i < entries.size(); ++i) {
+    const TListingFile::TEntry& read = entries[entries[i].read];
+    if (read.value.empty()) continue;
+    ParseEntry(entries[i].key, read.value, channel, -1, shift, rules, [&](TData&& data, int level) {
+      day->programmes.push_back(std::move(data));
+      day->sources.push_back(TProgrammeSource{entries[i].read, level});
+    });
+  }
+  day->channel = channel;
+  FindLaterStarts(*day);
+  return day;
+}
+
+// As many threads as a few dozen files keep busy, leaving a core to the caller.
+std::size_t PrefetchThreads(std::size_t files) {
+  const unsigned cores = std::thread::hardware_concurrency();
+  const std::size_t most = cores > 2 ? std::min<std::size_t>(cores - 1, 4) : 1;
+  return std::clamp<std::size_t>(files / 24, 1, most);
+}
+
 }  // namespace
+
+// The listing files of one view's day, read and made into days on threads of their own
+// while the caller goes on (TDayStore::Prefetch). The threads touch only this object, and
+// the store looks at it only after Wait. What they found is taken into the week in memory
+// only where the disk still has it when the store reads (TWeekCache).
+class TWeekPrefetch {
+ public:
+  struct TChannelWanted {
+    int channel = 0;
+    std::int64_t shift = 0;
+  };
+  struct TFileWanted {
+    std::string fileName;
+    std::vector<TChannelWanted> channels;
+    // Found by the threads:
+    bool done = false;  // read and made whole, without an error on the way
+    std::string path;   // the file found for the name
+    TReadListing read;
+    std::int64_t seenAt = 0;
+    std::vector<std::shared_ptr<TChannelDay>> days;  // of each channel, in that order
+  };
+
+  TWeekPrefetch(std::string folder, TDateTime date, TReadRules rules, std::vector<TFileWanted> files)
+      : folder_(std::move(folder)), date_(date), section_(FormatDateKind(1, date)), rules_(rules),
+        files_(std::move(files)) {}
+  ~TWeekPrefetch() { Wait(); }
+  TWeekPrefetch(const TWeekPrefetch&) = delete;
+  TWeekPrefetch& operator=(const TWeekPrefetch&) = delete;
+
+  // False when no thread could be made; nothing was read then.
+  bool Start() {
+    try {
+      lead_ = std::thread([this] { Run(); });
+    } catch (...) {
+      return false;
+    }
+    return true;
+  }
+
+  void Wait() {
+    if (lead_.joinable()) lead_.join();
+    if (byPath_.empty())
+      for (std::size_t i = 0; i < files_.size(); ++i)
+        if (files_[i].done) byPath_.try_emplace(files_[i].path, i);
+  }
+
+  const std::string& Folder() const { return folder_; }
+  // The threads have ended: Wait would not wait.
+  bool Finished() const { return finished_.load(std::memory_order_acquire); }
+
+  // The folder's listing, when it was settled: nothing was written to the folder shortly
+  // before it was listed. Taken once.
+  bool TakeNames(TWeekFolder& names, TFileStamp& stamp, std::int64_t& seenAt) {
+    if (!listed_ || StampUnsettled(namesStamp_, namesSeenAt_)) return false;
+    listed_ = false;
+    names = std::move(names_);
+    stamp = namesStamp_;
+    seenAt = namesSeenAt_;
+    return true;
+  }
+
+  // The file as read, when the disk still has it as it was read and it had settled before
+  // it was read (a write shortly before may have been followed by another in the same tick
+  // of the file system's clock). Taken once.
+  bool TakeRead(const std::string& path, TReadListing& read) {
+    TFileWanted* file = Find(path);
+    if (!file || file->read.state != TListingState::Read) return false;
+    const bool usable = !StampUnsettled(file->read.stamp, file->seenAt) && StampOf(path) == file->read.stamp;
+    if (usable) read = file->read;
+    file->read = {};
+    return usable;
+  }
+
+  // The day of the channel made from exactly that listing by the same rules; null when
+  // there is none. Taken once.
+  std::shared_ptr<TChannelDay> TakeDay(const std::string& path, const std::shared_ptr<const TListingFile>& listing,
+                                       int channel, TDateTime date, std::int64_t shift, const TReadRules& rules) {
+    TFileWanted* file = Find(path);
+    if (!file || date != date_ || !(rules == rules_)) return nullptr;
+    for (std::size_t i = 0; i < file->days.size(); ++i) {
+      std::shared_ptr<TChannelDay>& day = file->days[i];
+      if (day && day->channel == channel && day->listing == listing && file->channels[i].shift == shift)
+        return std::move(day);
+    }
+    return nullptr;
+  }
+
+ private:
+  std::string folder_;  // the week folder, as a program path
+  TDateTime date_;
+  std::string section_;
+  TReadRules rules_;
+  std::vector<TFileWanted> files_;
+  std::unordered_map<std::string, std::size_t> byPath_;  // filled by Wait
+  bool listed_ = false;
+  TWeekFolder names_;
+  TFileStamp namesStamp_;
+  std::int64_t namesSeenAt_ = 0;
+  std::atomic<std::size_t> next_{0};
+  std::atomic<bool> finished_{false};
+  std::thread lead_;
+
+  TFileWanted* Find(const std::string& path) {
+    const auto it = byPath_.find(path);
+    return it == byPath_.end() ? nullptr : &files_[it->second];
+  }
+
+  void Run() {
+    Lead();
+    finished_.store(true, std::memory_order_release);
+  }
+
+  void Lead() {
+    try {
+      const fs::path folder = plat::ToFsPath(folder_);
+      // The stamp first: a name added while the folder is listed shows at the next look.
+      namesStamp_ = StampOf(folder.empty() ? fs::path(".") : folder);
+      namesSeenAt_ = FileClockNow();
+      names_ = TWeekFolder(folder_);
+      listed_ = true;
+    } catch (...) {
+      return;
+    }
+    if (!names_.Exists()) return;
+    std::vector<std::thread> helpers;
+    for (std::size_t k = 1; k < PrefetchThreads(files_.size()); ++k) {
+      try {
+        helpers.emplace_back([this] { Work(); });
+      } catch (...) {
+        break;
+      }
+    }
+    Work();
+    for (std::thread& helper : helpers) helper.join();
+  }
+
+  void Work() {
+    for (;;) {
+      const std::size_t i = next_.fetch_add(1);
+      if (i >= files_.size()) return;
+      TFileWanted& file = files_[i];
+      try {
+        const std::optional<fs::path> found = names_.Find(file.fileName);
+        if (!found) continue;
+        file.path = found->native();
+        file.seenAt = FileClockNow();
+        file.read = ReadListingFile(file.path);
+        if (file.read.state == TListingState::Read)
+          for (const TChannelWanted& c : file.channels)
+            file.days.push_back(MakeDay(file.path, file.read.file, c.channel, section_, c.shift, rules_));
+        file.done = true;
+      } catch (...) {
+        file.done = false;
+      }
+    }
+  }
+};
 
 class TWeekCache {
  public:
   // A read begins: the week folder's names and each listing file it takes are compared with
   // the disk once in it, however many days of a file the read takes. Nothing that the
   // comparison finds unchanged is read again.
-  void BeginRead() { ++pass_; }
+  void BeginRead() {
+    ++pass_;
+    if (prefetch_) prefetch_->Wait();
+  }
+
+  // Files read ahead for a view: taken where they serve, until the week or the package
+  // changes. One at a time; a new one lets the last go.
+  void Prefetch(std::unique_ptr<TWeekPrefetch> prefetch) {
+    prefetch_.reset();
+    if (prefetch->Start()) prefetch_ = std::move(prefetch);
+  }
+  void DropPrefetch() { prefetch_.reset(); }
+  bool Prefetching() const { return prefetch_ && !prefetch_->Finished(); }
 
   // The programmes of a channel's day, made once for as long as the channel's file (as the
   // disk has it), time shift and the settings the reading follows stay the same; null when
@@ -286,15 +500,12 @@ class TWeekCache {
     if (built_.size() <= static_cast<std::size_t>(channel)) built_.resize(static_cast<std::size_t>(channel) + 1);
     TBuilt& built = built_[static_cast<std::size_t>(channel)][static_cast<std::size_t>(DayOfWeekMon(date))];
     const std::int64_t shift = ShiftOf(channels, channel);
-    const TNoteInfo& note = Ini.NoteInfo;
-    if (!(built.fileName == fileName && built.shift == shift && built.newDay == Ini.NewDay &&
-          built.breakTitle == note.BreakTitle && built.lengthTitle == note.LengthTitle)) {
+    const TReadRules rules = CurrentRules();
+    if (!(built.fileName == fileName && built.shift == shift && built.rules == rules)) {
       built = TBuilt{};
       built.fileName = fileName;
       built.shift = shift;
-      built.newDay = Ini.NewDay;
-      built.breakTitle = note.BreakTitle;
-      built.lengthTitle = note.LengthTitle;
+      built.rules = rules;
     }
     if (built.names != namesGeneration_) {
       const std::optional<fs::path> found = names_.Find(fileName);
@@ -311,9 +522,14 @@ class TWeekCache {
     if (built.file) Check(*built.file, built.path);
     const std::uint64_t version = file ? file->version : 0;
     if (built.made && built.version == version) return built.day;
-    built.day = file && file->read.state == TListingState::Read
-                    ? Make(built.path, file->read.file, channel, date, shift)
-                    : nullptr;
+    built.day = nullptr;
+    if (file && file->read.state == TListingState::Read) {
+      if (prefetch_) built.day = prefetch_->TakeDay(built.path, file->read.file, channel, date, shift, rules);
+      if (built.day)
+        Number(*built.day);
+      else
+        built.day = Make(built.path, file->read.file, channel, date, shift);
+    }
     built.version = version;
     built.made = true;
     return built.day;
@@ -329,8 +545,10 @@ class TWeekCache {
 
   // The data package read from: a fixed one, else the setting as it is now.
   const std::string& DataFolder() const { return fixedDir_ ? *fixedDir_ : Ini.DirOfData; }
+  std::string FolderOf(TDateTime date) const { return DataFolder() + FormatDateKind(1, WeekBegin(date)) + "\\"; }
   void FixDataFolder(std::string dirOfData) {
     fixedDir_ = std::move(dirOfData);
+    DropPrefetch();
     Drop();
   }
 
@@ -401,7 +619,7 @@ class TWeekCache {
           if (!std::binary_search(changed.begin(), changed.end(), source.entry)) continue;
           if (source.entry >= entries.size()) continue;
           TValueParts parts;
-          SplitStoredValue(entries[source.entry].value, parts);
+          SplitStoredValue(entries[source.entry].value, CurrentRules(), parts);
           TData& data = day.programmes[i];
           data.FTitle.assign(parts.title);
           data.FNotes.assign(parts.notes);
@@ -425,9 +643,7 @@ class TWeekCache {
   struct TBuilt {
     std::string fileName;
     std::int64_t shift = 0;
-    int newDay = 0;
-    bool breakTitle = false;
-    int lengthTitle = 0;
+    TReadRules rules;
     std::uint64_t names = 0;  // the listing of the folder the path was found in
     std::string path;         // the file found for the name; empty when none
     TFile* file = nullptr;    // its record
@@ -460,8 +676,8 @@ class TWeekCache {
   std::uint64_t versions_ = 0;
   std::unordered_map<std::string, TFile> files_;       // by file-system path
   std::vector<std::array<TBuilt, 7>> built_;           // by channel index, then day
+  std::unique_ptr<TWeekPrefetch> prefetch_;
 
-  std::string FolderOf(TDateTime date) const { return DataFolder() + FormatDateKind(1, WeekBegin(date)) + "\\"; }
 
   // Holds the week of date from now on; another week, or another data package, lets the
   // one held go.
@@ -470,6 +686,7 @@ class TWeekCache {
     std::string folder = FolderOf(date);
     if (folder != folder_) {
       Drop();
+      if (prefetch_ && prefetch_->Folder() != folder) prefetch_.reset();
       folder_ = std::move(folder);
       namesPath_ = plat::ToFsPath(folder_);
       List();
@@ -479,6 +696,12 @@ class TWeekCache {
   }
 
   void List() {
+    if (prefetch_ && prefetch_->Folder() == folder_ && prefetch_->TakeNames(names_, namesStamp_, namesSeenAt_)) {
+      ++namesGeneration_;
+      // Listed a while ago: CheckNames compares it with the folder in this read.
+      namesChecked_ = 0;
+      return;
+    }
     // The stamp first: a name added while the folder is listed shows at the next look.
     namesStamp_ = StampOf(namesPath_.empty() ? fs::path(".") : namesPath_);
     namesSeenAt_ = FileClockNow();
@@ -504,6 +727,11 @@ class TWeekCache {
     if (file.checked == pass_) return;
     file.checked = pass_;
     const bool first = file.version == 0;
+    if (first && prefetch_ && prefetch_->TakeRead(path, file.read)) {
+      file.unsettled = false;
+      file.version = ++versions_;
+      return;
+    }
     if (!first && !file.unsettled && StampOf(path) == file.read.stamp) return;
     const std::int64_t seenAt = FileClockNow();
     TReadListing again = ReadListingFile(path);
@@ -520,27 +748,16 @@ class TWeekCache {
 
   std::shared_ptr<TChannelDay> Make(const std::string& path, const std::shared_ptr<const TListingFile>& listing,
                                     int channel, TDateTime date, std::int64_t shift) {
-    auto day = std::make_shared<TChannelDay>();
-    day->file = path;
-    day->section = FormatDateKind(1, date);
-    day->listing = listing;
-    const std::span<const TListingFile::TEntry> entries = day->listing->Day(day->section);
-    day->programmes.reserve(entries.size());
-    day->sources.reserve(entries.size());
-    day->titles.reserve(entries.size());
-    day->week = week_;
-    for (std::uint32_t i = 0; i < entries.size(); ++i) {
-      const TListingFile::TEntry& read = entries[entries[i].read];
-      if (read.value.empty()) continue;
-      ParseEntry(entries[i].key, read.value, channel, -1, shift, [&](TData&& data, int level) {
-        day->programmes.push_back(std::move(data));
-        day->sources.push_back(TProgrammeSource{entries[i].read, level});
-        day->titles.push_back(TitleNumber(day->programmes.back().FTitle));
-      });
-    }
-    day->channel = channel;
-    FindLaterStarts(*day);
+    std::shared_ptr<TChannelDay> day = MakeDay(path, listing, channel, FormatDateKind(1, date), shift, CurrentRules());
+    Number(*day);
     return day;
+  }
+
+  // The day becomes one of this week's: its titles get the week's numbers.
+  void Number(TChannelDay& day) {
+    day.week = week_;
+    day.titles.resize(day.programmes.size());
+    for (std::size_t i = 0; i < day.programmes.size(); ++i) day.titles[i] = TitleNumber(day.programmes[i].FTitle);
   }
 };
 
@@ -688,7 +905,33 @@ TDayStore::TDayStore(const TChannelList& channels) : channels_(&channels), cache
 
 TDayStore::~TDayStore() = default;
 
-void TDayStore::DropWeek() const { cache_->Drop(); }
+void TDayStore::DropWeek() const {
+  cache_->DropPrefetch();
+  cache_->Drop();
+}
+
+bool TDayStore::Prefetching() const { return cache_->Prefetching(); }
+
+void TDayStore::Prefetch(int channel, TDateTime date) {
+  if (channel < 0) return;
+  std::vector<TWeekPrefetch::TFileWanted> files;
+  std::unordered_map<std::string, std::size_t> byName;
+  auto want = [&](int c) {
+    if (!Readable(c)) return;
+    const TChannel& ch = (*channels_)[static_cast<std::size_t>(c)].channel;
+    const auto [it, added] = byName.try_emplace(ch.FFileName, files.size());
+    if (added) files.emplace_back().fileName = ch.FFileName;
+    files[it->second].channels.push_back({c, ShiftOf(*channels_, c)});
+  };
+  if (channel > 0) {
+    want(channel);
+  } else {
+    for (std::size_t c = 1; c < channels_->size(); ++c)
+      if (!(*channels_)[c].channel.FIgnore) want(static_cast<int>(c));
+  }
+  if (files.empty()) return;
+  cache_->Prefetch(std::make_unique<TWeekPrefetch>(cache_->FolderOf(date), date, CurrentRules(), std::move(files)));
+}
 
 void TDayStore::FixDataFolder(std::string dirOfData) { cache_->FixDataFolder(std::move(dirOfData)); }
 
@@ -763,7 +1006,7 @@ void TDayStore::FillDayList(int channel, TDateTime date, std::vector<std::shared
 }
 
 void TDayStore::AddData(std::string_view key, std::string_view value, int channel, TDayList& list, int day) const {
-  ParseEntry(key, value, channel, day, ShiftOf(*channels_, channel),
+  ParseEntry(key, value, channel, day, ShiftOf(*channels_, channel), CurrentRules(),
              [&](TData&& data, int) { list.Add(std::make_unique<TData>(std::move(data))); });
 }
 
@@ -849,7 +1092,7 @@ TWriteResult TDayStore::WriteD(int channel, TDateTime date, const TDayList& list
     // onto the programme it was set on, never onto whatever now has its time.
     if (Unmarked(e.value) != mark.read) return TWriteResult::Changed;
     TValueParts parts;
-    SplitStoredValue(e.value, parts);
+    SplitStoredValue(e.value, CurrentRules(), parts);
     values.emplace(it->second, ValueWithMark(e.raw, parts.markAt, parts.favorite != -1, mark.level));
   }
   std::vector<std::pair<std::string, std::string>> added;  // lines for the end of the section

@@ -47,8 +47,14 @@ void TMainWin::AddChannel(std::string_view value, TChannel& channel) {
 }
 
 void TMainWin::ReadChannels() {
+  ReadChannelList();
+  ShowChannels();
+}
+
+void TMainWin::ReadChannelList() { FChannels = ::ReadChannels(); }
+
+void TMainWin::ShowChannels() {
   const QSignalBlocker block(cbChannel);
-  FChannels = ::ReadChannels();
   for (TChannelEntry& entry : FChannels) {
     const QPixmap picture = ChannelPicture(entry.logo);
     SetPicture(entry.channel, picture);

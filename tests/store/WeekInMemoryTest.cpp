@@ -1,10 +1,12 @@
 // The week kept in memory: read once, it must show exactly what reading each day through
 // the INI class showed, follow every write the store makes, and write a mark back without
 // touching any other byte of the file.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -339,6 +341,78 @@ TEST_F(WeekInMemoryTest, EveryReadFollowsWhatAnotherProgramDidToTheWeek) {
     store.ReadD(1, other, monday_);
     EXPECT_EQ(TitlesOf(other), c.monday.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.monday});
     EXPECT_EQ(AsReference(store.FDayList), reference::ReadData(channels, 0, tuesday));
+  }
+}
+
+// Files read ahead for a view stand in for the disk only while it still holds them as they
+// were read: whatever another program did after the read-ahead shows, the programmes are made
+// by the channel list and the settings as they are when the store reads, and a view or day
+// other than the one read ahead shows what it would without it.
+TEST_F(WeekInMemoryTest, AReadAheadShowsWhatTheDiskHoldsWhenTheStoreReads) {
+  struct Case {
+    const char* what;
+    std::function<void(TChannelList&, const std::string& week)> change;
+    int channel = 0;
+    int day = 1;  // of the week; the read-ahead is for Tuesday
+  };
+  const auto put = [&](const std::string& rel, std::string_view utf8) { PutBytes(rel, U(utf8)); };
+  const Case cases[] = {
+      {"nothing", [](TChannelList&, const std::string&) {}},
+      {"a file rewritten in place",
+       [&](TChannelList&, const std::string& w) { put(w + "a.vdg", "[09.01.2001]\r\n10:00=Гамма\r\n"); }},
+      {"a file replaced by a rename",
+       [&](TChannelList&, const std::string& w) {
+         ASSERT_TRUE(plat::WriteFileAtomic(dir_ / ("work/" + w + "b.vdg"), U("[09.01.2001]\r\n11:30=Эпсилон\r\n")));
+       }},
+      {"a channel's file added",
+       [&](TChannelList&, const std::string& w) { put(w + "c.vdg", "[09.01.2001]\r\n09:00=Новый\r\n"); }},
+      {"a file removed", [&](TChannelList&, const std::string& w) { fs::remove(dir_ / ("work/" + w + "b.vdg")); }},
+      {"another day", [](TChannelList&, const std::string&) {}, 0, 0},
+      {"one channel", [](TChannelList&, const std::string&) {}, 2},
+      {"a time shift set", [](TChannelList& channels, const std::string&) { channels[1].channel.FTimeShift = 90; }},
+      {"two channels' files swapped",
+       [](TChannelList& channels, const std::string&) {
+         std::swap(channels[1].channel.FFileName, channels[2].channel.FFileName);
+       }},
+      {"a channel left out of the view", [](TChannelList& channels, const std::string&) { channels[2].channel.FIgnore = true; }},
+      {"the day's start moved", [](TChannelList&, const std::string&) { Ini.NewDay = 0; }},
+      {"long titles broken",
+       [](TChannelList&, const std::string&) {
+         Ini.NoteInfo.BreakTitle = true;
+         Ini.NoteInfo.LengthTitle = 4;
+       }},
+      {"another data package", [](TChannelList&, const std::string&) { Ini.DirOfData = "Data/Other/"; }},
+  };
+  // Every case reads a package of its own, written before any read-ahead and left alone long
+  // enough that the file system's clock cannot hide a later write (the read-ahead takes no
+  // file written just before it).
+  const auto packageOf = [](std::size_t i) { return "Data/Case" + std::to_string(i) + "/"; };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string w = packageOf(i) + "08.01.2001/";
+    put(w + "a.vdg", "[08.01.2001]\r\n10:00=Понедельник\r\n[09.01.2001]\r\n10:00=Альфа\r\n01:00=Ночь|Заметки\r\n");
+    put(w + "b.vdg", "[09.01.2001]\r\n11:00=Бета длинная\r\n");
+  }
+  put("Data/Other/08.01.2001/a.vdg", "[09.01.2001]\r\n10:00=Другой пакет\r\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    DefaultIni();
+    Ini.DirOfData = packageOf(i);
+    TChannelList channels{Channel("[Все каналы]", ""), Channel("A", "a.vdg"), Channel("B", "b.vdg"), Channel("C", "c.vdg")};
+    TDayStore store(channels);
+    store.Prefetch(0, monday_ + 1);
+    // Most often the read-ahead is over before the change; either way the read must show the
+    // disk as it is then.
+    for (int wait = 0; wait < 2000 && store.Prefetching(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    c.change(channels, packageOf(i) + "08.01.2001/");
+    const TDateTime date = monday_ + c.day;
+    store.ReadData(c.channel, date);
+    const std::vector<reference::TProgramme> got = AsReference(store.FDayList);
+    const std::vector<reference::TProgramme> expected = reference::ReadData(channels, c.channel, date);
+    EXPECT_EQ(got, expected) << "got:\n" << Describe(got) << "expected:\n" << Describe(expected);
+    EXPECT_FALSE(got.empty());
   }
 }
 
