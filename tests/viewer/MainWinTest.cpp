@@ -54,6 +54,35 @@ void SelectChannel(TMainWin& win, int index) { Child<TChannelBox>(&win, "cbChann
 
 class MainWinTest : public ViewerTest {};
 
+// The channel box holds the all-channels entry, then every channel that is not switched off,
+// in file order, each with the picture its line asks for: none for a line without a value,
+// the default picture for a line without a logo, the logo (or, when it cannot be found, the
+// default picture) otherwise.
+TEST_F(MainWinTest, TheChannelBoxShowsEveryChannelInFileOrderWithItsPicture) {
+  WriteText("Data/Default/channel.chl",
+            ";Channels List\n\n"
+            "Первый = ch1.vdg\n"
+            "Пустой =\n"
+            "@Выключенный = ch5.vdg\n"
+            "С логотипом = ch2.vdg, нет.bmp, 60\n"
+            "Последний = ch4.vdg\n");
+  auto win = NewMainWin();
+  auto* box = Child<TChannelBox>(win.get(), "cbChannel");
+  const struct {
+    const char* name;
+    bool picture;
+  } expected[] = {{"[Все каналы]", true}, {"Первый", true}, {"Пустой", false}, {"С логотипом", true}, {"Последний", true}};
+  ASSERT_EQ(box->count(), static_cast<int>(std::size(expected)));
+  for (int i = 0; i < box->count(); ++i) {
+    const auto& e = expected[static_cast<std::size_t>(i)];
+    EXPECT_EQ(box->itemText(i), QString::fromUtf8(e.name)) << i;
+    EXPECT_EQ(!box->Picture(i).isNull(), e.picture) << e.name;
+    EXPECT_EQ(win->Channels()[static_cast<std::size_t>(i)].channel.FPicture != nullptr, e.picture) << e.name;
+  }
+  EXPECT_EQ(box->currentIndex(), 0);
+  EXPECT_EQ(win->Channels()[3].channel.FTimeShift, 60);
+}
+
 TEST_F(MainWinTest, AllChannelsViewListsEveryChannelNotLeftOutWithItsTimes) {
   auto win = NewMainWin();
   ASSERT_EQ(Child<QComboBox>(win.get(), "cbChannel")->currentIndex(), 0);
