@@ -237,6 +237,14 @@ struct TProgrammeSource {
   int level = -1;           // the favourite mark it was read with
 };
 
+// The titles of the days one reading thread made, numbered by that thread; the week in
+// memory gives each of them its own number once, when it takes the first of those days.
+struct TTitleBook {
+  std::unordered_map<std::string, std::uint32_t> numbers;  // filled by the thread
+  std::uint32_t week = 0;                                  // whose numbers inWeek holds
+  std::vector<std::uint32_t> inWeek;                       // the thread's number -> the week's
+};
+
 struct TChannelDay {
   fs::path file;
   std::string section;
@@ -245,6 +253,7 @@ struct TChannelDay {
   std::vector<TProgrammeSource> sources;
   std::uint32_t week = 0;                       // the week in memory it belongs to
   std::vector<std::uint32_t> titles;            // each programme's title number there
+  TTitleBook* book = nullptr;                   // set while `titles` are a reading thread's numbers
   int channel = 0;
   // Each programme's next later start among the day's programmes (kNoLaterStart: none),
   // found once, so the ends of a list of whole days cost no search.
@@ -254,6 +263,7 @@ struct TChannelDay {
 namespace {
 
 constexpr int kNoLaterStart = std::numeric_limits<int>::min();
+constexpr std::uint32_t kUnnumbered = std::numeric_limits<std::uint32_t>::max();
 
 void FindLaterStarts(TChannelDay& day) {
   const std::size_t n = day.programmes.size();
@@ -284,7 +294,7 @@ std::uint32_t NextWeekNumber() {
 // (its own and its titles'): it touches nothing shared, so a reading thread may make it.
 std::shared_ptr<TChannelDay> MakeDay(const std::string& path, const std::shared_ptr<const TListingFile>& listing,
                                      int channel, const std::string& section, std::int64_t shift,
-                                     const TReadRules& rules) {
+                                     const TReadRules& rules, TTitleBook* book = nullptr) {
   auto day = std::make_shared<TChannelDay>();
   day->file = path;
   day->section = section;
@@ -302,6 +312,13 @@ std::shared_ptr<TChannelDay> MakeDay(const std::string& path, const std::shared_
   }
   day->channel = channel;
   FindLaterStarts(*day);
+  if (book) {
+    day->titles.resize(day->programmes.size());
+    for (std::size_t i = 0; i < day->programmes.size(); ++i)
+      day->titles[i] = book->numbers.try_emplace(day->programmes[i].FTitle, static_cast<std::uint32_t>(book->numbers.size()))
+                           .first->second;
+    day->book = book;
+  }
   return day;
 }
 
@@ -380,7 +397,7 @@ class TWeekPrefetch {
   bool TakeRead(const std::string& path, TReadListing& read) {
     TFileWanted* file = Find(path);
     if (!file || file->read.state != TListingState::Read) return false;
-    const bool usable = !StampUnsettled(file->read.stamp, file->seenAt) && StampOf(path) == file->read.stamp;
+    const bool usable = !StampUnsettled(file->read.stamp, file->seenAt) && StampOf(path.c_str()) == file->read.stamp;
     if (usable) read = file->read;
     file->read = {};
     return usable;
@@ -406,11 +423,12 @@ class TWeekPrefetch {
   std::string section_;
   TReadRules rules_;
   std::vector<TFileWanted> files_;
-  std::unordered_map<std::string, std::size_t> byPath_;  // filled by Wait
+  std::unordered_map<std::string_view, std::size_t> byPath_;  // into files_, filled by Wait
   bool listed_ = false;
   TWeekFolder names_;
   TFileStamp namesStamp_;
   std::int64_t namesSeenAt_ = 0;
+  std::vector<TTitleBook> books_;  // one per thread, made before they start
   std::atomic<std::size_t> next_{0};
   std::atomic<bool> finished_{false};
   std::thread lead_;
@@ -437,32 +455,37 @@ class TWeekPrefetch {
       return;
     }
     if (!names_.Exists()) return;
+    const std::size_t threads = PrefetchThreads(files_.size());
+    try {
+      books_.resize(threads);
+    } catch (...) {
+      return;
+    }
     std::vector<std::thread> helpers;
-    for (std::size_t k = 1; k < PrefetchThreads(files_.size()); ++k) {
+    for (std::size_t k = 1; k < threads; ++k) {
       try {
-        helpers.emplace_back([this] { Work(); });
+        helpers.emplace_back([this, k] { Work(books_[k]); });
       } catch (...) {
         break;
       }
     }
-    Work();
+    Work(books_[0]);
     for (std::thread& helper : helpers) helper.join();
   }
 
-  void Work() {
+  void Work(TTitleBook& book) {
     for (;;) {
       const std::size_t i = next_.fetch_add(1);
       if (i >= files_.size()) return;
       TFileWanted& file = files_[i];
       try {
-        const std::optional<fs::path> found = names_.Find(file.fileName);
-        if (!found) continue;
-        file.path = found->native();
+        file.path = names_.FindNative(file.fileName);
+        if (file.path.empty()) continue;
         file.seenAt = FileClockNow();
         file.read = ReadListingFile(file.path);
         if (file.read.state == TListingState::Read)
           for (const TChannelWanted& c : file.channels)
-            file.days.push_back(MakeDay(file.path, file.read.file, c.channel, section_, c.shift, rules_));
+            file.days.push_back(MakeDay(file.path, file.read.file, c.channel, section_, c.shift, rules_, &book));
         file.done = true;
       } catch (...) {
         file.done = false;
@@ -508,8 +531,7 @@ class TWeekCache {
       built.rules = rules;
     }
     if (built.names != namesGeneration_) {
-      const std::optional<fs::path> found = names_.Find(fileName);
-      std::string path = found ? found->native() : std::string();
+      std::string path = names_.FindNative(fileName);
       if (!built.made || path != built.path) {
         built.path = std::move(path);
         built.made = false;
@@ -572,13 +594,36 @@ class TWeekCache {
     const TAssembled& a = assembled_[static_cast<std::size_t>(DayOfWeekMon(date))];
     return a.channel == channel && a.date == date && a.days == days ? &a.entries : nullptr;
   }
-  void KeepAssembled(int channel, TDateTime date, std::vector<std::shared_ptr<TChannelDay>> days,
-                     const std::vector<TDayEntry>& entries) {
+  // The shown list was just assembled from these days: it comes back here when the shown
+  // list is filled anew (TakeBackShown), rather than being copied now.
+  void KeepAssembled(int channel, TDateTime date, std::vector<std::shared_ptr<TChannelDay>> days, std::size_t count) {
+    TakeBackNothing();
     TAssembled& a = assembled_[static_cast<std::size_t>(DayOfWeekMon(date))];
     a.channel = channel;
     a.date = date;
     a.days = std::move(days);
-    a.entries = entries;
+    a.entries.clear();
+    a.shown = count;
+  }
+  // The shown list is about to be filled anew: its entries become its view's assembled list
+  // again when nothing was added to or taken from it since it was assembled.
+  void TakeBackShown(std::vector<TDayEntry>& entries, const std::vector<std::shared_ptr<TChannelDay>>& held,
+                     bool onlyHeld) {
+    for (TAssembled& a : assembled_) {
+      if (!a.shown) continue;
+      if (onlyHeld && held == a.days && entries.size() == *a.shown)
+        a.entries = std::move(entries);
+      else
+        a.days.clear();
+      a.shown.reset();
+    }
+  }
+  void TakeBackNothing() {
+    for (TAssembled& a : assembled_) {
+      if (!a.shown) continue;
+      a.days.clear();
+      a.shown.reset();
+    }
   }
 
   std::uint32_t TitleNumber(const std::string& title) {
@@ -657,6 +702,7 @@ class TWeekCache {
     TDateTime date = 0;
     std::vector<std::shared_ptr<TChannelDay>> days;
     std::vector<TDayEntry> entries;
+    std::optional<std::size_t> shown;  // the entries are the shown list's, this many of them
   };
 
   std::uint32_t week_ = NextWeekNumber();
@@ -732,7 +778,7 @@ class TWeekCache {
       file.version = ++versions_;
       return;
     }
-    if (!first && !file.unsettled && StampOf(path) == file.read.stamp) return;
+    if (!first && !file.unsettled && StampOf(path.c_str()) == file.read.stamp) return;
     const std::int64_t seenAt = FileClockNow();
     TReadListing again = ReadListingFile(path);
     const bool same = !first && again.state == file.read.state &&
@@ -756,6 +802,19 @@ class TWeekCache {
   // The day becomes one of this week's: its titles get the week's numbers.
   void Number(TChannelDay& day) {
     day.week = week_;
+    if (TTitleBook* book = std::exchange(day.book, nullptr)) {
+      // A day a reading thread made: its distinct titles are looked up, not each programme's.
+      if (book->week != week_) {
+        book->week = week_;
+        book->inWeek.assign(book->numbers.size(), kUnnumbered);
+      }
+      for (std::size_t i = 0; i < day.programmes.size(); ++i) {
+        std::uint32_t& number = book->inWeek[day.titles[i]];
+        if (number == kUnnumbered) number = TitleNumber(day.programmes[i].FTitle);
+        day.titles[i] = number;
+      }
+      return;
+    }
     day.titles.resize(day.programmes.size());
     for (std::size_t i = 0; i < day.programmes.size(); ++i) day.titles[i] = TitleNumber(day.programmes[i].FTitle);
   }
@@ -840,6 +899,50 @@ bool TDayList::LaterStartsOfDays(std::vector<int>& next, int none) const {
     next[i] = later == kNoLaterStart ? none : later;
   }
   return true;
+}
+
+void TDayList::AddDaysSorted(const std::vector<std::shared_ptr<TChannelDay>>& days) {
+  if (!entries_.empty()) {
+    AddDays(days);
+    Sort();
+    return;
+  }
+  std::size_t n = 0;
+  int low = std::numeric_limits<int>::max(), high = std::numeric_limits<int>::min();
+  for (const auto& day : days) {
+    if (!day) continue;
+    n += day->programmes.size();
+    for (const TData& d : day->programmes) {
+      low = std::min(low, d.FBegin);
+      high = std::max(high, d.FBegin);
+    }
+  }
+  const auto span = n == 0 ? 0 : static_cast<std::uint64_t>(static_cast<std::int64_t>(high) - low) + 1;
+  if (n == 0 || span > n + 4096) {
+    AddDays(days);
+    Sort();
+    return;
+  }
+  // Counted straight into place in the order AddDays would add them, which is the order a
+  // stable sort keeps for equal minutes: one pass and one list instead of two.
+  std::vector<std::uint32_t> start(static_cast<std::size_t>(span) + 1, 0);
+  for (const auto& day : days)
+    if (day)
+      for (const TData& d : day->programmes) ++start[static_cast<std::size_t>(d.FBegin - low) + 1];
+  for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+  entries_.resize(n);
+  for (const auto& day : days) {
+    if (!day || day->programmes.empty()) continue;
+    held_.push_back(day);
+    for (std::size_t i = 0; i < day->programmes.size(); ++i) {
+      TData& d = day->programmes[i];
+      TDayEntry& e = entries_[start[static_cast<std::size_t>(d.FBegin - low)]++];
+      e.minute = d.FBegin;
+      e.data = &d;
+      e.source = day.get();
+      e.item = static_cast<std::uint32_t>(i);
+    }
+  }
 }
 
 void TDayList::AddDays(const std::vector<std::shared_ptr<TChannelDay>>& days) {
@@ -994,15 +1097,15 @@ bool TDayStore::Refresh(int channel, TDateTime date) {
 }
 
 void TDayStore::FillDayList(int channel, TDateTime date, std::vector<std::shared_ptr<TChannelDay>> days) {
+  cache_->TakeBackShown(FDayList.entries_, FDayList.held_, FDayList.owned_.empty());
   DisposeData(FDayList);
   if (const std::vector<TDayEntry>* kept = cache_->Assembled(channel, date, days)) {
     FDayList.entries_ = *kept;
     FDayList.held_ = std::move(days);
     return;
   }
-  FDayList.AddDays(days);
-  FDayList.Sort();
-  cache_->KeepAssembled(channel, date, std::move(days), FDayList.entries_);
+  FDayList.AddDaysSorted(days);
+  cache_->KeepAssembled(channel, date, std::move(days), FDayList.Count());
 }
 
 void TDayStore::AddData(std::string_view key, std::string_view value, int channel, TDayList& list, int day) const {

@@ -56,6 +56,8 @@ class TDayList {
   void AddDay(const std::shared_ptr<TChannelDay>& day);
   // AddDay of each day in turn.
   void AddDays(const std::vector<std::shared_ptr<TChannelDay>>& days);
+  // AddDays, then Sort, in one pass where it can.
+  void AddDaysSorted(const std::vector<std::shared_ptr<TChannelDay>>& days);
   // By start minute, ascending; programmes with equal minutes keep their order.
   void Sort();
   void Clear();

@@ -206,9 +206,11 @@ TFileStamp StampOfStat(const struct stat& st) {
 
 }  // namespace
 
-TFileStamp StampOf(const fs::path& path) {
+TFileStamp StampOf(const fs::path& path) { return StampOf(path.c_str()); }
+
+TFileStamp StampOf(const char* path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return {};
+  if (::stat(path, &st) != 0) return {};
   return StampOfStat(st);
 }
 
@@ -297,13 +299,26 @@ TWeekFolder::TWeekFolder(std::string_view path) : path_(path) {
   ::closedir(dir);
 }
 
-std::optional<fs::path> TWeekFolder::Find(std::string_view fileName) const {
-  if (!exists_) return std::nullopt;
+std::string TWeekFolder::FindNative(std::string_view fileName) const {
+  if (!exists_) return {};
+  // As fsPath_ / name would spell it, without taking the folder's path apart again for
+  // every file of a week.
+  const auto inFolder = [this](std::string_view name) {
+    std::string path = fsPath_.native();
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path.append(name);
+  };
   const std::string utf8 = plat::Cp1251ToUtf8(fileName);
-  if (exact_.count(utf8)) return fsPath_ / utf8;
+  if (exact_.count(utf8)) return inFolder(utf8);
   const auto it = folded_.find(plat::AnsiUpperCase(fileName));
-  if (it == folded_.end()) return std::nullopt;
-  return fsPath_ / it->second;
+  if (it == folded_.end()) return {};
+  return inFolder(it->second);
+}
+
+std::optional<fs::path> TWeekFolder::Find(std::string_view fileName) const {
+  std::string path = FindNative(fileName);
+  if (path.empty()) return std::nullopt;
+  return fs::path(std::move(path));
 }
 
 fs::path TWeekFolder::Target(std::string_view fileName) const {

@@ -79,6 +79,7 @@ struct TFileStamp {
 };
 // The stamp of what the path names now (links followed, as the reader follows them).
 TFileStamp StampOf(const std::filesystem::path& path);
+TFileStamp StampOf(const char* path);
 // Whether a write could still follow unseen: the file system's clock moves in steps
 // (milliseconds on most, two seconds on some), so a second write within the step of the
 // last one keeps the stamp when it keeps the size. `seenAt` is when the file was read or
@@ -110,6 +111,8 @@ class TWeekFolder {
   // The file-system path of a file of the folder; nullopt when the folder holds no entry of
   // that name in any letter case.
   std::optional<std::filesystem::path> Find(std::string_view fileName) const;
+  // The same as the native path's text; empty when there is no such entry.
+  std::string FindNative(std::string_view fileName) const;
   // Where a file of that name is written: the entry found, else the name as written.
   std::filesystem::path Target(std::string_view fileName) const;
 

@@ -416,6 +416,47 @@ TEST_F(WeekInMemoryTest, AReadAheadShowsWhatTheDiskHoldsWhenTheStoreReads) {
   }
 }
 
+// A view shown again, straight away or after another view of the same weekday, shows what
+// reading it afresh shows, whatever was done to the shown list in between.
+TEST_F(WeekInMemoryTest, AViewShownAgainShowsWhatReadingItAfreshShows) {
+  PutBytes(week_ + "a.vdg", U("[09.01.2001]\r\n10:00=Альфа\r\n08:00=Утро\r\n"));
+  PutBytes(week_ + "b.vdg", U("[09.01.2001]\r\n09:00=Бета\r\n10:00=Вторая в десять\r\n"));
+  const TChannelList channels{Channel("[Все каналы]", ""), Channel("A", "a.vdg"), Channel("B", "b.vdg")};
+  const TDateTime tuesday = monday_ + 1;
+  struct Case {
+    const char* what;
+    std::function<void(TDayList&)> change;
+  };
+  const Case cases[] = {
+      {"nothing", [](TDayList&) {}},
+      {"a programme added by hand",
+       [](TDayList& list) {
+         auto data = std::make_unique<TData>();
+         data->FBegin = 600;
+         data->FTitle = "Added";
+         list.Add(std::move(data));
+       }},
+      {"emptied", [](TDayList& list) { list.Clear(); }},
+      {"sorted again", [](TDayList& list) { list.Sort(); }},
+  };
+  const std::vector<reference::TProgramme> expected = reference::ReadData(channels, 0, tuesday);
+  ASSERT_EQ(expected.size(), 4u);
+  for (const bool otherViewBetween : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (otherViewBetween ? ", another view between" : ""));
+      TDayStore store(channels);
+      store.ReadData(0, tuesday);
+      c.change(store.FDayList);
+      if (otherViewBetween) store.ReadData(1, tuesday);
+      store.ReadData(0, tuesday);
+      EXPECT_EQ(AsReference(store.FDayList), expected);
+      store.ReadData(2, tuesday);
+      store.ReadData(0, tuesday);
+      EXPECT_EQ(AsReference(store.FDayList), expected);
+    }
+  }
+}
+
 // A mark set on a day that another program has rewritten since it was read goes into the
 // file as it is now, and only onto the programme it was set on.
 TEST_F(WeekInMemoryTest, AMarkNeverLosesWhatAnotherProgramWrote) {
