@@ -36,7 +36,7 @@
 namespace {
 
 void FillImageList(TImageList& list, const QStringList& paths) {
-  for (const QString& path : paths) list.Add(QPixmap(path));
+  for (const QString& path : paths) list.AddFile(path);
 }
 
 QAction* Item(QMenu* menu, const char* name, const QString& caption, const TImageList* images = nullptr,
