@@ -47,6 +47,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPrinter;
 class QSplitter;
+class QStyle;
 class QTableView;
 class TLastColumnFill;
 class QTimer;
@@ -508,6 +509,7 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
 
   // ---- Widgets ----
   TCoolBar* cbMain = nullptr;
+  QStyle* FBandBarStyle = nullptr;  // the look of the tool bars in the bands (TBandToolBarStyle)
   QTableView* lvData = nullptr;
   TProgrammeModel* FModel = nullptr;
   // ---- Window fit: the title column reaches the list's right edge ----
