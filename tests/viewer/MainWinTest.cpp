@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -81,6 +82,31 @@ TEST_F(MainWinTest, TheChannelBoxShowsEveryChannelInFileOrderWithItsPicture) {
   }
   EXPECT_EQ(box->currentIndex(), 0);
   EXPECT_EQ(win->Channels()[3].channel.FTimeShift, 60);
+}
+
+// The tool bars in the bands have no frame or margin of their own: their buttons start at
+// the bar's edge and stand one pixel apart.
+TEST_F(MainWinTest, TheBandsToolBarsHaveNoFrameAndButtonsOnePixelApart) {
+  auto win = NewMainWin();
+  for (const char* name : {"tbDayOfWeek", "tbTools", "tbTypes", "tbIssue"}) {
+    SCOPED_TRACE(name);
+    auto* bar = Child<QToolBar>(win.get(), name);
+    std::vector<QRect> buttons;
+    for (QAction* action : bar->actions())
+      if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)); button && button->isVisible())
+        buttons.push_back(button->geometry());
+    ASSERT_GE(buttons.size(), 2u);
+    std::sort(buttons.begin(), buttons.end(), [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
+    EXPECT_EQ(buttons.front().left(), 0);
+    EXPECT_EQ(buttons.front().top(), 0);
+    for (std::size_t i = 1; i < buttons.size(); ++i) {
+      const int gap = buttons[i].left() - buttons[i - 1].right() - 1;
+      // A separator leaves a wider gap.
+      if (gap < 5) {
+        EXPECT_EQ(gap, 1) << i;
+      }
+    }
+  }
 }
 
 TEST_F(MainWinTest, AllChannelsViewListsEveryChannelNotLeftOutWithItsTimes) {
