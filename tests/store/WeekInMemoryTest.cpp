@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -414,6 +415,42 @@ TEST_F(WeekInMemoryTest, AReadAheadShowsWhatTheDiskHoldsWhenTheStoreReads) {
     EXPECT_EQ(got, expected) << "got:\n" << Describe(got) << "expected:\n" << Describe(expected);
     EXPECT_FALSE(got.empty());
   }
+}
+
+// A read-ahead of many channels, shared out among several threads, shows what reading them
+// shows, and numbers the titles as the week does: equal titles, and only they, share a number,
+// whichever thread read them.
+TEST_F(WeekInMemoryTest, AReadAheadOfManyChannelsNumbersTitlesAsTheWeekDoes) {
+  TChannelList channels{Channel("[Все каналы]", "")};
+  std::mt19937 rng(20010109);
+  for (int c = 1; c <= 160; ++c) {
+    const std::string file = "ch" + std::to_string(c) + ".vdg";
+    channels.push_back(Channel("Канал " + std::to_string(c), file, c % 9 == 0 ? 30 : 0));
+    std::string text = "[09.01.2001]\r\n";
+    for (int k = 0; k < 12; ++k) {
+      const int minute = std::uniform_int_distribution<int>(0, 1439)(rng);
+      text += std::to_string(minute / 60) + ":" + ZeroPad(minute % 60, 2) + "=" + U("Передача ") +
+              std::to_string(std::uniform_int_distribution<int>(0, 40)(rng)) + "\r\n";
+    }
+    PutBytes(week_ + file, text);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  const TDateTime tuesday = monday_ + 1;
+  TDayStore store(channels);
+  store.Prefetch(0, tuesday);
+  store.ReadData(0, tuesday);
+  ASSERT_EQ(AsReference(store.FDayList), reference::ReadData(channels, 0, tuesday));
+  const TDayList& list = store.FDayList;
+  std::map<std::uint32_t, std::string> titleOf;
+  std::map<std::string, std::uint32_t> numberOf;
+  for (std::size_t i = 0; i < list.Count(); ++i) {
+    std::uint32_t week = 0, id = 0;
+    ASSERT_TRUE(list.TitleId(i, week, id));
+    const std::string& title = list.Data(i).FTitle;
+    EXPECT_EQ(titleOf.try_emplace(id, title).first->second, title) << "number " << id;
+    EXPECT_EQ(numberOf.try_emplace(title, id).first->second, id) << plat::Cp1251ToUtf8(title);
+  }
+  EXPECT_EQ(numberOf.size(), 41u);
 }
 
 // A view shown again, straight away or after another view of the same weekday, shows what
