@@ -8,6 +8,7 @@
 
 std::vector<TChannelEditRow> ReadChannelRows(std::string_view fileName) {
   std::vector<TChannelEditRow> rows;
+  TLogoFiles logoFiles;
   for (const std::string& line : ReadCatalogueLines(fileName)) {
     std::string name, value;
     CutRecordLine(line, name, value);
@@ -15,7 +16,7 @@ std::vector<TChannelEditRow> ReadChannelRows(std::string_view fileName) {
     TChannelEditRow row;
     row.row.enabled = name.front() != '@';
     row.row.name = row.row.enabled ? std::move(name) : name.substr(1);
-    row.logo = AddChannel(value, row.row.channel);
+    row.logo = AddChannel(value, row.row.channel, &logoFiles);
     rows.push_back(std::move(row));
   }
   return rows;

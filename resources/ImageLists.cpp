@@ -5,11 +5,14 @@
 
 namespace {
 
+QString NumberedPath(const QString& folder, int i, int width) {
+  return QStringLiteral(":/bitmaps/%1/%2.png").arg(folder).arg(i, width, 10, QLatin1Char('0'));
+}
+
 QStringList Numbered(const QString& folder, int count, int width) {
   QStringList paths;
   paths.reserve(count);
-  for (int i = 0; i < count; ++i)
-    paths << QStringLiteral(":/bitmaps/%1/%2.png").arg(folder).arg(i, width, 10, QLatin1Char('0'));
+  for (int i = 0; i < count; ++i) paths << NumberedPath(folder, i, width);
   return paths;
 }
 
@@ -25,9 +28,9 @@ QString BitmapPath(const QString& name) {
 
 QStringList ImageMainPaths() { return Numbered(QStringLiteral("ImageMain"), ImageMainCount, 2); }
 QIcon ImageMainIcon(int index) {
-  const QStringList paths = ImageMainPaths();
   // Through QPixmap, whose cache keeps what the main window's image list has decoded already.
-  return index >= 0 && index < paths.size() ? QIcon(QPixmap(paths.at(index))) : QIcon();
+  return index >= 0 && index < ImageMainCount ? QIcon(QPixmap(NumberedPath(QStringLiteral("ImageMain"), index, 2)))
+                                              : QIcon();
 }
 
 QStringList ImageTypesPaths() { return Numbered(QStringLiteral("ImageTypes"), ImageTypesCount, 1); }

@@ -101,7 +101,7 @@ std::string CatalogueWritePath(std::string_view fileName) {
 
 const std::string& AllChannelsName() { return W1251("[Все каналы]"); }
 
-TChannelLogo AddChannel(std::string_view value, TChannel& channel) {
+TChannelLogo AddChannel(std::string_view value, TChannel& channel, TLogoFiles* logoFiles) {
   channel = TChannel{};
   TChannelLogo logo;
   std::string rest = Trim(value);
@@ -114,7 +114,7 @@ TChannelLogo AddChannel(std::string_view value, TChannel& channel) {
   }
   logo.picture = TChannelPicture::Logo;
   logo.logoSpec = ParseLogoSpec(NextField(rest));
-  logo.path = FindLogoFile(logo.logoSpec.file);
+  logo.path = logoFiles ? logoFiles->Find(logo.logoSpec.file) : FindLogoFile(logo.logoSpec.file);
   channel.FLogo = logo.logoSpec.stored;
   channel.FTimeShift = TimeShiftOf(NextField(rest));
   const std::string ignore = NextField(rest);
@@ -132,13 +132,14 @@ TChannelList ReadChannels() {
   all.logo.picture = TChannelPicture::Default;
   list.push_back(std::move(all));
 
+  TLogoFiles logoFiles;
   for (const std::string& line : ReadCatalogueLines(kChannelFile)) {
     if (line.front() == '@') continue;
     std::string name, value;
     CutRecordLine(line, name, value);
     TChannelEntry entry;
     entry.name = std::move(name);
-    entry.logo = AddChannel(value, entry.channel);
+    entry.logo = AddChannel(value, entry.channel, &logoFiles);
     list.push_back(std::move(entry));
   }
   return list;

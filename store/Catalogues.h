@@ -61,8 +61,8 @@ using TChannelList = std::vector<TChannelEntry>;
 const std::string& AllChannelsName();
 
 // Fills channel from the value of one channel line (everything but the picture, which the
-// result describes).
-TChannelLogo AddChannel(std::string_view value, TChannel& channel);
+// result describes). The lines of one list share `logoFiles` when one is given.
+TChannelLogo AddChannel(std::string_view value, TChannel& channel, TLogoFiles* logoFiles = nullptr);
 
 // Entry 0, then every enabled channel of channel.chl in file order.
 TChannelList ReadChannels();

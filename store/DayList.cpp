@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <optional>
 #include <span>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -50,7 +52,18 @@ std::int32_t AddMinutes(std::int32_t minute, std::int64_t shift) {
                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
-int DayMinute(int minutes) { return minutes < Ini.NewDay ? minutes + 1440 : minutes; }
+// The settings a day's programmes are made by, taken once so that a day can be made away
+// from the settings (on a reading thread) and told apart from one made by other settings.
+struct TReadRules {
+  int newDay = 0;
+  bool breakTitle = false;
+  int lengthTitle = 0;
+  friend bool operator==(const TReadRules&, const TReadRules&) = default;
+};
+
+TReadRules CurrentRules() { return {Ini.NewDay, Ini.NoteInfo.BreakTitle, Ini.NoteInfo.LengthTitle}; }
+
+int DayMinute(int minutes, int newDay) { return minutes < newDay ? minutes + 1440 : minutes; }
 
 std::string ShownTime(int minute) { return TimeToStrPad(2, MinutesToTime(WrapMinute(minute))); }
 
@@ -86,15 +99,14 @@ bool HasCut(std::string_view text, char separator) {
   return false;
 }
 
-void SplitStoredValue(std::string_view value, TValueParts& parts) {
+void SplitStoredValue(std::string_view value, const TReadRules& rules, TValueParts& parts) {
   // The notes panel breaks long titles: the break goes at the first blank from LengthTitle
   // on, and what follows it starts the notes.
   std::string_view shown = value;
   std::string broken;
-  const TNoteInfo& note = Ini.NoteInfo;
-  if (note.BreakTitle && note.LengthTitle >= 0 && value.size() > static_cast<std::size_t>(note.LengthTitle)) {
+  if (rules.breakTitle && rules.lengthTitle >= 0 && value.size() > static_cast<std::size_t>(rules.lengthTitle)) {
     broken.assign(value);
-    const int position = NextSpacePos(note.LengthTitle, broken);
+    const int position = NextSpacePos(rules.lengthTitle, broken);
     const std::size_t at = std::min(static_cast<std::size_t>(std::max(position - 1, 0)), broken.size());
     broken.insert(at, 1, '|');
     shown = broken;
@@ -138,7 +150,7 @@ void SplitStoredValue(std::string_view value, TValueParts& parts) {
 // entry from another's.
 std::string Unmarked(std::string_view value) {
   TValueParts parts;
-  SplitStoredValue(value, parts);
+  SplitStoredValue(value, CurrentRules(), parts);
   std::string out(value);
   if (parts.favorite != -1 && parts.markAt + 3 <= out.size()) out.erase(parts.markAt, 3);
   return out;
@@ -188,14 +200,14 @@ void ForEachTimeItem(std::string_view key, Emit&& emit) {
 // One stored entry as programmes: add(TData&&) for each time item, shift applied.
 template <class Add>
 void ParseEntry(std::string_view key, std::string_view value, int channel, int day, std::int64_t shift,
-                Add&& add) {
+                const TReadRules& rules, Add&& add) {
   TValueParts parts;
-  SplitStoredValue(value, parts);
+  SplitStoredValue(value, rules, parts);
   ForEachTimeItem(key, [&](std::string_view beginText, std::string_view endText, int begin, int end) {
     TData data;
     data.FTime = MinutesToTime(begin);
-    data.FBegin = DayMinute(begin);
-    data.FEnd = endText.empty() ? 0 : DayMinute(end);
+    data.FBegin = DayMinute(begin, rules.newDay);
+    data.FEnd = endText.empty() ? 0 : DayMinute(end, rules.newDay);
     data.FChannel = channel;
     data.FTimeText.reserve(beginText.size() + 1 + endText.size());
     data.FTimeText.assign(beginText);
@@ -225,6 +237,14 @@ struct TProgrammeSource {
   int level = -1;           // the favourite mark it was read with
 };
 
+// The titles of the days one reading thread made, numbered by that thread; the week in
+// memory gives each of them its own number once, when it takes the first of those days.
+struct TTitleBook {
+  std::unordered_map<std::string, std::uint32_t> numbers;  // filled by the thread
+  std::uint32_t week = 0;                                  // whose numbers inWeek holds
+  std::vector<std::uint32_t> inWeek;                       // the thread's number -> the week's
+};
+
 struct TChannelDay {
   fs::path file;
   std::string section;
@@ -233,6 +253,7 @@ struct TChannelDay {
   std::vector<TProgrammeSource> sources;
   std::uint32_t week = 0;                       // the week in memory it belongs to
   std::vector<std::uint32_t> titles;            // each programme's title number there
+  TTitleBook* book = nullptr;                   // set while `titles` are a reading thread's numbers
   int channel = 0;
   // Each programme's next later start among the day's programmes (kNoLaterStart: none),
   // found once, so the ends of a list of whole days cost no search.
@@ -242,6 +263,7 @@ struct TChannelDay {
 namespace {
 
 constexpr int kNoLaterStart = std::numeric_limits<int>::min();
+constexpr std::uint32_t kUnnumbered = std::numeric_limits<std::uint32_t>::max();
 
 void FindLaterStarts(TChannelDay& day) {
   const std::size_t n = day.programmes.size();
@@ -267,14 +289,229 @@ std::uint32_t NextWeekNumber() {
   static std::uint32_t last = 0;
   return ++last;
 }
+
+// A channel's day made from a listing file, all but the numbers the week in memory gives
+// (its own and its titles'): it touches nothing shared, so a reading thread may make it.
+std::shared_ptr<TChannelDay> MakeDay(const std::string& path, const std::shared_ptr<const TListingFile>& listing,
+                                     int channel, const std::string& section, std::int64_t shift,
+                                     const TReadRules& rules, TTitleBook* book = nullptr) {
+  auto day = std::make_shared<TChannelDay>();
+  day->file = path;
+  day->section = section;
+  day->listing = listing;
+  const std::span<const TListingFile::TEntry> entries = day->listing->Day(day->section);
+  day->programmes.reserve(entries.size());
+  day->sources.reserve(entries.size());
+  for (std::uint32_t i = 0; i < entries.size(); ++i) {
+    const TListingFile::TEntry& read = entries[entries[i].read];
+    if (read.value.empty()) continue;
+    ParseEntry(entries[i].key, read.value, channel, -1, shift, rules, [&](TData&& data, int level) {
+      day->programmes.push_back(std::move(data));
+      day->sources.push_back(TProgrammeSource{entries[i].read, level});
+    });
+  }
+  day->channel = channel;
+  FindLaterStarts(*day);
+  if (book) {
+    day->titles.resize(day->programmes.size());
+    for (std::size_t i = 0; i < day->programmes.size(); ++i)
+      day->titles[i] = book->numbers.try_emplace(day->programmes[i].FTitle, static_cast<std::uint32_t>(book->numbers.size()))
+                           .first->second;
+    day->book = book;
+  }
+  return day;
+}
+
+// As many threads as a few dozen files keep busy, leaving a core to the caller.
+std::size_t PrefetchThreads(std::size_t files) {
+  const unsigned cores = std::thread::hardware_concurrency();
+  const std::size_t most = cores > 2 ? std::min<std::size_t>(cores - 1, 4) : 1;
+  return std::clamp<std::size_t>(files / 24, 1, most);
+}
+
 }  // namespace
+
+// The listing files of one view's day, read and made into days on threads of their own
+// while the caller goes on (TDayStore::Prefetch). The threads touch only this object, and
+// the store looks at it only after Wait. What they found is taken into the week in memory
+// only where the disk still has it when the store reads (TWeekCache).
+class TWeekPrefetch {
+ public:
+  struct TChannelWanted {
+    int channel = 0;
+    std::int64_t shift = 0;
+  };
+  struct TFileWanted {
+    std::string fileName;
+    std::vector<TChannelWanted> channels;
+    // Found by the threads:
+    bool done = false;  // read and made whole, without an error on the way
+    std::string path;   // the file found for the name
+    TReadListing read;
+    std::int64_t seenAt = 0;
+    std::vector<std::shared_ptr<TChannelDay>> days;  // of each channel, in that order
+  };
+
+  TWeekPrefetch(std::string folder, TDateTime date, TReadRules rules, std::vector<TFileWanted> files)
+      : folder_(std::move(folder)), date_(date), section_(FormatDateKind(1, date)), rules_(rules),
+        files_(std::move(files)) {}
+  ~TWeekPrefetch() { Wait(); }
+  TWeekPrefetch(const TWeekPrefetch&) = delete;
+  TWeekPrefetch& operator=(const TWeekPrefetch&) = delete;
+
+  // False when no thread could be made; nothing was read then.
+  bool Start() {
+    try {
+      lead_ = std::thread([this] { Run(); });
+    } catch (...) {
+      return false;
+    }
+    return true;
+  }
+
+  void Wait() {
+    if (lead_.joinable()) lead_.join();
+    if (byPath_.empty())
+      for (std::size_t i = 0; i < files_.size(); ++i)
+        if (files_[i].done) byPath_.try_emplace(files_[i].path, i);
+  }
+
+  const std::string& Folder() const { return folder_; }
+  // The threads have ended: Wait would not wait.
+  bool Finished() const { return finished_.load(std::memory_order_acquire); }
+
+  // The folder's listing, when it was settled: nothing was written to the folder shortly
+  // before it was listed. Taken once.
+  bool TakeNames(TWeekFolder& names, TFileStamp& stamp, std::int64_t& seenAt) {
+    if (!listed_ || StampUnsettled(namesStamp_, namesSeenAt_)) return false;
+    listed_ = false;
+    names = std::move(names_);
+    stamp = namesStamp_;
+    seenAt = namesSeenAt_;
+    return true;
+  }
+
+  // The file as read, when the disk still has it as it was read and it had settled before
+  // it was read (a write shortly before may have been followed by another in the same tick
+  // of the file system's clock). Taken once.
+  bool TakeRead(const std::string& path, TReadListing& read) {
+    TFileWanted* file = Find(path);
+    if (!file || file->read.state != TListingState::Read) return false;
+    const bool usable = !StampUnsettled(file->read.stamp, file->seenAt) && StampOf(path.c_str()) == file->read.stamp;
+    if (usable) read = file->read;
+    file->read = {};
+    return usable;
+  }
+
+  // The day of the channel made from exactly that listing by the same rules; null when
+  // there is none. Taken once.
+  std::shared_ptr<TChannelDay> TakeDay(const std::string& path, const std::shared_ptr<const TListingFile>& listing,
+                                       int channel, TDateTime date, std::int64_t shift, const TReadRules& rules) {
+    TFileWanted* file = Find(path);
+    if (!file || date != date_ || !(rules == rules_)) return nullptr;
+    for (std::size_t i = 0; i < file->days.size(); ++i) {
+      std::shared_ptr<TChannelDay>& day = file->days[i];
+      if (day && day->channel == channel && day->listing == listing && file->channels[i].shift == shift)
+        return std::move(day);
+    }
+    return nullptr;
+  }
+
+ private:
+  std::string folder_;  // the week folder, as a program path
+  TDateTime date_;
+  std::string section_;
+  TReadRules rules_;
+  std::vector<TFileWanted> files_;
+  std::unordered_map<std::string_view, std::size_t> byPath_;  // into files_, filled by Wait
+  bool listed_ = false;
+  TWeekFolder names_;
+  TFileStamp namesStamp_;
+  std::int64_t namesSeenAt_ = 0;
+  std::vector<TTitleBook> books_;  // one per thread, made before they start
+  std::atomic<std::size_t> next_{0};
+  std::atomic<bool> finished_{false};
+  std::thread lead_;
+
+  TFileWanted* Find(const std::string& path) {
+    const auto it = byPath_.find(path);
+    return it == byPath_.end() ? nullptr : &files_[it->second];
+  }
+
+  void Run() {
+    Lead();
+    finished_.store(true, std::memory_order_release);
+  }
+
+  void Lead() {
+    try {
+      const fs::path folder = plat::ToFsPath(folder_);
+      // The stamp first: a name added while the folder is listed shows at the next look.
+      namesStamp_ = StampOf(folder.empty() ? fs::path(".") : folder);
+      namesSeenAt_ = FileClockNow();
+      names_ = TWeekFolder(folder_);
+      listed_ = true;
+    } catch (...) {
+      return;
+    }
+    if (!names_.Exists()) return;
+    const std::size_t threads = PrefetchThreads(files_.size());
+    try {
+      books_.resize(threads);
+    } catch (...) {
+      return;
+    }
+    std::vector<std::thread> helpers;
+    for (std::size_t k = 1; k < threads; ++k) {
+      try {
+        helpers.emplace_back([this, k] { Work(books_[k]); });
+      } catch (...) {
+        break;
+      }
+    }
+    Work(books_[0]);
+    for (std::thread& helper : helpers) helper.join();
+  }
+
+  void Work(TTitleBook& book) {
+    for (;;) {
+      const std::size_t i = next_.fetch_add(1);
+      if (i >= files_.size()) return;
+      TFileWanted& file = files_[i];
+      try {
+        file.path = names_.FindNative(file.fileName);
+        if (file.path.empty()) continue;
+        file.seenAt = FileClockNow();
+        file.read = ReadListingFile(file.path);
+        if (file.read.state == TListingState::Read)
+          for (const TChannelWanted& c : file.channels)
+            file.days.push_back(MakeDay(file.path, file.read.file, c.channel, section_, c.shift, rules_, &book));
+        file.done = true;
+      } catch (...) {
+        file.done = false;
+      }
+    }
+  }
+};
 
 class TWeekCache {
  public:
   // A read begins: the week folder's names and each listing file it takes are compared with
   // the disk once in it, however many days of a file the read takes. Nothing that the
   // comparison finds unchanged is read again.
-  void BeginRead() { ++pass_; }
+  void BeginRead() {
+    ++pass_;
+    if (prefetch_) prefetch_->Wait();
+  }
+
+  // Files read ahead for a view: taken where they serve, until the week or the package
+  // changes. One at a time; a new one lets the last go.
+  void Prefetch(std::unique_ptr<TWeekPrefetch> prefetch) {
+    prefetch_.reset();
+    if (prefetch->Start()) prefetch_ = std::move(prefetch);
+  }
+  void DropPrefetch() { prefetch_.reset(); }
+  bool Prefetching() const { return prefetch_ && !prefetch_->Finished(); }
 
   // The programmes of a channel's day, made once for as long as the channel's file (as the
   // disk has it), time shift and the settings the reading follows stay the same; null when
@@ -286,19 +523,15 @@ class TWeekCache {
     if (built_.size() <= static_cast<std::size_t>(channel)) built_.resize(static_cast<std::size_t>(channel) + 1);
     TBuilt& built = built_[static_cast<std::size_t>(channel)][static_cast<std::size_t>(DayOfWeekMon(date))];
     const std::int64_t shift = ShiftOf(channels, channel);
-    const TNoteInfo& note = Ini.NoteInfo;
-    if (!(built.fileName == fileName && built.shift == shift && built.newDay == Ini.NewDay &&
-          built.breakTitle == note.BreakTitle && built.lengthTitle == note.LengthTitle)) {
+    const TReadRules rules = CurrentRules();
+    if (!(built.fileName == fileName && built.shift == shift && built.rules == rules)) {
       built = TBuilt{};
       built.fileName = fileName;
       built.shift = shift;
-      built.newDay = Ini.NewDay;
-      built.breakTitle = note.BreakTitle;
-      built.lengthTitle = note.LengthTitle;
+      built.rules = rules;
     }
     if (built.names != namesGeneration_) {
-      const std::optional<fs::path> found = names_.Find(fileName);
-      std::string path = found ? found->native() : std::string();
+      std::string path = names_.FindNative(fileName);
       if (!built.made || path != built.path) {
         built.path = std::move(path);
         built.made = false;
@@ -311,9 +544,14 @@ class TWeekCache {
     if (built.file) Check(*built.file, built.path);
     const std::uint64_t version = file ? file->version : 0;
     if (built.made && built.version == version) return built.day;
-    built.day = file && file->read.state == TListingState::Read
-                    ? Make(built.path, file->read.file, channel, date, shift)
-                    : nullptr;
+    built.day = nullptr;
+    if (file && file->read.state == TListingState::Read) {
+      if (prefetch_) built.day = prefetch_->TakeDay(built.path, file->read.file, channel, date, shift, rules);
+      if (built.day)
+        Number(*built.day);
+      else
+        built.day = Make(built.path, file->read.file, channel, date, shift);
+    }
     built.version = version;
     built.made = true;
     return built.day;
@@ -329,8 +567,10 @@ class TWeekCache {
 
   // The data package read from: a fixed one, else the setting as it is now.
   const std::string& DataFolder() const { return fixedDir_ ? *fixedDir_ : Ini.DirOfData; }
+  std::string FolderOf(TDateTime date) const { return DataFolder() + FormatDateKind(1, WeekBegin(date)) + "\\"; }
   void FixDataFolder(std::string dirOfData) {
     fixedDir_ = std::move(dirOfData);
+    DropPrefetch();
     Drop();
   }
 
@@ -354,13 +594,36 @@ class TWeekCache {
     const TAssembled& a = assembled_[static_cast<std::size_t>(DayOfWeekMon(date))];
     return a.channel == channel && a.date == date && a.days == days ? &a.entries : nullptr;
   }
-  void KeepAssembled(int channel, TDateTime date, std::vector<std::shared_ptr<TChannelDay>> days,
-                     const std::vector<TDayEntry>& entries) {
+  // The shown list was just assembled from these days: it comes back here when the shown
+  // list is filled anew (TakeBackShown), rather than being copied now.
+  void KeepAssembled(int channel, TDateTime date, std::vector<std::shared_ptr<TChannelDay>> days, std::size_t count) {
+    TakeBackNothing();
     TAssembled& a = assembled_[static_cast<std::size_t>(DayOfWeekMon(date))];
     a.channel = channel;
     a.date = date;
     a.days = std::move(days);
-    a.entries = entries;
+    a.entries.clear();
+    a.shown = count;
+  }
+  // The shown list is about to be filled anew: its entries become its view's assembled list
+  // again when nothing was added to or taken from it since it was assembled.
+  void TakeBackShown(std::vector<TDayEntry>& entries, const std::vector<std::shared_ptr<TChannelDay>>& held,
+                     bool onlyHeld) {
+    for (TAssembled& a : assembled_) {
+      if (!a.shown) continue;
+      if (onlyHeld && held == a.days && entries.size() == *a.shown)
+        a.entries = std::move(entries);
+      else
+        a.days.clear();
+      a.shown.reset();
+    }
+  }
+  void TakeBackNothing() {
+    for (TAssembled& a : assembled_) {
+      if (!a.shown) continue;
+      a.days.clear();
+      a.shown.reset();
+    }
   }
 
   std::uint32_t TitleNumber(const std::string& title) {
@@ -401,7 +664,7 @@ class TWeekCache {
           if (!std::binary_search(changed.begin(), changed.end(), source.entry)) continue;
           if (source.entry >= entries.size()) continue;
           TValueParts parts;
-          SplitStoredValue(entries[source.entry].value, parts);
+          SplitStoredValue(entries[source.entry].value, CurrentRules(), parts);
           TData& data = day.programmes[i];
           data.FTitle.assign(parts.title);
           data.FNotes.assign(parts.notes);
@@ -425,9 +688,7 @@ class TWeekCache {
   struct TBuilt {
     std::string fileName;
     std::int64_t shift = 0;
-    int newDay = 0;
-    bool breakTitle = false;
-    int lengthTitle = 0;
+    TReadRules rules;
     std::uint64_t names = 0;  // the listing of the folder the path was found in
     std::string path;         // the file found for the name; empty when none
     TFile* file = nullptr;    // its record
@@ -441,6 +702,7 @@ class TWeekCache {
     TDateTime date = 0;
     std::vector<std::shared_ptr<TChannelDay>> days;
     std::vector<TDayEntry> entries;
+    std::optional<std::size_t> shown;  // the entries are the shown list's, this many of them
   };
 
   std::uint32_t week_ = NextWeekNumber();
@@ -460,8 +722,8 @@ class TWeekCache {
   std::uint64_t versions_ = 0;
   std::unordered_map<std::string, TFile> files_;       // by file-system path
   std::vector<std::array<TBuilt, 7>> built_;           // by channel index, then day
+  std::unique_ptr<TWeekPrefetch> prefetch_;
 
-  std::string FolderOf(TDateTime date) const { return DataFolder() + FormatDateKind(1, WeekBegin(date)) + "\\"; }
 
   // Holds the week of date from now on; another week, or another data package, lets the
   // one held go.
@@ -470,6 +732,7 @@ class TWeekCache {
     std::string folder = FolderOf(date);
     if (folder != folder_) {
       Drop();
+      if (prefetch_ && prefetch_->Folder() != folder) prefetch_.reset();
       folder_ = std::move(folder);
       namesPath_ = plat::ToFsPath(folder_);
       List();
@@ -479,6 +742,12 @@ class TWeekCache {
   }
 
   void List() {
+    if (prefetch_ && prefetch_->Folder() == folder_ && prefetch_->TakeNames(names_, namesStamp_, namesSeenAt_)) {
+      ++namesGeneration_;
+      // Listed a while ago: CheckNames compares it with the folder in this read.
+      namesChecked_ = 0;
+      return;
+    }
     // The stamp first: a name added while the folder is listed shows at the next look.
     namesStamp_ = StampOf(namesPath_.empty() ? fs::path(".") : namesPath_);
     namesSeenAt_ = FileClockNow();
@@ -504,7 +773,12 @@ class TWeekCache {
     if (file.checked == pass_) return;
     file.checked = pass_;
     const bool first = file.version == 0;
-    if (!first && !file.unsettled && StampOf(path) == file.read.stamp) return;
+    if (first && prefetch_ && prefetch_->TakeRead(path, file.read)) {
+      file.unsettled = false;
+      file.version = ++versions_;
+      return;
+    }
+    if (!first && !file.unsettled && StampOf(path.c_str()) == file.read.stamp) return;
     const std::int64_t seenAt = FileClockNow();
     TReadListing again = ReadListingFile(path);
     const bool same = !first && again.state == file.read.state &&
@@ -520,27 +794,29 @@ class TWeekCache {
 
   std::shared_ptr<TChannelDay> Make(const std::string& path, const std::shared_ptr<const TListingFile>& listing,
                                     int channel, TDateTime date, std::int64_t shift) {
-    auto day = std::make_shared<TChannelDay>();
-    day->file = path;
-    day->section = FormatDateKind(1, date);
-    day->listing = listing;
-    const std::span<const TListingFile::TEntry> entries = day->listing->Day(day->section);
-    day->programmes.reserve(entries.size());
-    day->sources.reserve(entries.size());
-    day->titles.reserve(entries.size());
-    day->week = week_;
-    for (std::uint32_t i = 0; i < entries.size(); ++i) {
-      const TListingFile::TEntry& read = entries[entries[i].read];
-      if (read.value.empty()) continue;
-      ParseEntry(entries[i].key, read.value, channel, -1, shift, [&](TData&& data, int level) {
-        day->programmes.push_back(std::move(data));
-        day->sources.push_back(TProgrammeSource{entries[i].read, level});
-        day->titles.push_back(TitleNumber(day->programmes.back().FTitle));
-      });
-    }
-    day->channel = channel;
-    FindLaterStarts(*day);
+    std::shared_ptr<TChannelDay> day = MakeDay(path, listing, channel, FormatDateKind(1, date), shift, CurrentRules());
+    Number(*day);
     return day;
+  }
+
+  // The day becomes one of this week's: its titles get the week's numbers.
+  void Number(TChannelDay& day) {
+    day.week = week_;
+    if (TTitleBook* book = std::exchange(day.book, nullptr)) {
+      // A day a reading thread made: its distinct titles are looked up, not each programme's.
+      if (book->week != week_) {
+        book->week = week_;
+        book->inWeek.assign(book->numbers.size(), kUnnumbered);
+      }
+      for (std::size_t i = 0; i < day.programmes.size(); ++i) {
+        std::uint32_t& number = book->inWeek[day.titles[i]];
+        if (number == kUnnumbered) number = TitleNumber(day.programmes[i].FTitle);
+        day.titles[i] = number;
+      }
+      return;
+    }
+    day.titles.resize(day.programmes.size());
+    for (std::size_t i = 0; i < day.programmes.size(); ++i) day.titles[i] = TitleNumber(day.programmes[i].FTitle);
   }
 };
 
@@ -625,6 +901,50 @@ bool TDayList::LaterStartsOfDays(std::vector<int>& next, int none) const {
   return true;
 }
 
+void TDayList::AddDaysSorted(const std::vector<std::shared_ptr<TChannelDay>>& days) {
+  if (!entries_.empty()) {
+    AddDays(days);
+    Sort();
+    return;
+  }
+  std::size_t n = 0;
+  int low = std::numeric_limits<int>::max(), high = std::numeric_limits<int>::min();
+  for (const auto& day : days) {
+    if (!day) continue;
+    n += day->programmes.size();
+    for (const TData& d : day->programmes) {
+      low = std::min(low, d.FBegin);
+      high = std::max(high, d.FBegin);
+    }
+  }
+  const auto span = n == 0 ? 0 : static_cast<std::uint64_t>(static_cast<std::int64_t>(high) - low) + 1;
+  if (n == 0 || span > n + 4096) {
+    AddDays(days);
+    Sort();
+    return;
+  }
+  // Counted straight into place in the order AddDays would add them, which is the order a
+  // stable sort keeps for equal minutes: one pass and one list instead of two.
+  std::vector<std::uint32_t> start(static_cast<std::size_t>(span) + 1, 0);
+  for (const auto& day : days)
+    if (day)
+      for (const TData& d : day->programmes) ++start[static_cast<std::size_t>(d.FBegin - low) + 1];
+  for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+  entries_.resize(n);
+  for (const auto& day : days) {
+    if (!day || day->programmes.empty()) continue;
+    held_.push_back(day);
+    for (std::size_t i = 0; i < day->programmes.size(); ++i) {
+      TData& d = day->programmes[i];
+      TDayEntry& e = entries_[start[static_cast<std::size_t>(d.FBegin - low)]++];
+      e.minute = d.FBegin;
+      e.data = &d;
+      e.source = day.get();
+      e.item = static_cast<std::uint32_t>(i);
+    }
+  }
+}
+
 void TDayList::AddDays(const std::vector<std::shared_ptr<TChannelDay>>& days) {
   std::size_t count = entries_.size();
   for (const auto& day : days)
@@ -688,7 +1008,33 @@ TDayStore::TDayStore(const TChannelList& channels) : channels_(&channels), cache
 
 TDayStore::~TDayStore() = default;
 
-void TDayStore::DropWeek() const { cache_->Drop(); }
+void TDayStore::DropWeek() const {
+  cache_->DropPrefetch();
+  cache_->Drop();
+}
+
+bool TDayStore::Prefetching() const { return cache_->Prefetching(); }
+
+void TDayStore::Prefetch(int channel, TDateTime date) {
+  if (channel < 0) return;
+  std::vector<TWeekPrefetch::TFileWanted> files;
+  std::unordered_map<std::string, std::size_t> byName;
+  auto want = [&](int c) {
+    if (!Readable(c)) return;
+    const TChannel& ch = (*channels_)[static_cast<std::size_t>(c)].channel;
+    const auto [it, added] = byName.try_emplace(ch.FFileName, files.size());
+    if (added) files.emplace_back().fileName = ch.FFileName;
+    files[it->second].channels.push_back({c, ShiftOf(*channels_, c)});
+  };
+  if (channel > 0) {
+    want(channel);
+  } else {
+    for (std::size_t c = 1; c < channels_->size(); ++c)
+      if (!(*channels_)[c].channel.FIgnore) want(static_cast<int>(c));
+  }
+  if (files.empty()) return;
+  cache_->Prefetch(std::make_unique<TWeekPrefetch>(cache_->FolderOf(date), date, CurrentRules(), std::move(files)));
+}
 
 void TDayStore::FixDataFolder(std::string dirOfData) { cache_->FixDataFolder(std::move(dirOfData)); }
 
@@ -751,19 +1097,19 @@ bool TDayStore::Refresh(int channel, TDateTime date) {
 }
 
 void TDayStore::FillDayList(int channel, TDateTime date, std::vector<std::shared_ptr<TChannelDay>> days) {
+  cache_->TakeBackShown(FDayList.entries_, FDayList.held_, FDayList.owned_.empty());
   DisposeData(FDayList);
   if (const std::vector<TDayEntry>* kept = cache_->Assembled(channel, date, days)) {
     FDayList.entries_ = *kept;
     FDayList.held_ = std::move(days);
     return;
   }
-  FDayList.AddDays(days);
-  FDayList.Sort();
-  cache_->KeepAssembled(channel, date, std::move(days), FDayList.entries_);
+  FDayList.AddDaysSorted(days);
+  cache_->KeepAssembled(channel, date, std::move(days), FDayList.Count());
 }
 
 void TDayStore::AddData(std::string_view key, std::string_view value, int channel, TDayList& list, int day) const {
-  ParseEntry(key, value, channel, day, ShiftOf(*channels_, channel),
+  ParseEntry(key, value, channel, day, ShiftOf(*channels_, channel), CurrentRules(),
              [&](TData&& data, int) { list.Add(std::make_unique<TData>(std::move(data))); });
 }
 
@@ -849,7 +1195,7 @@ TWriteResult TDayStore::WriteD(int channel, TDateTime date, const TDayList& list
     // onto the programme it was set on, never onto whatever now has its time.
     if (Unmarked(e.value) != mark.read) return TWriteResult::Changed;
     TValueParts parts;
-    SplitStoredValue(e.value, parts);
+    SplitStoredValue(e.value, CurrentRules(), parts);
     values.emplace(it->second, ValueWithMark(e.raw, parts.markAt, parts.favorite != -1, mark.level));
   }
   std::vector<std::pair<std::string, std::string>> added;  // lines for the end of the section

@@ -56,6 +56,8 @@ class TDayList {
   void AddDay(const std::shared_ptr<TChannelDay>& day);
   // AddDay of each day in turn.
   void AddDays(const std::vector<std::shared_ptr<TChannelDay>>& days);
+  // AddDays, then Sort, in one pass where it can.
+  void AddDaysSorted(const std::vector<std::shared_ptr<TChannelDay>>& days);
   // By start minute, ascending; programmes with equal minutes keep their order.
   void Sort();
   void Clear();
@@ -152,6 +154,14 @@ class TDayStore {
   // WriteD of the date for the channel, or for every channel in the all-channels view
   // (channel 0) that is not left out of it. The first failure is the result.
   TWriteResult WriteData(int channel, TDateTime date) const;
+
+  // Starts reading what ReadData(channel, date) will read, on threads of their own, and
+  // returns at once: the caller goes on with other work while the files are read. The next
+  // read of the store waits for them, and takes a file from them only when the disk still
+  // has it as they read it; anything else is read as if there had been no prefetch.
+  void Prefetch(int channel, TDateTime date);
+  // Whether the threads of a Prefetch still read: a read now would wait for them.
+  bool Prefetching() const;
 
   // Forgets the week in memory: the next read reads the files again. Lists already filled
   // keep their programmes.

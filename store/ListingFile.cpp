@@ -53,26 +53,75 @@ bool FoldedEqual(std::string_view a, std::string_view b) {
 
 TListingFile::TListingFile(std::string_view bytes) : bytes_(new char[bytes.size()]), size_(bytes.size()) {
   if (!bytes.empty()) std::memcpy(bytes_.get(), bytes.data(), bytes.size());
-  Cut();
+  FindSections();
 }
 
 TListingFile::TListingFile(std::unique_ptr<char[]> bytes, std::size_t size) : bytes_(std::move(bytes)), size_(size) {
-  Cut();
+  FindSections();
 }
 
-void TListingFile::Cut() {
+namespace {
+
+// The start of the line after the one that holds `from`: lines end at LF, CR LF or a lone CR.
+std::size_t NextLineStart(const char* data, std::size_t size, std::size_t from) {
+  for (std::size_t i = from; i < size; ++i) {
+    if (data[i] == '\n') return i + 1;
+    if (data[i] == '\r') return i + 1 < size && data[i + 1] == '\n' ? i + 2 : i + 1;
+  }
+  return size;
+}
+
+}  // namespace
+
+void TListingFile::FindSections() {
+  // A "[...]" line is a line whose first character after blanks is "[": each "[" of the
+  // file is looked at, and only those with nothing but blanks before them on their line
+  // start a section. Values rarely hold a "[", so the scan is about as fast as memchr.
   const char* const data = bytes_.get();
   const std::size_t size = size_;
-  // Entries are a few dozen bytes long; a guess that is rarely exceeded saves regrowing.
-  entries_.reserve(size / 40 + 8);
   std::unordered_set<std::string> seen;  // upper-cased names of the sections met
-  bool collecting = false;               // inside the first section of its name
-  std::uint32_t lineIndex = 0;
+  TSection* open = nullptr;              // the section whose entries run to the next "[...]" line
   std::size_t pos = 0;
   while (pos < size) {
+    const char* bracket = static_cast<const char*>(std::memchr(data + pos, '[', size - pos));
+    if (!bracket) break;
+    const std::size_t at = static_cast<std::size_t>(bracket - data);
+    std::size_t lineStart = at;
+    while (lineStart > 0 && plat::IsIniBlank(data[lineStart - 1])) --lineStart;
+    if (lineStart > 0 && data[lineStart - 1] != '\n' && data[lineStart - 1] != '\r') {
+      pos = at + 1;
+      continue;
+    }
+    const std::size_t next = NextLineStart(data, size, at);
+    std::size_t lineEnd = next;
+    while (lineEnd > at && (data[lineEnd - 1] == '\n' || data[lineEnd - 1] == '\r')) --lineEnd;
+    const std::string_view line = plat::TrimIniBlanks(std::string_view(data + at, lineEnd - at));
+    std::size_t close = line.find(']');
+    if (close == std::string_view::npos) close = line.size();
+    const std::string_view name = plat::TrimIniBlanks(line.substr(1, close - 1));
+    if (open) open->limit = lineStart;
+    open = nullptr;
+    if (seen.insert(plat::AnsiUpperCase(name)).second) {
+      TSection& section = sections_.emplace_back();
+      section.name = name;
+      section.begin = next;
+      section.limit = size;
+      section.end = next;
+      open = &section;
+    }
+    pos = next;
+  }
+}
+
+void TListingFile::CutDay(const TSection& section) const {
+  const char* const data = bytes_.get();
+  // Entries are a few dozen bytes long; a guess that is rarely exceeded saves regrowing.
+  section.entries.reserve((section.limit - section.begin) / 40 + 8);
+  std::size_t pos = section.begin;
+  while (pos < section.limit) {
     // A line ends at LF, CR LF or a lone CR.
-    const char* nl = static_cast<const char*>(std::memchr(data + pos, '\n', size - pos));
-    std::size_t end = nl ? static_cast<std::size_t>(nl - data) : size;
+    const char* nl = static_cast<const char*>(std::memchr(data + pos, '\n', section.limit - pos));
+    std::size_t end = nl ? static_cast<std::size_t>(nl - data) : section.limit;
     const char* cr = static_cast<const char*>(std::memchr(data + pos, '\r', end - pos));
     std::size_t next;
     if (cr) {
@@ -80,65 +129,25 @@ void TListingFile::Cut() {
       next = at + 1 == end && nl ? end + 1 : at + 1;
       end = at;
     } else {
-      next = nl ? end + 1 : size;
+      next = nl ? end + 1 : section.limit;
     }
     const std::string_view line = plat::TrimIniBlanks(std::string_view(data + pos, end - pos));
     pos = next;
-    const std::uint32_t index = lineIndex++;
     if (line.empty() || line.front() == ';') continue;
-    if (line.front() == '[') {
-      std::size_t close = line.find(']');
-      if (close == std::string_view::npos) close = line.size();
-      const std::string_view name = plat::TrimIniBlanks(line.substr(1, close - 1));
-      collecting = seen.insert(plat::AnsiUpperCase(name)).second;
-      if (collecting) {
-        TSection section;
-        section.name = name;
-        section.first = static_cast<std::uint32_t>(entries_.size());
-        section.end = pos;
-        sections_.push_back(section);
-      }
-      continue;
-    }
-    if (!collecting) continue;
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
     TEntry entry;
     entry.key = plat::TrimIniBlanks(line.substr(0, eq));
     entry.raw = plat::TrimIniBlanks(line.substr(eq + 1));
     entry.value = UnquotedValue(entry.raw);
-    entry.line = index;
-    entries_.push_back(entry);
-    ++sections_.back().count;
-    sections_.back().end = pos;
+    section.entries.push_back(entry);
+    section.end = pos;
   }
-}
 
-const TListingFile::TSection* TListingFile::Find(std::string_view section) const {
-  const std::string_view wanted = plat::TrimIniBlanks(section);
-  for (const TSection& s : sections_)
-    if (FoldedEqual(s.name, wanted)) return &s;
-  return nullptr;
-}
-
-std::span<const TListingFile::TEntry> TListingFile::Day(std::string_view section) const {
-  const TSection* s = Find(section);
-  if (!s) return {};
-  if (!s->resolved) Resolve(*s);
-  return std::span<const TEntry>(entries_.data() + s->first, s->count);
-}
-
-std::optional<std::size_t> TListingFile::DayEnd(std::string_view section) const {
-  const TSection* s = Find(section);
-  if (!s) return std::nullopt;
-  return s->end;
-}
-
-void TListingFile::Resolve(const TSection& section) const {
   // A small open-addressing table of the keys met so far: each key finds the first entry of
   // its name in one probe or two, so a day of any size is resolved in linear time.
-  TEntry* entries = entries_.data() + section.first;
-  const std::uint32_t count = section.count;
+  TEntry* entries = section.entries.data();
+  const auto count = static_cast<std::uint32_t>(section.entries.size());
   std::size_t capacity = 16;
   while (capacity < static_cast<std::size_t>(count) * 2) capacity *= 2;
   std::vector<std::uint32_t> table(capacity, UINT32_MAX);
@@ -158,7 +167,28 @@ void TListingFile::Resolve(const TSection& section) const {
       slot = (slot + 1) & (capacity - 1);
     }
   }
-  section.resolved = true;
+  section.cut = true;
+}
+
+const TListingFile::TSection* TListingFile::Find(std::string_view section) const {
+  const std::string_view wanted = plat::TrimIniBlanks(section);
+  for (const TSection& s : sections_)
+    if (FoldedEqual(s.name, wanted)) return &s;
+  return nullptr;
+}
+
+std::span<const TListingFile::TEntry> TListingFile::Day(std::string_view section) const {
+  const TSection* s = Find(section);
+  if (!s) return {};
+  if (!s->cut) CutDay(*s);
+  return s->entries;
+}
+
+std::optional<std::size_t> TListingFile::DayEnd(std::string_view section) const {
+  const TSection* s = Find(section);
+  if (!s) return std::nullopt;
+  if (!s->cut) CutDay(*s);
+  return s->end;
 }
 
 namespace {
@@ -176,9 +206,11 @@ TFileStamp StampOfStat(const struct stat& st) {
 
 }  // namespace
 
-TFileStamp StampOf(const fs::path& path) {
+TFileStamp StampOf(const fs::path& path) { return StampOf(path.c_str()); }
+
+TFileStamp StampOf(const char* path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return {};
+  if (::stat(path, &st) != 0) return {};
   return StampOfStat(st);
 }
 
@@ -267,13 +299,26 @@ TWeekFolder::TWeekFolder(std::string_view path) : path_(path) {
   ::closedir(dir);
 }
 
-std::optional<fs::path> TWeekFolder::Find(std::string_view fileName) const {
-  if (!exists_) return std::nullopt;
+std::string TWeekFolder::FindNative(std::string_view fileName) const {
+  if (!exists_) return {};
+  // As fsPath_ / name would spell it, without taking the folder's path apart again for
+  // every file of a week.
+  const auto inFolder = [this](std::string_view name) {
+    std::string path = fsPath_.native();
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path.append(name);
+  };
   const std::string utf8 = plat::Cp1251ToUtf8(fileName);
-  if (exact_.count(utf8)) return fsPath_ / utf8;
+  if (exact_.count(utf8)) return inFolder(utf8);
   const auto it = folded_.find(plat::AnsiUpperCase(fileName));
-  if (it == folded_.end()) return std::nullopt;
-  return fsPath_ / it->second;
+  if (it == folded_.end()) return {};
+  return inFolder(it->second);
+}
+
+std::optional<fs::path> TWeekFolder::Find(std::string_view fileName) const {
+  std::string path = FindNative(fileName);
+  if (path.empty()) return std::nullopt;
+  return fs::path(std::move(path));
 }
 
 fs::path TWeekFolder::Target(std::string_view fileName) const {

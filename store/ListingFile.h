@@ -1,6 +1,8 @@
 #pragma once
-// One listing file read whole and cut once into its days: the file's bytes are kept, and
-// each entry of a day is a pair of views into them. The reading rules are those of the INI
+// One listing file read whole: the file's bytes are kept, the day sections are found at
+// once, and a day is cut into its entries when it is first asked for (a view shows one day
+// of a week's file); each entry of a day is a pair of views into the bytes. A day once cut
+// is kept: asking for it is const but not safe from two threads at a time. The reading rules are those of the INI
 // class the listing files were always read with: lines end at CR LF, LF or a lone CR;
 // blanks (space, tab, vertical tab, form feed) around names and values are not part of
 // them; a line starting with ";" is a comment; a "[" line starts a section whose name ends
@@ -29,11 +31,10 @@ class TListingFile {
     std::string_view key;    // trimmed, as stored
     std::string_view value;  // as read: trimmed, one pair of enclosing quotes stripped
     std::string_view raw;    // as stored after "=", trimmed
-    std::uint32_t line = 0;  // the line's index in the file
     std::uint32_t read = 0;  // the index (within its day) of the entry whose value is read for this key
   };
 
-  // Cuts the bytes into days and entries; keys are not compared until a day is asked for.
+  // Finds the day sections; their entries are cut when a day is first asked for.
   explicit TListingFile(std::string_view bytes);
   TListingFile(std::unique_ptr<char[]> bytes, std::size_t size);
   TListingFile(const TListingFile&) = delete;
@@ -50,18 +51,18 @@ class TListingFile {
  private:
   struct TSection {
     std::string_view name;
-    std::uint32_t first = 0;  // into entries_
-    std::uint32_t count = 0;
-    std::size_t end = 0;  // the byte after the section's last line
-    mutable bool resolved = false;  // the entries' `read` fields are filled
+    std::size_t begin = 0;  // the line after the "[...]" line
+    std::size_t limit = 0;  // where the next "[...]" line (of any name) or the file ends
+    mutable std::size_t end = 0;  // the byte after the section's last entry line (or "[...]" line)
+    mutable bool cut = false;
+    mutable std::vector<TEntry> entries;
   };
   std::unique_ptr<char[]> bytes_;
   std::size_t size_ = 0;
-  mutable std::vector<TEntry> entries_;  // `read` is filled when a day is first asked for
   std::vector<TSection> sections_;  // the first section of each name only
 
-  void Cut();
-  void Resolve(const TSection& section) const;
+  void FindSections();
+  void CutDay(const TSection& section) const;
   const TSection* Find(std::string_view section) const;
 };
 
@@ -78,6 +79,7 @@ struct TFileStamp {
 };
 // The stamp of what the path names now (links followed, as the reader follows them).
 TFileStamp StampOf(const std::filesystem::path& path);
+TFileStamp StampOf(const char* path);
 // Whether a write could still follow unseen: the file system's clock moves in steps
 // (milliseconds on most, two seconds on some), so a second write within the step of the
 // last one keeps the stamp when it keeps the size. `seenAt` is when the file was read or
@@ -109,6 +111,8 @@ class TWeekFolder {
   // The file-system path of a file of the folder; nullopt when the folder holds no entry of
   // that name in any letter case.
   std::optional<std::filesystem::path> Find(std::string_view fileName) const;
+  // The same as the native path's text; empty when there is no such entry.
+  std::string FindNative(std::string_view fileName) const;
   // Where a file of that name is written: the entry found, else the name as written.
   std::filesystem::path Target(std::string_view fileName) const;
 

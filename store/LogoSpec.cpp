@@ -31,3 +31,9 @@ std::string FindLogoFile(std::string_view fileName) {
   if (plat::FileExists(inDefault)) return inDefault;
   return {};
 }
+
+const std::string& TLogoFiles::Find(const std::string& fileName) {
+  const auto [it, added] = found_.try_emplace(fileName);
+  if (added) it->second = FindLogoFile(fileName);
+  return it->second;
+}

@@ -4,6 +4,7 @@
 // pictures themselves are loaded by the image-library code of the GUI side.
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct TLogoSpecParts {
   std::string file;    // picture file or image library; a drive colon stays ":" here
@@ -19,3 +20,14 @@ TLogoSpecParts ParseLogoSpec(std::string_view logoSpec);
 // the data package folder, then inside "Data\Default\". The first existing file wins; empty
 // when none exists.
 std::string FindLogoFile(std::string_view fileName);
+
+// FindLogoFile for the lines of one list read in one go: a channel list names a few files
+// for hundreds of channels, and each is looked for once. The data package and the files
+// must stay as they are while it is used.
+class TLogoFiles {
+ public:
+  const std::string& Find(const std::string& fileName);
+
+ private:
+  std::unordered_map<std::string, std::string> found_;
+};

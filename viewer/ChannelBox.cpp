@@ -1,6 +1,7 @@
 #include "ChannelBox.h"
 
 #include <QPainter>
+#include <QStandardItemModel>
 
 namespace {
 constexpr int kPictureRole = Qt::UserRole + 1;
@@ -16,6 +17,24 @@ TChannelBox::TChannelBox(QWidget* parent) : TOwnerDrawComboBox(kItemHeight, kDro
 void TChannelBox::AddChannel(const QString& name, const QPixmap& picture) {
   addItem(name);
   setItemData(count() - 1, picture, kPictureRole);
+}
+
+void TChannelBox::AddChannels(const std::vector<std::pair<QString, QPixmap>>& channels) {
+  auto* items = qobject_cast<QStandardItemModel*>(model());
+  if (!items) {
+    for (const auto& [name, picture] : channels) AddChannel(name, picture);
+    return;
+  }
+  // Each entry added alone would have the box and its list take in one more row, a thousand
+  // times over for a large channel list.
+  QList<QStandardItem*> rows;
+  rows.reserve(static_cast<qsizetype>(channels.size()));
+  for (const auto& [name, picture] : channels) {
+    auto* item = new QStandardItem(name);
+    item->setData(picture, kPictureRole);
+    rows.append(item);
+  }
+  items->invisibleRootItem()->appendRows(rows);
 }
 
 QPixmap TChannelBox::Picture(int index) const { return itemData(index, kPictureRole).value<QPixmap>(); }

@@ -2,6 +2,9 @@
 // The channel box: every entry drawn with its channel's logo at the left and the name beside
 // it, in rows of fixed height, the closed box drawn the same way.
 #include <QPixmap>
+#include <QString>
+#include <utility>
+#include <vector>
 
 #include "OwnerDrawComboBox.h"
 
@@ -17,6 +20,8 @@ class TChannelBox : public TOwnerDrawComboBox {
 
   // Adds an entry; a null picture draws no logo.
   void AddChannel(const QString& name, const QPixmap& picture);
+  // Adds the entries in this order, in one insertion however many there are.
+  void AddChannels(const std::vector<std::pair<QString, QPixmap>>& channels);
   QPixmap Picture(int index) const;
 
   // Draws one entry into rect (background already filled): the name 30 pixels right of and

@@ -103,11 +103,16 @@ void TMainWin::FormCreate() {
   // libraries: each is opened once for all of them.
   std::optional<TImageLibraryScope> libraries(std::in_place);
   DisposeChannels();
-  ReadChannels();
+  ReadChannelList();
+  const int channel = Ini.Channel >= 0 && static_cast<std::size_t>(Ini.Channel) < FChannels.size() ? Ini.Channel : 0;
+  // The first list's files are read meanwhile, while the logos are loaded and the window is
+  // made: those of the programme date, the day shown first unless its week is not stored.
+  if (FFirstListPending) FStore.Prefetch(channel, ProgrammeDate());
+  ShowChannels();
   SplashStep();
   if (cbChannel->count() > 0) {
     const QSignalBlocker block(cbChannel);
-    cbChannel->setCurrentIndex(Ini.Channel >= 0 && Ini.Channel < cbChannel->count() ? Ini.Channel : 0);
+    cbChannel->setCurrentIndex(channel);
   }
 
   ReadWeek();
@@ -249,6 +254,12 @@ void TMainWin::MainMinimize() {
 }
 
 void TMainWin::StartShown(bool show) {
+  // When the first list's files have been read meanwhile, the list is filled before the
+  // window first paints: the window then paints once, list and all.
+  if (FFirstListPending && show && !FStore.Prefetching()) {
+    FFirstListPending = false;
+    FillFirstListNow(true);
+  }
   if (show) {
     this->show();
   } else if (!TTrayIcon::Available()) {
@@ -262,10 +273,14 @@ void TMainWin::StartShown(bool show) {
 void TMainWin::FillFirstList() {
   if (!FFirstListPending) return;
   FFirstListPending = false;
+  FillFirstListNow(isVisible() && !isMinimized());
+}
+
+void TMainWin::FillFirstListNow(bool painting) {
   cbChannelChange();
   FReportOnPaint = FReportFirstList;
   if (FReportOnPaint) lvData->viewport()->update();
-  if (!isVisible() || isMinimized()) {
+  if (!painting) {
     RunAfterFirstList();
   } else {
     FAwaitListPaint = true;

@@ -47,6 +47,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPrinter;
 class QSplitter;
+class QStyle;
 class QTableView;
 class TLastColumnFill;
 class QTimer;
@@ -111,6 +112,8 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   // Reads and shows the first list when that waits for the first paint; nothing otherwise.
   void FillFirstList();
   bool FirstListPending() const { return FFirstListPending; }
+  // The first list's files are still being read on threads of their own.
+  bool ReadingAhead() const { return FStore.Prefetching(); }
   // Work the start can leave until the user sees the filled list: run right after the first
   // list's paint, or at once when no first list is awaited or the window does not paint.
   void AfterFirstList(std::function<void()> work);
@@ -151,6 +154,9 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
 
   // ---- Catalogues --------------------------------------------------------------------
   void ReadChannels();
+  // ReadChannels in its two halves: the channel list, then the box with the logos.
+  void ReadChannelList();
+  void ShowChannels();
   // Fills a channel from the value of one channel line, its picture loaded (the channel
   // editor reads its rows the same way).
   static void AddChannel(std::string_view value, TChannel& channel);
@@ -493,6 +499,8 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   bool FAwaitListPaint = false;     // the filled first list is still to paint
   std::vector<std::function<void()>> FAfterFirstList;
   void RunAfterFirstList();
+  // painting: the window is shown and paints the list next.
+  void FillFirstListNow(bool painting);
   bool FReportFirstList = false;   // VIDORRA_REPORT_FIRST_LIST: say when the first list is painted
   bool FReportOnPaint = false;
   TImageList FImageMain{16, 16};
@@ -501,6 +509,7 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
 
   // ---- Widgets ----
   TCoolBar* cbMain = nullptr;
+  QStyle* FBandBarStyle = nullptr;  // the look of the tool bars in the bands (TBandToolBarStyle)
   QTableView* lvData = nullptr;
   TProgrammeModel* FModel = nullptr;
   // ---- Window fit: the title column reaches the list's right edge ----

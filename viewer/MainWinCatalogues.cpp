@@ -47,13 +47,22 @@ void TMainWin::AddChannel(std::string_view value, TChannel& channel) {
 }
 
 void TMainWin::ReadChannels() {
+  ReadChannelList();
+  ShowChannels();
+}
+
+void TMainWin::ReadChannelList() { FChannels = ::ReadChannels(); }
+
+void TMainWin::ShowChannels() {
   const QSignalBlocker block(cbChannel);
-  FChannels = ::ReadChannels();
+  std::vector<std::pair<QString, QPixmap>> entries;
+  entries.reserve(FChannels.size());
   for (TChannelEntry& entry : FChannels) {
-    const QPixmap picture = ChannelPicture(entry.logo);
+    QPixmap picture = ChannelPicture(entry.logo);
     SetPicture(entry.channel, picture);
-    cbChannel->AddChannel(ToQ(entry.name), picture);
+    entries.emplace_back(ToQ(entry.name), std::move(picture));
   }
+  cbChannel->AddChannels(entries);
 }
 
 void TMainWin::DisposeChannels() {

@@ -36,7 +36,7 @@
 namespace {
 
 void FillImageList(TImageList& list, const QStringList& paths) {
-  for (const QString& path : paths) list.Add(QPixmap(path));
+  for (const QString& path : paths) list.AddFile(path);
 }
 
 QAction* Item(QMenu* menu, const char* name, const QString& caption, const TImageList* images = nullptr,
@@ -55,14 +55,14 @@ QMenu* SubMenu(QMenu* menu, const char* name, const QString& caption) {
   return sub;
 }
 
-QToolBar* InnerBar(QWidget* parent, const char* name) {
+QToolBar* InnerBar(QWidget* parent, QStyle* style, const char* name) {
   auto* bar = new QToolBar(parent);
+  bar->setStyle(style);
   bar->setObjectName(QString::fromLatin1(name));
   bar->setMovable(false);
   bar->setFloatable(false);
   bar->setIconSize(QSize(16, 16));
   bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  bar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; padding: 0px; spacing: 1px; }"));
   return bar;
 }
 
@@ -361,8 +361,10 @@ void TMainWin::CreateMenus() {
 }
 
 void TMainWin::CreateBars() {
+  FBandBarStyle = new TBandToolBarStyle();
+  FBandBarStyle->setParent(this);
   // The day buttons.
-  tbDayOfWeek = InnerBar(this, "tbDayOfWeek");
+  tbDayOfWeek = InnerBar(this, FBandBarStyle, "tbDayOfWeek");
   tbDayOfWeek->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   FDayButtonGroup = new QActionGroup(this);
   for (int i = 0; i < 7; ++i) {
@@ -391,7 +393,7 @@ void TMainWin::CreateBars() {
   connect(cbChannel, &QComboBox::currentIndexChanged, this, [this] { cbChannelChange(); });
 
   // The macro bar, filled by ReadMacros.
-  tbTools = InnerBar(this, "tbTools");
+  tbTools = InnerBar(this, FBandBarStyle, "tbTools");
 
   // The date panel: a click is "Сегодня".
   stDate = new TQVPanel(this);
@@ -404,7 +406,7 @@ void TMainWin::CreateBars() {
 
   // The level and category buttons; ReadTypes puts its buttons in front of the two fixed
   // ones.
-  tbTypes = InnerBar(this, "tbTypes");
+  tbTypes = InnerBar(this, FBandBarStyle, "tbTypes");
   tbSep = AddSeparator(tbTypes, kTagTypesSeparator, nullptr);
   tbSep->setObjectName(QStringLiteral("tbSep"));
   tbEsc = tbTypes->addAction(FImageTypes.Icon(itAllTypes), QString());
@@ -418,7 +420,7 @@ void TMainWin::CreateBars() {
   });
 
   // The programme buttons.
-  tbIssue = InnerBar(this, "tbIssue");
+  tbIssue = InnerBar(this, FBandBarStyle, "tbIssue");
   auto issueButton = [this](const char* name, const QString& hint, int image) {
     QAction* button = tbIssue->addAction(FImageMain.Icon(image), QString());
     button->setObjectName(QString::fromLatin1(name));

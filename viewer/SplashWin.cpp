@@ -33,11 +33,11 @@ TSplashWin::TSplashWin(QWidget* parent)
 
 void TSplashWin::Step() {
   // The bar would repaint itself at once, and the whole picture after it: it is painted once,
-  // with the picture.
+  // with the part of the picture it lies on, the only part that changes.
   pbSplash->setUpdatesEnabled(false);
   pbSplash->setValue(pbSplash->value() + 1);
   pbSplash->setUpdatesEnabled(true);
-  if (isVisible()) repaint();
+  if (isVisible()) repaint(pbSplash->geometry());
 }
 
 void TSplashWin::paintEvent(QPaintEvent*) {

@@ -1,6 +1,7 @@
 // The schedule store on synthetic packages of 300, 1,000 and 2,000 channels x 7 days x 40
 // programmes: reading one day of every channel with the week not yet in memory (cold) and
-// in memory (warm), each against the floor of merely reading the same bytes; the same cold
+// in memory (warm), each against the floor of merely reading the same bytes, and after its
+// files were read ahead on threads of their own (prefetched), against the cold read; the same cold
 // read when the folder's file names differ in case from the channel list, against the
 // folder whose names match; matching the whole week against the categories and favourite
 // levels, against matching it rule by rule as before; the look at the disk each read makes
@@ -141,6 +142,31 @@ void ReadDayCold(benchmark::State& state) {
   state.counters["programmes"] = static_cast<double>(programmes);
   state.counters["x_floor"] =
       clock.PerIteration(state) / floor;
+}
+
+// The same cold read with its files read ahead on threads of their own (Prefetch) until
+// they are done: what the program's start still pays for its first list once the read-ahead
+// has overlapped the making of the window. Timed: the read alone; x_cold against the cold
+// read above.
+void ReadDayPrefetched(benchmark::State& state) {
+  const TSyntheticPackage& p = Packages().Get(static_cast<int>(state.range(0)), false);
+  const TOnPackage on(p);
+  const double cold = ColdSeconds(on);
+  std::size_t programmes = 0;
+  double taken = 0;
+  for (auto _ : state) {
+    TDayStore store(on.channels);
+    store.Prefetch(0, on.day);
+    while (store.Prefetching()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto start = std::chrono::steady_clock::now();
+    store.ReadData(0, on.day);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    taken += seconds;
+    programmes = store.FDayList.Count();
+  }
+  state.counters["programmes"] = static_cast<double>(programmes);
+  state.counters["x_cold"] = taken / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1)) / cold;
 }
 
 // The same day again with the week in memory: a day switch's reading.
@@ -336,6 +362,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(Floor)->Apply(Sizes);
 BENCHMARK(ReadDayCold)->Apply(Sizes);
+BENCHMARK(ReadDayPrefetched)->Apply(Sizes)->UseManualTime();
 BENCHMARK(ReadDayWarm)->Apply(Sizes);
 BENCHMARK(ReadDayColdCaseMismatch)->Apply(Sizes);
 BENCHMARK(MatchWeek)->Apply(Sizes);

@@ -10,6 +10,8 @@
 #include <QPixmap>
 #include <QRgb>
 #include <QSize>
+#include <QString>
+#include <memory>
 #include <vector>
 
 // The mask colour of every bitmap put into an image list: purple $800080.
@@ -43,6 +45,10 @@ class TImageList {
   // The same for pictures whose transparency is already their own (PNG files).
   int Add(const QPixmap& picture);
   bool Replace(int index, const QPixmap& picture);
+  // Appends the picture of a file (the program's own resources) without reading it yet: it is
+  // read when it is first drawn or asked for, so pictures that only menus show cost nothing
+  // until a menu opens. An unreadable file gives a null picture then.
+  int AddFile(const QString& path);
 
   // Keeps the first `count` images (all when the list is not longer).
   void Trim(int count);
@@ -53,9 +59,10 @@ class TImageList {
   QIcon Icon(int index) const;
 
  private:
+  struct TCell;
   QPixmap Fit(const QImage& image) const;
   bool Valid(int index) const { return index >= 0 && index < Count(); }
 
   QSize size_;
-  std::vector<QPixmap> images_;
+  std::vector<std::shared_ptr<TCell>> images_;
 };

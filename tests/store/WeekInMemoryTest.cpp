@@ -1,10 +1,13 @@
 // The week kept in memory: read once, it must show exactly what reading each day through
 // the INI class showed, follow every write the store makes, and write a mark back without
 // touching any other byte of the file.
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -112,6 +115,11 @@ const char* const kTrickyLines[] = {
     "7:5=Коротко",
     "013:00=Три цифры",
     "ЧАС=Буквы",
+    "14:00=Передача [16+]",
+    "14:05=[В скобках]",
+    "; [не секция]",
+    "  \t[Посторонняя секция]  ",
+    "[",
 };
 
 // A listing file of the week: every day holds a random pick of the tricky lines and of
@@ -334,6 +342,155 @@ TEST_F(WeekInMemoryTest, EveryReadFollowsWhatAnotherProgramDidToTheWeek) {
     store.ReadD(1, other, monday_);
     EXPECT_EQ(TitlesOf(other), c.monday.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.monday});
     EXPECT_EQ(AsReference(store.FDayList), reference::ReadData(channels, 0, tuesday));
+  }
+}
+
+// Files read ahead for a view stand in for the disk only while it still holds them as they
+// were read: whatever another program did after the read-ahead shows, the programmes are made
+// by the channel list and the settings as they are when the store reads, and a view or day
+// other than the one read ahead shows what it would without it.
+TEST_F(WeekInMemoryTest, AReadAheadShowsWhatTheDiskHoldsWhenTheStoreReads) {
+  struct Case {
+    const char* what;
+    std::function<void(TChannelList&, const std::string& week)> change;
+    int channel = 0;
+    int day = 1;  // of the week; the read-ahead is for Tuesday
+  };
+  const auto put = [&](const std::string& rel, std::string_view utf8) { PutBytes(rel, U(utf8)); };
+  const Case cases[] = {
+      {"nothing", [](TChannelList&, const std::string&) {}},
+      {"a file rewritten in place",
+       [&](TChannelList&, const std::string& w) { put(w + "a.vdg", "[09.01.2001]\r\n10:00=Гамма\r\n"); }},
+      {"a file replaced by a rename",
+       [&](TChannelList&, const std::string& w) {
+         ASSERT_TRUE(plat::WriteFileAtomic(dir_ / ("work/" + w + "b.vdg"), U("[09.01.2001]\r\n11:30=Эпсилон\r\n")));
+       }},
+      {"a channel's file added",
+       [&](TChannelList&, const std::string& w) { put(w + "c.vdg", "[09.01.2001]\r\n09:00=Новый\r\n"); }},
+      {"a file removed", [&](TChannelList&, const std::string& w) { fs::remove(dir_ / ("work/" + w + "b.vdg")); }},
+      {"another day", [](TChannelList&, const std::string&) {}, 0, 0},
+      {"one channel", [](TChannelList&, const std::string&) {}, 2},
+      {"a time shift set", [](TChannelList& channels, const std::string&) { channels[1].channel.FTimeShift = 90; }},
+      {"two channels' files swapped",
+       [](TChannelList& channels, const std::string&) {
+         std::swap(channels[1].channel.FFileName, channels[2].channel.FFileName);
+       }},
+      {"a channel left out of the view", [](TChannelList& channels, const std::string&) { channels[2].channel.FIgnore = true; }},
+      {"the day's start moved", [](TChannelList&, const std::string&) { Ini.NewDay = 0; }},
+      {"long titles broken",
+       [](TChannelList&, const std::string&) {
+         Ini.NoteInfo.BreakTitle = true;
+         Ini.NoteInfo.LengthTitle = 4;
+       }},
+      {"another data package", [](TChannelList&, const std::string&) { Ini.DirOfData = "Data/Other/"; }},
+  };
+  // Every case reads a package of its own, written before any read-ahead and left alone long
+  // enough that the file system's clock cannot hide a later write (the read-ahead takes no
+  // file written just before it).
+  const auto packageOf = [](std::size_t i) { return "Data/Case" + std::to_string(i) + "/"; };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string w = packageOf(i) + "08.01.2001/";
+    put(w + "a.vdg", "[08.01.2001]\r\n10:00=Понедельник\r\n[09.01.2001]\r\n10:00=Альфа\r\n01:00=Ночь|Заметки\r\n");
+    put(w + "b.vdg", "[09.01.2001]\r\n11:00=Бета длинная\r\n");
+  }
+  put("Data/Other/08.01.2001/a.vdg", "[09.01.2001]\r\n10:00=Другой пакет\r\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    DefaultIni();
+    Ini.DirOfData = packageOf(i);
+    TChannelList channels{Channel("[Все каналы]", ""), Channel("A", "a.vdg"), Channel("B", "b.vdg"), Channel("C", "c.vdg")};
+    TDayStore store(channels);
+    store.Prefetch(0, monday_ + 1);
+    // Most often the read-ahead is over before the change; either way the read must show the
+    // disk as it is then.
+    for (int wait = 0; wait < 2000 && store.Prefetching(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    c.change(channels, packageOf(i) + "08.01.2001/");
+    const TDateTime date = monday_ + c.day;
+    store.ReadData(c.channel, date);
+    const std::vector<reference::TProgramme> got = AsReference(store.FDayList);
+    const std::vector<reference::TProgramme> expected = reference::ReadData(channels, c.channel, date);
+    EXPECT_EQ(got, expected) << "got:\n" << Describe(got) << "expected:\n" << Describe(expected);
+    EXPECT_FALSE(got.empty());
+  }
+}
+
+// A read-ahead of many channels, shared out among several threads, shows what reading them
+// shows, and numbers the titles as the week does: equal titles, and only they, share a number,
+// whichever thread read them.
+TEST_F(WeekInMemoryTest, AReadAheadOfManyChannelsNumbersTitlesAsTheWeekDoes) {
+  TChannelList channels{Channel("[Все каналы]", "")};
+  std::mt19937 rng(20010109);
+  for (int c = 1; c <= 160; ++c) {
+    const std::string file = "ch" + std::to_string(c) + ".vdg";
+    channels.push_back(Channel("Канал " + std::to_string(c), file, c % 9 == 0 ? 30 : 0));
+    std::string text = "[09.01.2001]\r\n";
+    for (int k = 0; k < 12; ++k) {
+      const int minute = std::uniform_int_distribution<int>(0, 1439)(rng);
+      text += std::to_string(minute / 60) + ":" + ZeroPad(minute % 60, 2) + "=" + U("Передача ") +
+              std::to_string(std::uniform_int_distribution<int>(0, 40)(rng)) + "\r\n";
+    }
+    PutBytes(week_ + file, text);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  const TDateTime tuesday = monday_ + 1;
+  TDayStore store(channels);
+  store.Prefetch(0, tuesday);
+  store.ReadData(0, tuesday);
+  ASSERT_EQ(AsReference(store.FDayList), reference::ReadData(channels, 0, tuesday));
+  const TDayList& list = store.FDayList;
+  std::map<std::uint32_t, std::string> titleOf;
+  std::map<std::string, std::uint32_t> numberOf;
+  for (std::size_t i = 0; i < list.Count(); ++i) {
+    std::uint32_t week = 0, id = 0;
+    ASSERT_TRUE(list.TitleId(i, week, id));
+    const std::string& title = list.Data(i).FTitle;
+    EXPECT_EQ(titleOf.try_emplace(id, title).first->second, title) << "number " << id;
+    EXPECT_EQ(numberOf.try_emplace(title, id).first->second, id) << plat::Cp1251ToUtf8(title);
+  }
+  EXPECT_EQ(numberOf.size(), 41u);
+}
+
+// A view shown again, straight away or after another view of the same weekday, shows what
+// reading it afresh shows, whatever was done to the shown list in between.
+TEST_F(WeekInMemoryTest, AViewShownAgainShowsWhatReadingItAfreshShows) {
+  PutBytes(week_ + "a.vdg", U("[09.01.2001]\r\n10:00=Альфа\r\n08:00=Утро\r\n"));
+  PutBytes(week_ + "b.vdg", U("[09.01.2001]\r\n09:00=Бета\r\n10:00=Вторая в десять\r\n"));
+  const TChannelList channels{Channel("[Все каналы]", ""), Channel("A", "a.vdg"), Channel("B", "b.vdg")};
+  const TDateTime tuesday = monday_ + 1;
+  struct Case {
+    const char* what;
+    std::function<void(TDayList&)> change;
+  };
+  const Case cases[] = {
+      {"nothing", [](TDayList&) {}},
+      {"a programme added by hand",
+       [](TDayList& list) {
+         auto data = std::make_unique<TData>();
+         data->FBegin = 600;
+         data->FTitle = "Added";
+         list.Add(std::move(data));
+       }},
+      {"emptied", [](TDayList& list) { list.Clear(); }},
+      {"sorted again", [](TDayList& list) { list.Sort(); }},
+  };
+  const std::vector<reference::TProgramme> expected = reference::ReadData(channels, 0, tuesday);
+  ASSERT_EQ(expected.size(), 4u);
+  for (const bool otherViewBetween : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (otherViewBetween ? ", another view between" : ""));
+      TDayStore store(channels);
+      store.ReadData(0, tuesday);
+      c.change(store.FDayList);
+      if (otherViewBetween) store.ReadData(1, tuesday);
+      store.ReadData(0, tuesday);
+      EXPECT_EQ(AsReference(store.FDayList), expected);
+      store.ReadData(2, tuesday);
+      store.ReadData(0, tuesday);
+      EXPECT_EQ(AsReference(store.FDayList), expected);
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -53,6 +54,60 @@ void SelectChannel(TMainWin& win, int index) { Child<TChannelBox>(&win, "cbChann
 }  // namespace
 
 class MainWinTest : public ViewerTest {};
+
+// The channel box holds the all-channels entry, then every channel that is not switched off,
+// in file order, each with the picture its line asks for: none for a line without a value,
+// the default picture for a line without a logo, the logo (or, when it cannot be found, the
+// default picture) otherwise.
+TEST_F(MainWinTest, TheChannelBoxShowsEveryChannelInFileOrderWithItsPicture) {
+  WriteText("Data/Default/channel.chl",
+            ";Channels List\n\n"
+            "Первый = ch1.vdg\n"
+            "Пустой =\n"
+            "@Выключенный = ch5.vdg\n"
+            "С логотипом = ch2.vdg, нет.bmp, 60\n"
+            "Последний = ch4.vdg\n");
+  auto win = NewMainWin();
+  auto* box = Child<TChannelBox>(win.get(), "cbChannel");
+  const struct {
+    const char* name;
+    bool picture;
+  } expected[] = {{"[Все каналы]", true}, {"Первый", true}, {"Пустой", false}, {"С логотипом", true}, {"Последний", true}};
+  ASSERT_EQ(box->count(), static_cast<int>(std::size(expected)));
+  for (int i = 0; i < box->count(); ++i) {
+    const auto& e = expected[static_cast<std::size_t>(i)];
+    EXPECT_EQ(box->itemText(i), QString::fromUtf8(e.name)) << i;
+    EXPECT_EQ(!box->Picture(i).isNull(), e.picture) << e.name;
+    EXPECT_EQ(win->Channels()[static_cast<std::size_t>(i)].channel.FPicture != nullptr, e.picture) << e.name;
+  }
+  EXPECT_EQ(box->currentIndex(), 0);
+  EXPECT_EQ(win->Channels()[3].channel.FTimeShift, 60);
+}
+
+// The tool bars in the bands have no frame or margin of their own: their buttons start at
+// the bar's edge and stand one pixel apart.
+TEST_F(MainWinTest, TheBandsToolBarsHaveNoFrameAndButtonsOnePixelApart) {
+  auto win = NewMainWin();
+  for (const char* name : {"tbDayOfWeek", "tbTools", "tbTypes", "tbIssue"}) {
+    SCOPED_TRACE(name);
+    auto* bar = Child<QToolBar>(win.get(), name);
+    std::vector<QRect> buttons;
+    for (QAction* action : bar->actions())
+      if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)); button && button->isVisible())
+        buttons.push_back(button->geometry());
+    ASSERT_GE(buttons.size(), 2u);
+    std::sort(buttons.begin(), buttons.end(), [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
+    EXPECT_EQ(buttons.front().left(), 0);
+    EXPECT_EQ(buttons.front().top(), 0);
+    for (std::size_t i = 1; i < buttons.size(); ++i) {
+      const int gap = buttons[i].left() - buttons[i - 1].right() - 1;
+      // A separator leaves a wider gap.
+      if (gap < 5) {
+        EXPECT_EQ(gap, 1) << i;
+      }
+    }
+  }
+}
 
 TEST_F(MainWinTest, AllChannelsViewListsEveryChannelNotLeftOutWithItsTimes) {
   auto win = NewMainWin();

@@ -5,8 +5,10 @@
 #include <QAction>
 #include <QTableView>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "ChannelBox.h"
 #include "Encoding.h"
@@ -43,6 +45,24 @@ TEST_F(WeekInMemoryWindowTest, TheProgramsFirstListIsReadAfterTheWindowHasPainte
   hidden.StartShown(false);
   WaitUntil([&] { return !hidden.FirstListPending(); });
   EXPECT_FALSE(hidden.Rows().empty());
+}
+
+// The files of the first list are read while the window is made; when that is over before the
+// window shows, the window paints its filled list at once, and it shows the files as they are
+// then, whatever another program wrote meanwhile.
+TEST_F(WeekInMemoryWindowTest, TheFirstListReadAheadShowsTheFilesAsTheyAreWhenItIsFilled) {
+  // Files written just before are read again anyway: these have settled.
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  TMainWin win(TMainWin::TFirstList::AfterFirstPaint);
+  WaitUntil([&] { return !win.ReadingAhead(); });
+  WriteText("Data/Default/11.03.2024/ch2.vdg", "[13.03.2024]\n08:00-09:00=Погода\n14:00=Хоккей после правки\n");
+  WriteText("Data/Default/11.03.2024/ch4.vdg", "[13.03.2024]\n18:00=Новый канал недели\n");
+  win.StartShown(true);
+  EXPECT_FALSE(win.FirstListPending()) << "filled before the window's first paint";
+  EXPECT_GE(RowOf(win, "Хоккей после правки"), 0);
+  EXPECT_GE(RowOf(win, "Новый канал недели"), 0);
+  EXPECT_LT(RowOf(win, "Хоккей"), 0);
+  EXPECT_GE(RowOf(win, "Утренний сериал"), 0);
 }
 
 TEST_F(WeekInMemoryWindowTest, AMarkShowsOnEveryRowOfItsEntryAndOnlyWhenWritten) {

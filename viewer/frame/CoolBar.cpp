@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleFactory>
 #include <algorithm>
 
 #include "QtText.h"
@@ -189,6 +190,32 @@ TCoolBar::TCoolBar(QWidget* parent) : QFrame(parent) {
 }
 
 TCoolBar::~TCoolBar() = default;
+
+TBandToolBarStyle::TBandToolBarStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+int TBandToolBarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
+  switch (metric) {
+    case PM_ToolBarFrameWidth:
+    case PM_ToolBarItemMargin:
+      return 0;
+    case PM_ToolBarItemSpacing:
+      return 1;
+    default:
+      return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+}
+
+void TBandToolBarStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                    const QWidget* widget) const {
+  if (element == CE_ToolBar) return;
+  QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void TBandToolBarStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                      const QWidget* widget) const {
+  if (element == PE_PanelToolBar) return;
+  QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
 
 int TCoolBar::AddBand(QWidget* control, const QString& text, int width, bool newRow) {
   TBandItem item;

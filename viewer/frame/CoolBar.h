@@ -12,6 +12,7 @@
 // objectName among the controls the bar was given.
 #include <QFrame>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QString>
 #include <vector>
 
@@ -19,6 +20,23 @@
 
 class QLabel;
 class TCoolBand;
+
+// The look of a tool bar inside a band: no frame and no panel of its own (the band is its
+// frame), no margin, buttons one pixel apart. Given to the bar alone (QWidget::setStyle), so
+// its buttons keep the program's style. A style sheet would give the same look, but makes
+// each of the bar's buttons compute its look anew whenever the bar moves into a band.
+class TBandToolBarStyle final : public QProxyStyle {
+  Q_OBJECT
+ public:
+  // Over a style of the same kind as the program's.
+  TBandToolBarStyle();
+  int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                  const QWidget* widget = nullptr) const override;
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget = nullptr) const override;
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+};
 
 class TCoolBar : public QFrame {
   Q_OBJECT
