@@ -2,9 +2,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -15,18 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// Whether the process has a handler for the signal (the caught-signals mask in /proc).
-bool Catches(pid_t pid, int sig) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("SigCgt:", 0) != 0) continue;
-    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
-    return (mask >> (sig - 1)) & 1u;
-  }
-  return false;
-}
 
 class ProgramProcessTest : public IsolatedTest {
  protected:
@@ -51,11 +37,8 @@ TEST_F(ProgramProcessTest, TerminationSignalsCloseTheProgramAndKeepItsSettings) 
     const fs::path registry = std::getenv("VIDORRA_REGISTRY");
     ChildProcess program(folder / "vidorra", {"NOSPLASH"});
     ASSERT_TRUE(program.Started());
-    const pid_t pid = program.Pid();
-    const auto end = std::chrono::steady_clock::now() + 30s;
-    while (!Catches(pid, sig) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
-    ASSERT_TRUE(Catches(pid, sig)) << "the program never took the signal over";
-    ::kill(pid, sig);
+    ASSERT_TRUE(program.WaitUntilCatches(sig, 30s)) << "the program never took the signal over";
+    ::kill(program.Pid(), sig);
     EXPECT_EQ(program.WaitForExit(60s), 0);
 
     const std::string desktop = ReadBytes(folder / "Data" / "Default" / "desktop.cfg");
