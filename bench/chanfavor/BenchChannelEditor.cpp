@@ -43,18 +43,8 @@ const TSyntheticPackage& Package(int channels) {
   return packages.emplace(channels, WriteSyntheticPackage(root, shape)).first->second;
 }
 
-void UsePackage(const TSyntheticPackage& package) {
-  ::setenv("VIDORRA_REGISTRY", (package.root / "registry.reg").c_str(), 1);
-  ::setenv("XDG_CONFIG_HOME", package.root.c_str(), 1);
-  ::setenv("XDG_RUNTIME_DIR", package.root.c_str(), 1);
-  fs::current_path(package.root);
-  ProgramDir = package.root.string() + "/";
-  DefaultIni();
-  Ini.DirOfData = package.dirOfData;
-}
-
 void OpenAndOk(benchmark::State& state) {
-  UsePackage(Package(static_cast<int>(state.range(0))));
+  UseSyntheticPackage(Package(static_cast<int>(state.range(0))));
   double total = 0;
   int rows = 0;
   for (auto _ : state) {

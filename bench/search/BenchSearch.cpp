@@ -67,14 +67,8 @@ class TWindowOn {
  public:
   explicit TWindowOn(int channels)
       : package_(Package(channels)), clock_(package_.monday + 1 + plat::EncodeTime(20, 0)) {
-    const fs::path& root = package_.root;
-    ::setenv("VIDORRA_REGISTRY", (root / "registry.reg").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
-    fs::current_path(root);
-    ProgramDir = root.string() + "/";
+    UseSyntheticPackage(package_);
     FirstRun = false;
-    DefaultIni();
     Ini.Channel = 0;
     Ini.TimeFormat[2] = "%begin%-%end%";
     WriteIni();

@@ -1,5 +1,7 @@
 #include "SyntheticPackage.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -8,6 +10,7 @@
 
 #include "Dates.h"
 #include "Encoding.h"
+#include "Settings.h"
 
 namespace {
 
@@ -184,4 +187,15 @@ TSyntheticPackage WriteSyntheticPackage(const fs::path& root, const TPackageShap
     p.listingBytes += text.size();
   }
   return p;
+}
+
+void UseSyntheticPackage(const TSyntheticPackage& package) {
+  const std::filesystem::path& root = package.root;
+  ::setenv("VIDORRA_REGISTRY", (root / "registry.reg").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+  std::filesystem::current_path(root);
+  ProgramDir = root.string() + "/";
+  DefaultIni();
+  Ini.DirOfData = package.dirOfData;
 }

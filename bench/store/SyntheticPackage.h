@@ -34,3 +34,8 @@ struct TSyntheticPackage {
 // cannot be written: a benchmark without its data has nothing to measure.
 TSyntheticPackage WriteSyntheticPackage(const std::filesystem::path& root,
                                         const TPackageShape& shape = {});
+
+// Makes the package's root the program's folder for this process: the settings store,
+// autostart entries and lock beside it, the current folder, ProgramDir, and the default
+// settings with the package as the data package.
+void UseSyntheticPackage(const TSyntheticPackage& package);

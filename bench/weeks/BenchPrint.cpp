@@ -74,12 +74,7 @@ const TSyntheticPackage& Package(const std::string& kind, int channels, int long
 class TWindowOn {
  public:
   explicit TWindowOn(const TSyntheticPackage& package) : clock_(package.monday + 2 + plat::EncodeTime(20, 0)) {
-    ::setenv("VIDORRA_REGISTRY", (package.root / "registry.reg").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", package.root.c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", package.root.c_str(), 1);
-    fs::current_path(package.root);
-    ProgramDir = package.root.string() + "/";
-    DefaultIni();
+    UseSyntheticPackage(package);
     WriteIni();
     FirstRun = false;
     plat::SetClock(&clock_);
