@@ -34,7 +34,7 @@
 namespace {
 
 const char* const kChannelsPlaceName = "Channels";
-const std::string kChannelsColumnsName = "Channels\\Section";
+const char* const kChannelsColumnsName = "Channels\\Section";
 constexpr int kChannelsColumnWidths[] = {165, 46, 44, 65};
 constexpr int kImageItemHeight = 17;
 constexpr int kChannelsDropDownCount = 19;
@@ -208,14 +208,8 @@ void TChannWin::FormCreate() {
   TFormPos place;
   ReadFormPos(kChannelsPlaceName, place);
   FSizeStored = place.Width > 0;
-  KeepWindowPlace(this, kChannelsPlaceName, true, false);
-  FColumnsStored = false;
-  for (int column = 0; column < lvChannels->header()->count(); ++column) {
-    TFormPos stored;
-    ReadFormPos(kChannelsColumnsName + std::to_string(column), stored);
-    FColumnsStored = FColumnsStored || stored.Width > 0;
-  }
-  ReadColumnWidths(lvChannels->header(), kChannelsColumnsName);
+  FColumnsStored =
+      KeepWindowPlace(this, kChannelsPlaceName, true, false)->KeepColumns(lvChannels->header(), kChannelsColumnsName);
   FLive = true;
   FDropped = false;
   ED(false);
@@ -262,11 +256,6 @@ void TChannWin::FirstColumnWidths() {
   header->resizeSection(1, need[1]);
   header->resizeSection(2, need[2]);
   header->resizeSection(3, std::max(caption, room - name - need[1] - need[2]));
-}
-
-void TChannWin::done(int result) {
-  WriteColumnWidths(lvChannels->header(), kChannelsColumnsName);
-  QDialog::done(result);
 }
 
 // ---- Rows ------------------------------------------------------------------------------

@@ -112,7 +112,6 @@ class TChannWin : public QDialog {
   void bOKClick();
 
  protected:
-  void done(int result) override;
   void showEvent(QShowEvent* event) override;
 
  private:

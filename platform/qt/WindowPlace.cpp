@@ -60,13 +60,16 @@ void WriteWindowPlace(const QWidget* window, const std::string& name, bool withS
   WriteFormPos(name, pos, withSize, withMaximized && pos.Maximized);
 }
 
-void ReadColumnWidths(QHeaderView* header, const std::string& prefix) {
+bool ReadColumnWidths(QHeaderView* header, const std::string& prefix) {
+  bool stored = false;
   for (int i = 0; i < header->count(); ++i) {
     TFormPos pos;
-    pos.Width = header->sectionSize(i);
     ReadFormPos(prefix + std::to_string(i), pos);
-    if (pos.Width > 0) header->resizeSection(i, pos.Width);
+    if (pos.Width <= 0) continue;
+    header->resizeSection(i, pos.Width);
+    stored = true;
   }
+  return stored;
 }
 
 void WriteColumnWidths(const QHeaderView* header, const std::string& prefix) {
@@ -88,9 +91,10 @@ TWindowPlaceKeeper::TWindowPlaceKeeper(QWidget* window, std::string name, bool w
     });
 }
 
-void TWindowPlaceKeeper::KeepColumns(QHeaderView* header, std::string prefix) {
-  ReadColumnWidths(header, prefix);
+bool TWindowPlaceKeeper::KeepColumns(QHeaderView* header, std::string prefix) {
+  const bool stored = ReadColumnWidths(header, prefix);
   FColumns.emplace_back(header, std::move(prefix));
+  return stored;
 }
 
 void TWindowPlaceKeeper::Write() {

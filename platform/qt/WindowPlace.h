@@ -42,8 +42,9 @@ void WriteWindowPlace(const QWidget* window, const std::string& name, bool withS
 
 // The widths of a list's columns, each in a section of its own named Prefix followed by
 // the column's index ("Channels\Section" gives Channels\Section0, Channels\Section1, ...).
-// A column whose width is not stored, or is not positive, keeps its width.
-void ReadColumnWidths(QHeaderView* header, const std::string& prefix);
+// A column whose width is not stored, or is not positive, keeps its width. True when some
+// column took a stored width (a window may size its columns itself until the user has).
+bool ReadColumnWidths(QHeaderView* header, const std::string& prefix);
 void WriteColumnWidths(const QHeaderView* header, const std::string& prefix);
 
 // Keeps one window's place in its section for the life of the window. Made (as a child of
@@ -61,8 +62,9 @@ class TWindowPlaceKeeper : public QObject {
  public:
   TWindowPlaceKeeper(QWidget* window, std::string name, bool withSize, bool withMaximized);
 
-  // A list's column widths kept with the place, in sections Prefix<i>; read at once.
-  void KeepColumns(QHeaderView* header, std::string prefix);
+  // A list's column widths kept with the place, in sections Prefix<i>; read at once, as
+  // ReadColumnWidths, whose answer it gives.
+  bool KeepColumns(QHeaderView* header, std::string prefix);
   // A change to the place just before it is written (a size that counts only at times). It
   // may run while the window is being destroyed, so it reaches the window's child widgets
   // (through QPointer), never the window's own members.

@@ -204,12 +204,17 @@ TEST_F(WindowPlaceTest, ColumnWidthsComeBackAndUnusableOnesAreLeftAlone) {
 
   QTableWidget table(1, 4);
   for (int i = 0; i < 4; ++i) table.horizontalHeader()->resizeSection(i, 55);
-  ReadColumnWidths(table.horizontalHeader(), "Channels\\Section");
+  EXPECT_TRUE(ReadColumnWidths(table.horizontalHeader(), "Channels\\Section"));
   const QHeaderView* header = table.horizontalHeader();
   EXPECT_EQ(header->sectionSize(0), 55);  // 0 is no width
   EXPECT_EQ(header->sectionSize(1), 111);
   EXPECT_EQ(header->sectionSize(2), 55);  // not a number
   EXPECT_EQ(header->sectionSize(3), 55);  // never stored
+  // Only unusable widths stored: the list may still size its columns itself.
+  cfg.WriteInteger("ChannelsSection1", "Width", -5);
+  ASSERT_TRUE(cfg.UpdateFile());
+  EXPECT_FALSE(ReadColumnWidths(table.horizontalHeader(), "Channels\\Section"));
+  EXPECT_FALSE(ReadColumnWidths(table.horizontalHeader(), "Never\\Section"));
 }
 
 TEST_F(WindowPlaceTest, AKeptWindowOpensWhereItWasLeftHoweverItWasClosed) {
