@@ -405,7 +405,3 @@ void TToolsWin::showEvent(QShowEvent* event) {
   FShown = true;
   SelectRow(lvMacros->topLevelItem(0));
 }
-
-void TToolsWin::done(int result) {
-  QDialog::done(result);
-}

@@ -65,7 +65,6 @@ class TToolsWin : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void done(int result) override;
 
  private:
   void lvMacrosSelectionChanged();

@@ -604,7 +604,3 @@ void TTypesWin::showEvent(QShowEvent* event) {
   FShown = true;
   SelectType(lvTypes->topLevelItem(0));
 }
-
-void TTypesWin::done(int result) {
-  QDialog::done(result);
-}

@@ -88,7 +88,6 @@ class TTypesWin : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void done(int result) override;
 
  private:
   void lvTypesSelectionChanged();
