@@ -15,6 +15,7 @@ void TFindResultModel::SetRows(std::vector<TFindRow> rows, const TFindRules& rul
   FRules.Types = FTypes;
   FNow = now;
   FTextsRow = -1;
+  FLookRow = -1;
   endResetModel();
 }
 
@@ -22,6 +23,7 @@ void TFindResultModel::Sort(int column) {
   beginResetModel();
   SortResults(FRows, FFind, column);
   FTextsRow = -1;
+  FLookRow = -1;
   endResetModel();
 }
 
@@ -38,10 +40,16 @@ const TFindTexts& TFindResultModel::CachedTexts(int row) const {
   return FTexts;
 }
 
-TFindCellLook TFindResultModel::LookOf(int row, int column) const {
-  const TFindRow& r = FRows[static_cast<std::size_t>(row)];
-  const bool hasNotes = !FFind.Data(static_cast<std::size_t>(r.Data.FDataIndex)).FNotes.empty();
-  return FLookOf(FBaseFont, r.Data.FFavorLevel, hasNotes, column == colTitle);
+const TFindCellLook& TFindResultModel::LookOf(int row, int column) const {
+  const bool title = column == colTitle;
+  if (row != FLookRow || title != FLookTitle) {
+    const TFindRow& r = FRows[static_cast<std::size_t>(row)];
+    const bool hasNotes = !FFind.Data(static_cast<std::size_t>(r.Data.FDataIndex)).FNotes.empty();
+    FLook = FLookOf(FBaseFont, r.Data.FFavorLevel, hasNotes, title);
+    FLookRow = row;
+    FLookTitle = title;
+  }
+  return FLook;
 }
 
 int TFindResultModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }

@@ -34,7 +34,10 @@ class TFindResultModel : public QAbstractTableModel {
   TFindResultModel(const TAdvFind& find, const TImageList* pictures, TFindLookOf lookOf, QObject* parent = nullptr);
 
   // The font the looks start from: the list's.
-  void SetBaseFont(const QFont& font) { FBaseFont = font; }
+  void SetBaseFont(const QFont& font) {
+    FBaseFont = font;
+    FLookRow = -1;
+  }
   // Replaces every row (one reset). The rows keep the category list and the time template
   // of the run that found them (copied), so a category edited meanwhile changes no row
   // until the next run; now is the minute of the programme day their times count from.
@@ -65,7 +68,12 @@ class TFindResultModel : public QAbstractTableModel {
   // The texts of the row painted last: a row's cells are painted one after the other.
   mutable int FTextsRow = -1;
   mutable TFindTexts FTexts;
+  // The look of the cell painted last: the view asks for its font and its two colours one
+  // after the other, and the cells of a row other than the title share one look.
+  mutable int FLookRow = -1;
+  mutable bool FLookTitle = false;
+  mutable TFindCellLook FLook;
 
   const TFindTexts& CachedTexts(int row) const;
-  TFindCellLook LookOf(int row, int column) const;
+  const TFindCellLook& LookOf(int row, int column) const;
 };

@@ -261,6 +261,31 @@ TEST_F(SearchWindowsTest, ResultListSortsAndShowsTheMainListsLook) {
   }, "н");
 }
 
+TEST_F(SearchWindowsTest, TheNotesColourIsOnTheTitleCellOfAProgrammeWithNotesAlone) {
+  Ini.NoteInfo.FontColor = 0x0000FF;
+  const QColor notes = ColorFromTColor(Ini.NoteInfo.FontColor);
+  WithAdvFind([&](TAdvFindWin& w) {
+    w.bFindClick();
+    const QAbstractItemModel& shown = *w.lvResult->model();
+    auto colour = [&](int row, int column) { return shown.index(row, column).data(Qt::ForegroundRole); };
+    int withNotes = -1, without = -1;
+    for (int r = 0; r < shown.rowCount(); ++r)
+      (shown.index(r, TAdvFindWin::colTitle).data().toString() == QStringLiteral("Новости спорта") ? withNotes
+                                                                                                  : without) = r;
+    ASSERT_GE(withNotes, 0);
+    ASSERT_GE(without, 0);
+    // Cell after cell as a view asks, and back and forth between the rows.
+    for (const int row : {withNotes, without, withNotes}) {
+      for (const int c : {TAdvFindWin::colTitle, TAdvFindWin::colTime, TAdvFindWin::colTitle, TAdvFindWin::colChannel}) {
+        if (row == withNotes && c == TAdvFindWin::colTitle)
+          EXPECT_EQ(colour(row, c).value<QColor>(), notes) << row << " " << c;
+        else
+          EXPECT_FALSE(colour(row, c).isValid()) << row << " " << c;
+      }
+    }
+  }, "новости");
+}
+
 TEST_F(SearchWindowsTest, ClosingDuringARunStopsItFirst) {
   WithAdvFind([](TAdvFindWin& w) {
     w.cbText->setEditText(QStringLiteral("погода"));
