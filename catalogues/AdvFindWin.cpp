@@ -284,12 +284,11 @@ void TAdvFindWin::bFindClick() {
       filter.Type = cmbType->currentIndex();
       filter.ByFavor = cbFavor->isChecked();
       filter.Favor = cmbFavor->currentIndex();
-      if (FContext.Types)
-        FRunTypes = *FContext.Types;
-      else
-        FRunTypes.clear();
+      // A copy: while the run hands the event loop its turns, the main window may read its
+      // categories again.
+      const std::vector<TType> types = FContext.Types ? *FContext.Types : std::vector<TType>{};
       TFindRules rules;
-      rules.Types = FRunTypes;
+      rules.Types = types;
       if (FContext.FavorWords) rules.FavorWords = *FContext.FavorWords;
       rules.TimeFormat = Ini.TimeFormat[2];
       rules.NewDay = Ini.NewDay;

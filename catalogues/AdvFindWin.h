@@ -129,9 +129,6 @@ class TAdvFindWin : public QDialog {
   TAdvFindContext FContext;
   std::unique_ptr<TAdvFind> FFind;
   TFindResultModel* FModel = nullptr;
-  // The category list a run matches with, copied as the run starts: while the run hands
-  // the event loop its turns, the main window may read its categories again.
-  std::vector<TType> FRunTypes;
   std::size_t FFoundCount = 0;
   std::size_t FFoundShown = 0;
   std::vector<std::string> FHistory;
