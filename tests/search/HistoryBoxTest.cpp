@@ -18,19 +18,8 @@
 
 namespace {
 
-class HistoryBoxTest : public MainWindowTest {
+class HistoryBoxTest : public SearchMainWindowTest {
  protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    for (const TPackageFile& f : kSearchPackage) WriteText(f.rel, f.text);
-    NewOtherWindows();
-    win_ = NewMainWin();
-  }
-  void TearDown() override {
-    win_.reset();
-    MainWindowTest::TearDown();
-  }
-
   // Types into the box as a user does: the box focused in its active window, its text
   // replaced key by key.
   static void Type(QWidget& window, QComboBox& box, const QString& text) {
@@ -45,8 +34,6 @@ class HistoryBoxTest : public MainWindowTest {
       QTest::sendKeyEvent(QTest::Click, box.lineEdit(), key, QString(c), Qt::NoModifier);
     }
   }
-
-  std::unique_ptr<TMainWin> win_;
 };
 
 TEST_F(HistoryBoxTest, FindTextSearchesTheCaseTypedNotTheHistoryEntry) {

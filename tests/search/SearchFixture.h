@@ -3,6 +3,9 @@
 // the week; the first sorts last by name), categories with a separator, favourite levels,
 // and listings of the week of Monday 11.03.2024 with Cyrillic titles in mixed case,
 // repeated words, an explicit level prefix, notes and a "***" programme.
+#include <memory>
+
+#include "MainWindowTest.h"
 #include "ProgramFolder.h"
 #include "WeekStore.h"
 
@@ -54,3 +57,20 @@ inline TWeekDates SearchWeek() {
   for (int d = 0; d < 7; ++d) dates[static_cast<std::size_t>(d)] = monday + d;
   return dates;
 }
+
+// The real main window on that package, with the windows start-up makes beside it.
+class SearchMainWindowTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    for (const TPackageFile& f : kSearchPackage) WriteText(f.rel, f.text);
+    NewOtherWindows();
+    win_ = NewMainWin();
+  }
+  void TearDown() override {
+    win_.reset();
+    MainWindowTest::TearDown();
+  }
+
+  std::unique_ptr<TMainWin> win_;
+};

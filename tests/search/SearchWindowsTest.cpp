@@ -27,19 +27,8 @@
 
 namespace {
 
-class SearchWindowsTest : public MainWindowTest {
+class SearchWindowsTest : public SearchMainWindowTest {
  protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    for (const TPackageFile& f : kSearchPackage) WriteText(f.rel, f.text);
-    NewOtherWindows();
-    win_ = NewMainWin();
-  }
-  void TearDown() override {
-    win_.reset();
-    MainWindowTest::TearDown();
-  }
-
   // Opens the advanced search as the list's pop-up item does, runs body inside its modal
   // loop and closes it.
   void WithAdvFind(const std::function<void(TAdvFindWin&)>& body, const char* text = "") {
@@ -53,8 +42,6 @@ class SearchWindowsTest : public MainWindowTest {
     EXPECT_TRUE(ran);
     EXPECT_EQ(win_->AdvFindWindow(), nullptr);
   }
-
-  std::unique_ptr<TMainWin> win_;
 };
 
 TEST_F(SearchWindowsTest, FindPrefillsTheSelectedTitleAndFindsItBelow) {
