@@ -49,18 +49,17 @@ TLaunchAskWin::~TLaunchAskWin() = default;
 
 QString TLaunchAskWin::Question() const { return ui->lQuestion->text(); }
 
-void TLaunchAskWin::bYesClick() {
-  const auto answer = OnAnswer;
-  OnAnswer = nullptr;
-  close();
-  if (answer) answer(true);
-}
+void TLaunchAskWin::bYesClick() { Answer(true); }
 
-void TLaunchAskWin::bNoClick() {
-  const auto answer = OnAnswer;
+void TLaunchAskWin::bNoClick() { Answer(false); }
+
+void TLaunchAskWin::Answer(bool allowed) {
+  // Taken first: one question gets one answer, however often a button is pressed before it
+  // has gone.
+  const auto answer = std::move(OnAnswer);
   OnAnswer = nullptr;
   close();
-  if (answer) answer(false);
+  if (answer) answer(allowed);
 }
 
 // ---- The launches of fired reminders -----------------------------------------------------

@@ -36,6 +36,7 @@ class TLaunchAskWin : public QDialog {
  private:
   std::unique_ptr<Ui::TLaunchAskWin> ui;
   std::string FLaunchText;
+  void Answer(bool allowed);
 };
 
 class TReminderLaunches {
