@@ -189,11 +189,18 @@ TSyntheticPackage WriteSyntheticPackage(const fs::path& root, const TPackageShap
   return p;
 }
 
-void UseSyntheticPackage(const TSyntheticPackage& package) {
-  const std::filesystem::path& root = package.root;
+void UseSettingsFolder(const std::filesystem::path& root) {
   ::setenv("VIDORRA_REGISTRY", (root / "registry.reg").c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
   ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+  // Qt refuses a runtime folder that others may read, and says so each time it is asked.
+  std::error_code ec;
+  std::filesystem::permissions(root, std::filesystem::perms::owner_all, ec);
+}
+
+void UseSyntheticPackage(const TSyntheticPackage& package) {
+  const std::filesystem::path& root = package.root;
+  UseSettingsFolder(root);
   std::filesystem::current_path(root);
   ProgramDir = root.string() + "/";
   DefaultIni();

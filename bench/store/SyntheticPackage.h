@@ -35,7 +35,10 @@ struct TSyntheticPackage {
 TSyntheticPackage WriteSyntheticPackage(const std::filesystem::path& root,
                                         const TPackageShape& shape = {});
 
-// Makes the package's root the program's folder for this process: the settings store,
-// autostart entries and lock beside it, the current folder, ProgramDir, and the default
-// settings with the package as the data package.
+// The settings store, autostart entries, lock and runtime files of this process, and of
+// the programs it starts from now on, kept in root.
+void UseSettingsFolder(const std::filesystem::path& root);
+
+// Makes the package's root the program's folder for this process: UseSettingsFolder, the
+// current folder, ProgramDir, and the default settings with the package as the data package.
 void UseSyntheticPackage(const TSyntheticPackage& package);

@@ -23,6 +23,7 @@
 #include "Encoding.h"
 #include "Settings.h"
 #include "Signature.h"
+#include "SyntheticPackage.h"
 #include "TextFile.h"
 #include "Update.h"
 #include "UpdateList.h"
@@ -192,9 +193,7 @@ int main(int argc, char** argv) {
   return RunWindowBenchmarks(argc, argv, "update", [](const fs::path& root) {
     g_base = root / "Vidorra";
     fs::create_directories(g_base);
-    ::setenv("VIDORRA_REGISTRY", (root / "registry.reg").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+    UseSettingsFolder(root);
     fs::current_path(root);
     DefaultIni();
   });

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Settings.h"
+#include "SyntheticPackage.h"
 
 extern char** environ;
 
@@ -63,12 +64,7 @@ inline TLaunch LaunchToFirstList(const std::string& program, const std::vector<s
 // The programs started from now on keep their settings, lock and runtime files in root (the
 // program folder of a benchmark), with default settings, the list on all channels.
 inline void UseSettingsOf(const std::filesystem::path& root) {
-  ::setenv("VIDORRA_REGISTRY", (root / "registry.reg").c_str(), 1);
-  ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
-  ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
-  // Qt refuses a runtime folder that others may read, and says so on every start.
-  std::error_code ec;
-  std::filesystem::permissions(root, std::filesystem::perms::owner_all, ec);
+  UseSettingsFolder(root);
   DefaultIni();
   Ini.Channel = 0;
   Ini.TimeFormat[2] = "%begin%-%end%";
