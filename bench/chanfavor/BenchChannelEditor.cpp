@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 
 #include <benchmark/benchmark.h>
 
@@ -31,16 +30,11 @@ fs::path g_base;
 
 // A program folder for each size, the package as its default data package.
 const TSyntheticPackage& Package(int channels) {
-  static std::map<int, TSyntheticPackage> packages;
-  auto it = packages.find(channels);
-  if (it != packages.end()) return it->second;
-  const fs::path root = g_base / std::to_string(channels);
-  fs::create_directories(root);
   TPackageShape shape;
   shape.channels = channels;
   shape.days = 1;
   shape.programmes = 1;
-  return packages.emplace(channels, WriteSyntheticPackage(root, shape)).first->second;
+  return SyntheticPackageIn(g_base / std::to_string(channels), shape);
 }
 
 void OpenAndOk(benchmark::State& state) {

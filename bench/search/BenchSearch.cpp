@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -51,15 +50,10 @@ double Seconds(TClock::time_point from, TClock::time_point to) {
 
 // A package of its own for each size, written once for the run.
 const TSyntheticPackage& Package(int channels) {
-  static std::map<int, TSyntheticPackage> packages;
-  auto it = packages.find(channels);
-  if (it != packages.end()) return it->second;
-  const fs::path root = g_base / std::to_string(channels);
-  fs::create_directories(root);
   TPackageShape shape;
   shape.channels = channels;
   shape.dataFolder = "Data/Default";
-  return packages.emplace(channels, WriteSyntheticPackage(root, shape)).first->second;
+  return SyntheticPackageIn(g_base / std::to_string(channels), shape);
 }
 
 // The main window on a package, shown and painted once, its list on all channels.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <random>
 #include <stdexcept>
 
@@ -187,6 +188,16 @@ TSyntheticPackage WriteSyntheticPackage(const fs::path& root, const TPackageShap
     p.listingBytes += text.size();
   }
   return p;
+}
+
+const TSyntheticPackage& SyntheticPackageIn(const std::filesystem::path& folder, const TPackageShape& shape,
+                                            const std::function<void(TSyntheticPackage&)>& finish) {
+  static std::map<std::filesystem::path, TSyntheticPackage> written;
+  if (auto it = written.find(folder); it != written.end()) return it->second;
+  std::filesystem::create_directories(folder);
+  TSyntheticPackage package = WriteSyntheticPackage(folder, shape);
+  if (finish) finish(package);
+  return written.emplace(folder, std::move(package)).first->second;
 }
 
 void UseSettingsFolder(const std::filesystem::path& root) {

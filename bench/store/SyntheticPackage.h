@@ -6,6 +6,7 @@
 // program's files are: Windows-1251, CR LF. The same seed gives the same package.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,12 @@ struct TSyntheticPackage {
 // cannot be written: a benchmark without its data has nothing to measure.
 TSyntheticPackage WriteSyntheticPackage(const std::filesystem::path& root,
                                         const TPackageShape& shape = {});
+
+// The package in folder (made when missing), written the first time this process asks for
+// that folder and the same one each time after; finish, when given, changes it once, just
+// after it is written. A benchmark that runs at several sizes writes each size once.
+const TSyntheticPackage& SyntheticPackageIn(const std::filesystem::path& folder, const TPackageShape& shape,
+                                            const std::function<void(TSyntheticPackage&)>& finish = {});
 
 // The settings store, autostart entries, lock and runtime files of this process, and of
 // the programs it starts from now on, kept in root.

@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -46,12 +45,6 @@ fs::path g_base;
 
 // A program folder for each kind of week, the package as its default data package.
 const TSyntheticPackage& Package(const std::string& kind, int channels, int longTitle) {
-  static std::map<std::string, TSyntheticPackage> packages;
-  const std::string key = kind + std::to_string(channels) + "-" + std::to_string(longTitle);
-  auto it = packages.find(key);
-  if (it != packages.end()) return it->second;
-  const fs::path root = g_base / key;
-  fs::create_directories(root);
   TPackageShape shape;
   shape.channels = channels;
   shape.dataFolder = "Data/Default";
@@ -59,15 +52,15 @@ const TSyntheticPackage& Package(const std::string& kind, int channels, int long
     shape.days = 1;
     shape.programmes = 1;
   }
-  TSyntheticPackage package = WriteSyntheticPackage(root, shape);
-  if (longTitle > 0) {
+  const std::string key = kind + std::to_string(channels) + "-" + std::to_string(longTitle);
+  return SyntheticPackageIn(g_base / key, shape, [longTitle](TSyntheticPackage& package) {
+    if (longTitle <= 0) return;
     std::string title;
     for (int i = 0; i < longTitle; ++i) title += plat::Utf8ToCp1251("Ж");
     const std::string day = FormatDateKind(1, package.monday + 2);
     if (!plat::WriteFileAtomic(package.listingFiles.front(), "[" + day + "]\r\n08:00=" + title + "\r\n", 0644))
       std::abort();
-  }
-  return packages.emplace(key, std::move(package)).first->second;
+  });
 }
 
 // The main window on a package, showing the package's week.
