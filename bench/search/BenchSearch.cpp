@@ -25,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchMainWindow.h"
 #include "BenchWindows.h"
 
 #include "AdvFindWin.h"
@@ -57,25 +58,9 @@ const TSyntheticPackage& Package(int channels) {
 }
 
 // The main window on a package, shown and painted once, its list on all channels.
-class TWindowOn {
+class TWindowOn : public TBenchMainWindow {
  public:
-  explicit TWindowOn(int channels)
-      : package_(Package(channels)), clock_(package_.monday + 1 + plat::EncodeTime(20, 0)) {
-    UseSyntheticPackage(package_);
-    FirstRun = false;
-    Ini.Channel = 0;
-    Ini.TimeFormat[2] = "%begin%-%end%";
-    WriteIni();
-    plat::SetClock(&clock_);
-    win = std::make_unique<TMainWin>();
-    win->show();
-    QApplication::processEvents();
-    win->repaint();
-  }
-  ~TWindowOn() {
-    win.reset();
-    plat::SetClock(nullptr);
-  }
+  explicit TWindowOn(int channels) : TBenchMainWindow(Package(channels), 1, true) {}
 
   // Opens the advanced search and runs body inside its modal loop; the window closes after.
   void WithSearch(const std::function<void(TAdvFindWin&)>& body) {
@@ -87,12 +72,6 @@ class TWindowOn {
     });
     win->AdvFind(std::string());
   }
-
-  std::unique_ptr<TMainWin> win;
-
- private:
-  const TSyntheticPackage& package_;
-  plat::ManualClock clock_;
 };
 
 // The longest stretch between two event-loop turns of a search click, and its whole time.

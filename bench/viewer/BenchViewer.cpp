@@ -25,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchMainWindow.h"
 #include "Dates.h"
 #include "LaunchTiming.h"
 #include "MainWin.h"
@@ -94,28 +95,9 @@ void Launch(benchmark::State& state) {
 }
 
 // The main window on a package, in this process, shown and painted once.
-class TWindowOn {
+class TWindowOn : public TBenchMainWindow {
  public:
-  explicit TWindowOn(int channels) : folder_(Folder(channels, 0, "window")), clock_(folder_.package.monday + 1 + plat::EncodeTime(20, 0)) {
-    UseSettingsOf(folder_.root);
-    fs::current_path(folder_.root);
-    ProgramDir = folder_.root.string() + "/";
-    FirstRun = false;
-    plat::SetClock(&clock_);
-    win = std::make_unique<TMainWin>();
-    win->show();
-    QApplication::processEvents();
-    win->repaint();
-  }
-  ~TWindowOn() {
-    win.reset();
-    plat::SetClock(nullptr);
-  }
-  std::unique_ptr<TMainWin> win;
-
- private:
-  const TProgramFolder& folder_;
-  plat::ManualClock clock_;
+  explicit TWindowOn(int channels) : TBenchMainWindow(Folder(channels, 0, "window").package, 1, true) {}
 };
 
 void DaySwitch(benchmark::State& state, bool warm) {

@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchMainWindow.h"
 #include "BenchWindows.h"
 
 #include "Dates.h"
@@ -63,26 +64,6 @@ const TSyntheticPackage& Package(const std::string& kind, int channels, int long
   });
 }
 
-// The main window on a package, showing the package's week.
-class TWindowOn {
- public:
-  explicit TWindowOn(const TSyntheticPackage& package) : clock_(package.monday + 2 + plat::EncodeTime(20, 0)) {
-    UseSyntheticPackage(package);
-    WriteIni();
-    FirstRun = false;
-    plat::SetClock(&clock_);
-    win = std::make_unique<TMainWin>();
-  }
-  ~TWindowOn() {
-    win.reset();
-    plat::SetClock(nullptr);
-  }
-  std::unique_ptr<TMainWin> win;
-
- private:
-  plat::ManualClock clock_;
-};
-
 // Prints the shown week into a PDF file; the seconds it took.
 double PrintOnce(TMainWin& win, const fs::path& pdf) {
   plat::ScopedPrintDialogAnswers dialogs({{true, QString::fromStdString(pdf.string())}});
@@ -104,7 +85,8 @@ int PdfPageCount(const fs::path& pdf) {
 
 void Print(benchmark::State& state, const std::string& kind, int channels, int longTitle) {
   const TSyntheticPackage& package = Package(kind, channels, longTitle);
-  TWindowOn on(package);
+  // The main window showing the package's week, not shown: printing paints no window.
+  const TBenchMainWindow on(package, 2, false);
   const fs::path pdf = package.root / "week.pdf";
   double total = 0;
   for (auto _ : state) {
