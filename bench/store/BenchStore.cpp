@@ -9,9 +9,6 @@
 // writing a mark back into a day of 100,000 entries. Each case reports its median over
 // repetitions and its ratio (x_...) in the same run. The files are warm in the page cache
 // throughout.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -102,13 +99,6 @@ void Floor(benchmark::State& state) {
   const TSyntheticPackage& p = Packages().Get(static_cast<int>(state.range(0)), false);
   for (auto _ : state) benchmark::DoNotOptimize(ReadBytes(p.listingFiles));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * p.listingBytes));
-}
-
-// A rewrite in place, as an editor or a script writes: the same node, new bytes.
-void WriteBytesInPlace(const fs::path& file, const std::string& bytes) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
-  ::close(fd);
 }
 
 // The whole week in memory, read once its files are settled: a file written within the file
@@ -207,19 +197,6 @@ void ReadDayColdCaseMismatch(benchmark::State& state) {
       clock.PerIteration(state) / matching;
 }
 
-// Another program rewrites one listing file of the package in place: one comment line more
-// or less at its end, so its size changes with each call.
-void RewriteOneListing(const TSyntheticPackage& p, std::size_t& next) {
-  const fs::path& file = p.listingFiles[next++ % p.listingFiles.size()];
-  std::string bytes = *plat::ReadWholeFile(file);
-  const std::string note = "; rewritten\r\n";
-  if (bytes.size() >= note.size() && bytes.compare(bytes.size() - note.size(), note.size(), note) == 0)
-    bytes.resize(bytes.size() - note.size());
-  else
-    bytes += note;
-  WriteBytesInPlace(file, bytes);
-}
-
 // The look at the disk that every read of the store makes before it shows a day: the
 // all-channels day asked again (TDayStore::Refresh) with nothing changed - a stat per file
 // and one of the week folder, the day list kept - against a warm read of the same day,
@@ -260,7 +237,7 @@ void StaleCheckOneChanged(benchmark::State& state) {
   double total = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    RewriteOneListing(p, next);
+    RewriteListingInPlace(p.listingFiles[next++ % p.listingFiles.size()]);
     std::this_thread::sleep_for(std::chrono::milliseconds(110));
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();

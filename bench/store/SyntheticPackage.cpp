@@ -1,6 +1,8 @@
 #include "SyntheticPackage.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "Dates.h"
 #include "Encoding.h"
 #include "Settings.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -198,6 +201,18 @@ const TSyntheticPackage& SyntheticPackageIn(const std::filesystem::path& folder,
   TSyntheticPackage package = WriteSyntheticPackage(folder, shape);
   if (finish) finish(package);
   return written.emplace(folder, std::move(package)).first->second;
+}
+
+void RewriteListingInPlace(const std::filesystem::path& file) {
+  std::string bytes = *plat::ReadWholeFile(file);
+  const std::string note = "; rewritten\r\n";
+  if (bytes.ends_with(note))
+    bytes.resize(bytes.size() - note.size());
+  else
+    bytes += note;
+  const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+  ::close(fd);
 }
 
 void UseSettingsFolder(const std::filesystem::path& root) {

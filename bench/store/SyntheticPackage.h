@@ -42,6 +42,10 @@ TSyntheticPackage WriteSyntheticPackage(const std::filesystem::path& root,
 const TSyntheticPackage& SyntheticPackageIn(const std::filesystem::path& folder, const TPackageShape& shape,
                                             const std::function<void(TSyntheticPackage&)>& finish = {});
 
+// Another program rewrites a listing file in place, as an editor or a script writes: the
+// same node, one comment line more or less at its end, so its size changes at each call.
+void RewriteListingInPlace(const std::filesystem::path& file);
+
 // The settings store, autostart entries, lock and runtime files of this process, and of
 // the programs it starts from now on, kept in root.
 void UseSettingsFolder(const std::filesystem::path& root);

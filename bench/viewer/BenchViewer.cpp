@@ -26,12 +26,12 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchMainWindow.h"
+#include "BenchWindows.h"
 #include "Dates.h"
 #include "LaunchTiming.h"
 #include "MainWin.h"
 #include "Settings.h"
 #include "SyntheticPackage.h"
-#include "TextFile.h"
 #include "WeekStore.h"
 
 namespace {
@@ -152,17 +152,7 @@ void DaySwitchOneFileChanged(benchmark::State& state) {
   double total = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const fs::path& file = files[next++ % files.size()];
-    std::string bytes = *plat::ReadWholeFile(file);
-    const std::string note = "; rewritten\r\n";
-    if (bytes.ends_with(note))
-      bytes.resize(bytes.size() - note.size());
-    else
-      bytes += note;
-    std::FILE* out = std::fopen(file.c_str(), "r+b");
-    if (out == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) std::abort();
-    if (::ftruncate(::fileno(out), static_cast<off_t>(bytes.size())) != 0) std::abort();
-    std::fclose(out);
+    RewriteListingInPlace(files[next++ % files.size()]);
     std::this_thread::sleep_for(std::chrono::milliseconds(110));
     state.ResumeTiming();
     total += timedSwitch();
@@ -184,20 +174,5 @@ BENCHMARK(DaySwitchOneFileChanged)->Arg(300)->Arg(1000)->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  char templ[] = "/tmp/vidorra-bench-viewer-XXXXXX";
-  if (::mkdtemp(templ) == nullptr) return 1;
-  g_base = templ;
-  int code = 0;
-  {
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-  }
-  std::error_code ec;
-  fs::remove_all(g_base, ec);
-  return code;
+  return RunWindowBenchmarks(argc, argv, "viewer", [](const fs::path& base) { g_base = base; });
 }
