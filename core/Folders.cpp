@@ -138,6 +138,12 @@ bool CopyFolder(const std::string& Source, const std::string& Target, const TCop
   return result;
 }
 
+bool RemoveFolderLink(const std::string& Folder) {
+  std::string folder = Folder;
+  DelPathDelimiter(folder);
+  return !IsLink(folder) || plat::DeleteFileAt(folder);
+}
+
 void ListFolder(const std::string& Folder, int Flags, std::vector<std::string>& List) {
   for (const plat::DirEntry& e : plat::ListDir(Folder)) {
     if (Hidden(e)) continue;
