@@ -266,20 +266,15 @@ void WriteDirCRC(const std::string& Folder, bool Enabled) {
   const std::string crcFile = folder + kCrcFile;
   plat::DeleteFileAt(crcFile);
   if (!Enabled) return;
-  std::vector<std::string> files;
-  ListFolder(folder, lfFiles, files);
+  const std::vector<TReceivedFile> files = ReceivedFiles(folder);
   if (files.empty()) return;
   // Linux has no hidden attribute; the name stays dir.crc, the name the week folders share
   // with their Windows copies.
   plat::TIniFile ini(crcFile);
-  std::vector<std::pair<std::string, std::string>> contents;
-  for (const std::string& name : files) {
-    TFileSums sums;
-    const bool summed = FileSums(folder + name, sums);
-    ini.WriteString(kCrcSection, name, CRCText(summed ? sums.Head : FileCRC(folder + name)));
-    if (summed) contents.emplace_back(name, ContentCRCText(sums));
-  }
-  for (const auto& [name, text] : contents) ini.WriteString(kCrcContentSection, name, text);
+  for (const TReceivedFile& file : files)
+    ini.WriteString(kCrcSection, file.Name, CRCText(file.Summed ? file.Sums.Head : FileCRC(folder + file.Name)));
+  for (const TReceivedFile& file : files)
+    if (file.Summed) ini.WriteString(kCrcContentSection, file.Name, ContentCRCText(file.Sums));
   ini.UpdateFile();
 }
 

@@ -89,8 +89,8 @@ std::string ContentCRCText(const TFileSums& Sums);
 // holds no file.
 void WriteDirCRC(const std::string& Folder, bool Enabled);
 
-// The files of a received week folder (dir.crc left out) with their sums, read once however
-// many stored weeks they are compared with.
+// The files of a week folder (dir.crc left out) with their sums: what dir.crc is written
+// from, and a received week read once however many stored weeks it is compared with.
 struct TReceivedFile {
   std::string Name;
   bool Summed = false;  // the file could be read whole
