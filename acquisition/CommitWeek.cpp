@@ -1,7 +1,5 @@
 #include "CommitWeek.h"
 
-#include <sys/stat.h>
-
 #include "Dates.h"
 #include "Encoding.h"
 #include "Folders.h"
@@ -29,11 +27,7 @@ bool CheckDataCRC(const std::string& TempDir, const std::string& DirOfData, cons
 TCommitResult CommitData(const std::string& TempDir, const std::string& WeekFolder) {
   // A week folder that is a link is no week of this package (the week list passes it by):
   // the link goes, and the week is stored in a folder of its own, never where it pointed.
-  std::string folder = WeekFolder;
-  DelPathDelimiter(folder);
-  struct stat st {};
-  if (::lstat(plat::ToFsPath(folder).c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !plat::DeleteFileAt(folder))
-    return TCommitResult::CopyFailed;
+  if (!RemoveFolderLink(WeekFolder)) return TCommitResult::CopyFailed;
   // A partial copy must not be sealed with a checksum, nor may the only complete copy of
   // the received week be deleted.
   if (!CopyFolder(TempDir, WeekFolder, nullptr)) return TCommitResult::CopyFailed;

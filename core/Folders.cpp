@@ -138,6 +138,12 @@ bool CopyFolder(const std::string& Source, const std::string& Target, const TCop
   return result;
 }
 
+bool RemoveFolderLink(const std::string& Folder) {
+  std::string folder = Folder;
+  DelPathDelimiter(folder);
+  return !IsLink(folder) || plat::DeleteFileAt(folder);
+}
+
 void ListFolder(const std::string& Folder, int Flags, std::vector<std::string>& List) {
   for (const plat::DirEntry& e : plat::ListDir(Folder)) {
     if (Hidden(e)) continue;
@@ -260,20 +266,15 @@ void WriteDirCRC(const std::string& Folder, bool Enabled) {
   const std::string crcFile = folder + kCrcFile;
   plat::DeleteFileAt(crcFile);
   if (!Enabled) return;
-  std::vector<std::string> files;
-  ListFolder(folder, lfFiles, files);
+  const std::vector<TReceivedFile> files = ReceivedFiles(folder);
   if (files.empty()) return;
   // Linux has no hidden attribute; the name stays dir.crc, the name the week folders share
   // with their Windows copies.
   plat::TIniFile ini(crcFile);
-  std::vector<std::pair<std::string, std::string>> contents;
-  for (const std::string& name : files) {
-    TFileSums sums;
-    const bool summed = FileSums(folder + name, sums);
-    ini.WriteString(kCrcSection, name, CRCText(summed ? sums.Head : FileCRC(folder + name)));
-    if (summed) contents.emplace_back(name, ContentCRCText(sums));
-  }
-  for (const auto& [name, text] : contents) ini.WriteString(kCrcContentSection, name, text);
+  for (const TReceivedFile& file : files)
+    ini.WriteString(kCrcSection, file.Name, CRCText(file.Summed ? file.Sums.Head : FileCRC(folder + file.Name)));
+  for (const TReceivedFile& file : files)
+    if (file.Summed) ini.WriteString(kCrcContentSection, file.Name, ContentCRCText(file.Sums));
   ini.UpdateFile();
 }
 

@@ -30,6 +30,10 @@ using TCopyProgress = std::function<void(const std::string& message)>;
 // Copies Source into Target recursively, creating Target with its missing parents; files are
 // overwritten. False when any file or folder failed; the other files are still tried.
 bool CopyFolder(const std::string& Source, const std::string& Target, const TCopyProgress& Progress);
+// When the folder path (with or without a final delimiter) names a symbolic link, removes
+// the link, never what it points at, so that what is written there next goes into a folder
+// of its own. False when a link is left there.
+bool RemoveFolderLink(const std::string& Folder);
 
 // Flag bits of ListFolder.
 inline constexpr int lfFiles = 1;
@@ -85,8 +89,8 @@ std::string ContentCRCText(const TFileSums& Sums);
 // holds no file.
 void WriteDirCRC(const std::string& Folder, bool Enabled);
 
-// The files of a received week folder (dir.crc left out) with their sums, read once however
-// many stored weeks they are compared with.
+// The files of a week folder (dir.crc left out) with their sums: what dir.crc is written
+// from, and a received week read once however many stored weeks it is compared with.
 struct TReceivedFile {
   std::string Name;
   bool Summed = false;  // the file could be read whole

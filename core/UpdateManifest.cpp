@@ -5,6 +5,7 @@
 #include <set>
 
 #include "Signature.h"
+#include "Trim.h"
 
 namespace {
 
@@ -130,9 +131,7 @@ std::optional<std::string> SignManifest(const TUpdateManifest& manifest, std::st
 }
 
 std::optional<std::string> ParsePublicKey(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  std::optional<std::string> key = plat::FromBase64(text);
+  std::optional<std::string> key = plat::FromBase64(plat::TrimSpacesAndTabs(text));
   if (!key || key->size() != plat::kSignPublicKeySize) return std::nullopt;
   return key;
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "Registry.h"
+#include "CryptoLib.h"
 
 namespace fs = std::filesystem;
 
@@ -83,9 +84,12 @@ bool CreateKey(const fs::path& file) {
   return linked;
 }
 
-bool Ready() {
-  static const bool ready = sodium_init() >= 0;
-  return ready;
+// This user's key, made when there is none yet.
+bool LoadOrCreateKey(Key& key) {
+  const fs::path file = SecretKeyPath();
+  LoadResult loaded = LoadKey(file, key);
+  if (loaded == LoadResult::Missing && CreateKey(file)) loaded = LoadKey(file, key);
+  return loaded == LoadResult::Ok;
 }
 
 }  // namespace
@@ -93,12 +97,8 @@ bool Ready() {
 fs::path SecretKeyPath() { return DefaultRegistryPath().parent_path() / "secret.key"; }
 
 std::optional<std::vector<std::uint8_t>> ProtectSecret(std::string_view plain) {
-  if (!Ready()) return std::nullopt;
-  const fs::path file = SecretKeyPath();
   Key key;
-  LoadResult loaded = LoadKey(file, key);
-  if (loaded == LoadResult::Missing && CreateKey(file)) loaded = LoadKey(file, key);
-  if (loaded != LoadResult::Ok) return std::nullopt;
+  if (!sodium::Ready() || !LoadOrCreateKey(key)) return std::nullopt;
 
   std::vector<std::uint8_t> out(kHeader + crypto_secretbox_MACBYTES + plain.size());
   std::copy(kMark.begin(), kMark.end(), out.begin());
@@ -110,12 +110,8 @@ std::optional<std::vector<std::uint8_t>> ProtectSecret(std::string_view plain) {
 }
 
 std::optional<std::string> UserDigest(std::string_view purpose, std::string_view text) {
-  if (!Ready() || purpose.size() > crypto_kdf_CONTEXTBYTES) return std::nullopt;
-  const fs::path file = SecretKeyPath();
   Key key;
-  LoadResult loaded = LoadKey(file, key);
-  if (loaded == LoadResult::Missing && CreateKey(file)) loaded = LoadKey(file, key);
-  if (loaded != LoadResult::Ok) return std::nullopt;
+  if (!sodium::Ready() || purpose.size() > crypto_kdf_CONTEXTBYTES || !LoadOrCreateKey(key)) return std::nullopt;
 
   // A key of its own for each purpose: a digest is never usable as the secret box's key.
   static_assert(crypto_kdf_KEYBYTES == crypto_secretbox_KEYBYTES);
@@ -127,14 +123,11 @@ std::optional<std::string> UserDigest(std::string_view purpose, std::string_view
   std::array<unsigned char, 32> digest{};
   crypto_generichash(digest.data(), digest.size(), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
                      derived.bytes.data(), derived.bytes.size());
-  std::string hex(digest.size() * 2 + 1, '\0');
-  sodium_bin2hex(hex.data(), hex.size(), digest.data(), digest.size());
-  hex.pop_back();
-  return hex;
+  return sodium::Hex(digest.data(), digest.size());
 }
 
 std::optional<std::string> UnprotectSecret(const std::vector<std::uint8_t>& protectedBytes) {
-  if (!Ready()) return std::nullopt;
+  if (!sodium::Ready()) return std::nullopt;
   if (protectedBytes.size() < kHeader + crypto_secretbox_MACBYTES ||
       !std::equal(kMark.begin(), kMark.end(), protectedBytes.begin()))
     return std::nullopt;

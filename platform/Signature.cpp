@@ -8,23 +8,15 @@
 #include <array>
 #include <cerrno>
 
+#include "CryptoLib.h"
+
 namespace plat {
 
 namespace {
 
-bool SodiumReady() {
-  static const bool ready = sodium_init() >= 0;
-  return ready;
-}
+using sodium::Hex;
 
 const unsigned char* Bytes(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
-
-std::string Hex(const unsigned char* data, std::size_t size) {
-  std::string out(size * 2 + 1, '\0');
-  sodium_bin2hex(out.data(), out.size(), data, size);
-  out.pop_back();
-  return out;
-}
 
 }  // namespace
 
@@ -64,7 +56,7 @@ std::optional<std::string> Sha256HexOfFile(const std::filesystem::path& file, st
 }
 
 std::optional<TSignKeyPair> MakeSignKeyPair() {
-  if (!SodiumReady()) return std::nullopt;
+  if (!sodium::Ready()) return std::nullopt;
   TSignKeyPair pair;
   pair.Public.resize(crypto_sign_PUBLICKEYBYTES);
   pair.Secret.resize(crypto_sign_SECRETKEYBYTES);
@@ -83,7 +75,7 @@ std::optional<std::string> PublicKeyOf(std::string_view secret) {
 }
 
 std::optional<std::string> SignDetached(std::string_view message, std::string_view secret) {
-  if (!SodiumReady() || secret.size() != crypto_sign_SECRETKEYBYTES) return std::nullopt;
+  if (!sodium::Ready() || secret.size() != crypto_sign_SECRETKEYBYTES) return std::nullopt;
   std::string signature(crypto_sign_BYTES, '\0');
   if (crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr, Bytes(message),
                            message.size(), Bytes(secret)) != 0)
@@ -92,7 +84,7 @@ std::optional<std::string> SignDetached(std::string_view message, std::string_vi
 }
 
 bool VerifyDetached(std::string_view message, std::string_view signature, std::string_view publicKey) {
-  if (!SodiumReady() || signature.size() != crypto_sign_BYTES || publicKey.size() != crypto_sign_PUBLICKEYBYTES)
+  if (!sodium::Ready() || signature.size() != crypto_sign_BYTES || publicKey.size() != crypto_sign_PUBLICKEYBYTES)
     return false;
   return crypto_sign_verify_detached(Bytes(signature), Bytes(message), message.size(), Bytes(publicKey)) == 0;
 }

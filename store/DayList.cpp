@@ -596,33 +596,33 @@ class TWeekCache {
   }
   // The shown list was just assembled from these days: it comes back here when the shown
   // list is filled anew (TakeBackShown), rather than being copied now.
-  void KeepAssembled(int channel, TDateTime date, std::vector<std::shared_ptr<TChannelDay>> days, std::size_t count) {
+  void KeepAssembled(int channel, TDateTime date, std::vector<std::shared_ptr<TChannelDay>> days) {
     TakeBackNothing();
     TAssembled& a = assembled_[static_cast<std::size_t>(DayOfWeekMon(date))];
     a.channel = channel;
     a.date = date;
     a.days = std::move(days);
     a.entries.clear();
-    a.shown = count;
+    a.shown = true;
   }
   // The shown list is about to be filled anew: its entries become its view's assembled list
-  // again when nothing was added to or taken from it since it was assembled.
-  void TakeBackShown(std::vector<TDayEntry>& entries, const std::vector<std::shared_ptr<TChannelDay>>& held,
-                     bool onlyHeld) {
+  // again when it still is that list (madeOf(days): the list holds those days, sorted).
+  template <class MadeOf>
+  void TakeBackShown(std::vector<TDayEntry>& entries, MadeOf&& madeOf) {
     for (TAssembled& a : assembled_) {
       if (!a.shown) continue;
-      if (onlyHeld && held == a.days && entries.size() == *a.shown)
+      if (madeOf(a.days))
         a.entries = std::move(entries);
       else
         a.days.clear();
-      a.shown.reset();
+      a.shown = false;
     }
   }
   void TakeBackNothing() {
     for (TAssembled& a : assembled_) {
       if (!a.shown) continue;
       a.days.clear();
-      a.shown.reset();
+      a.shown = false;
     }
   }
 
@@ -702,7 +702,7 @@ class TWeekCache {
     TDateTime date = 0;
     std::vector<std::shared_ptr<TChannelDay>> days;
     std::vector<TDayEntry> entries;
-    std::optional<std::size_t> shown;  // the entries are the shown list's, this many of them
+    bool shown = false;  // the entries are the shown list's
   };
 
   std::uint32_t week_ = NextWeekNumber();
@@ -945,6 +945,14 @@ void TDayList::AddDaysSorted(const std::vector<std::shared_ptr<TChannelDay>>& da
   }
 }
 
+bool TDayList::SortedDaysOf(const std::vector<std::shared_ptr<TChannelDay>>& days) const {
+  // Entries come only whole with their days, in each day's order, so the same days in the
+  // same order, in minute order, leave a single possible list: the one AddDaysSorted makes.
+  return owned_.empty() && held_ == days &&
+         std::is_sorted(entries_.begin(), entries_.end(),
+                        [](const TDayEntry& a, const TDayEntry& b) { return a.minute < b.minute; });
+}
+
 void TDayList::AddDays(const std::vector<std::shared_ptr<TChannelDay>>& days) {
   std::size_t count = entries_.size();
   for (const auto& day : days)
@@ -1091,13 +1099,13 @@ bool TDayStore::Refresh(int channel, TDateTime date) {
   cache_->BeginRead();
   std::vector<std::shared_ptr<TChannelDay>> days;
   ViewDays(channel, date, days);
-  if (FDayList.owned_.empty() && FDayList.held_ == days) return false;
+  if (FDayList.SortedDaysOf(days)) return false;
   FillDayList(channel, date, std::move(days));
   return true;
 }
 
 void TDayStore::FillDayList(int channel, TDateTime date, std::vector<std::shared_ptr<TChannelDay>> days) {
-  cache_->TakeBackShown(FDayList.entries_, FDayList.held_, FDayList.owned_.empty());
+  cache_->TakeBackShown(FDayList.entries_, [this](const auto& days) { return FDayList.SortedDaysOf(days); });
   DisposeData(FDayList);
   if (const std::vector<TDayEntry>* kept = cache_->Assembled(channel, date, days)) {
     FDayList.entries_ = *kept;
@@ -1105,7 +1113,7 @@ void TDayStore::FillDayList(int channel, TDateTime date, std::vector<std::shared
     return;
   }
   FDayList.AddDaysSorted(days);
-  cache_->KeepAssembled(channel, date, std::move(days), FDayList.Count());
+  cache_->KeepAssembled(channel, date, std::move(days));
 }
 
 void TDayStore::AddData(std::string_view key, std::string_view value, int channel, TDayList& list, int day) const {

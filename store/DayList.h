@@ -82,6 +82,8 @@ class TDayList {
 
  private:
   friend class TDayStore;  // tells whether a list still shows what the disk holds
+  // Exactly these days and nothing else, sorted as AddDaysSorted sorts them.
+  bool SortedDaysOf(const std::vector<std::shared_ptr<TChannelDay>>& days) const;
   std::vector<TDayEntry> entries_;
   std::vector<std::unique_ptr<TData>> owned_;
   std::vector<std::shared_ptr<TChannelDay>> held_;

@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "Encoding.h"
+#include "IniFile.h"
 #include "Paths.h"
 #include "TextFile.h"
 #include "Trim.h"
@@ -21,12 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsQuoted(std::string_view value) {
-  return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
-}
-
 std::string_view UnquotedValue(std::string_view value) {
-  return IsQuoted(value) ? value.substr(1, value.size() - 2) : value;
+  return plat::IsIniQuoted(value) ? value.substr(1, value.size() - 2) : value;
 }
 
 // Letter case folded the way keys and sections are compared.
@@ -329,7 +326,7 @@ fs::path TWeekFolder::Target(std::string_view fileName) const {
 // ---- Marks ---------------------------------------------------------------------------------
 
 std::string ValueWithMark(std::string_view raw, std::size_t markAt, bool hasMark, int level) {
-  const bool quoted = IsQuoted(raw);
+  const bool quoted = plat::IsIniQuoted(raw);
   const std::string_view value = quoted ? raw.substr(1, raw.size() - 2) : raw;
   markAt = std::min(markAt, value.size());
   std::string changed(value.substr(0, markAt));
@@ -342,8 +339,7 @@ std::string ValueWithMark(std::string_view raw, std::size_t markAt, bool hasMark
   if (rest < value.size()) changed.append(value.substr(rest));
   // The reader trims blanks and strips one pair of quotes: a value that would lose either
   // keeps them inside quotes of its own.
-  const bool needsQuotes = !changed.empty() && (plat::IsIniBlank(changed.front()) || plat::IsIniBlank(changed.back()) || IsQuoted(changed));
-  if (quoted || needsQuotes) {
+  if (quoted || plat::IniValueNeedsQuotes(changed)) {
     const char quote = quoted ? raw.front() : '"';
     return quote + changed + quote;
   }

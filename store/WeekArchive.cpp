@@ -34,23 +34,11 @@ std::string WithDelimiter(std::string folder) {
   return folder;
 }
 
-bool IsLinkAt(const std::string& path) {
-  std::string bare = path;
-  DelPathDelimiter(bare);
-  std::error_code ec;
-  return fs::is_symlink(fs::symlink_status(plat::ToFsPath(bare), ec));
-}
-
 // A week folder of the data package that is a link is no week of it (the week list passes
 // it by), and whatever it points at is no place of the program's to write: it gives way to
 // a real folder before anything is copied.
 bool MakeRealWeekFolder(const std::string& folder) {
-  if (IsLinkAt(folder)) {
-    std::string link = folder;
-    DelPathDelimiter(link);
-    if (!plat::DeleteFileAt(link)) return false;
-  }
-  return plat::DirectoryExists(folder) || plat::ForceDirectories(folder);
+  return RemoveFolderLink(folder) && (plat::DirectoryExists(folder) || plat::ForceDirectories(folder));
 }
 
 // Copies the files of one backup week that the data package may take, then rewrites the

@@ -39,8 +39,7 @@ Parsed Parse(std::string_view raw) {
 }
 
 std::string StripQuotes(std::string_view value) {
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-    value = value.substr(1, value.size() - 2);
+  if (IsIniQuoted(value)) value = value.substr(1, value.size() - 2);
   return std::string(value);
 }
 
@@ -95,11 +94,17 @@ std::string OneLine(std::string_view text) {
   return s;
 }
 
+bool IsIniQuoted(std::string_view value) {
+  return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+}
+
+bool IniValueNeedsQuotes(std::string_view value) {
+  return IsIniQuoted(value) || TrimIniBlanks(value).size() != value.size();
+}
+
 std::string IniValueText(std::string_view value) {
   std::string text = OneLine(value);
-  const bool quoted =
-      text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front();
-  if (quoted || TrimIniBlanks(text).size() != text.size()) text = '"' + text + '"';
+  if (IniValueNeedsQuotes(text)) text = '"' + text + '"';
   return text;
 }
 

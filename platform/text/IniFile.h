@@ -18,9 +18,13 @@ namespace plat {
 // A name or value as it is written into an INI line: a line break inside it would cut the
 // entry in two and let the rest pose as further entries or sections, so CR and LF become blanks.
 std::string OneLine(std::string_view text);
+// Whether the reader takes a pair of enclosing quotes ("..." or '...') away from a stored value.
+bool IsIniQuoted(std::string_view value);
+// Whether the reader would take a pair of enclosing quotes or blanks at either end away
+// from the value, were it stored as it is.
+bool IniValueNeedsQuotes(std::string_view value);
 // A value as it is written so that ReadString gives it back as it was: on one line, and
-// wrapped in one more pair of double quotes when the reader would otherwise take a pair of
-// enclosing quotes or blanks at either end away from it.
+// wrapped in one more pair of double quotes when it needs them.
 std::string IniValueText(std::string_view value);
 
 class TIniFile {

@@ -494,6 +494,31 @@ TEST_F(WeekInMemoryTest, AViewShownAgainShowsWhatReadingItAfreshShows) {
   }
 }
 
+// The shown list emptied and filled again day by day holds the view's days, but not in the
+// order of their minutes: neither a look at the disk nor the view shown again takes it for
+// the sorted list of that view.
+TEST_F(WeekInMemoryTest, AShownListRefilledDayByDayIsNotTakenForTheSortedView) {
+  PutBytes(week_ + "a.vdg", U("[09.01.2001]\r\n10:00=Альфа\r\n08:00=Утро\r\n"));
+  PutBytes(week_ + "b.vdg", U("[09.01.2001]\r\n09:00=Бета\r\n10:00=Вторая в десять\r\n"));
+  const TChannelList channels{Channel("[Все каналы]", ""), Channel("A", "a.vdg"), Channel("B", "b.vdg")};
+  const TDateTime tuesday = monday_ + 1;
+  const std::vector<reference::TProgramme> expected = reference::ReadData(channels, 0, tuesday);
+  for (const bool refresh : {false, true}) {
+    SCOPED_TRACE(refresh ? "refreshed" : "read again");
+    TDayStore store(channels);
+    store.ReadData(0, tuesday);
+    store.FDayList.Clear();
+    store.ReadD(1, store.FDayList, tuesday);
+    store.ReadD(2, store.FDayList, tuesday);
+    if (refresh)
+      EXPECT_TRUE(store.Refresh(0, tuesday));
+    else
+      store.ReadData(0, tuesday);
+    const std::vector<reference::TProgramme> got = AsReference(store.FDayList);
+    EXPECT_EQ(got, expected) << "got:\n" << Describe(got) << "expected:\n" << Describe(expected);
+  }
+}
+
 // A mark set on a day that another program has rewritten since it was read goes into the
 // file as it is now, and only onto the programme it was set on.
 TEST_F(WeekInMemoryTest, AMarkNeverLosesWhatAnotherProgramWrote) {
