@@ -1,7 +1,10 @@
 // The offscreen platform draws no frames, so it cannot show a window put with its frame where
 // its inside was. Here the window place tests run once more in a child process on a virtual
 // display with a window manager that draws title bars, as a desktop does.
+#include <poll.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <cstdlib>
@@ -49,27 +52,34 @@ TEST(WindowPlaceFrames, WindowsKeepTheirPlacesUnderAWindowManagerThatDrawsFrames
   if (xvfb.empty() || openbox.empty()) GTEST_SKIP() << "needs Xvfb and openbox (scripts/install-deps.sh)";
 
   TempDir dir;
-  // A display number nobody uses; Xvfb gives up at once on one that is taken.
-  for (int display = 140 + static_cast<int>(::getpid() % 50), tries = 0; tries < 20; ++display, ++tries) {
-    const std::string name = ":" + std::to_string(display);
-    if (fs::exists("/tmp/.X11-unix/X" + std::to_string(display))) continue;
-    ChildProcess server(xvfb, {name, "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
-    const auto end = std::chrono::steady_clock::now() + 15s;
-    while (server.Running() && !fs::exists("/tmp/.X11-unix/X" + std::to_string(display)) &&
-           std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(20ms);
-    if (!server.Running()) continue;
+  // The server picks a free display itself and writes its number down the pipe: sockets and
+  // locks that killed servers left behind make any number guessed here look taken, or free
+  // when it is not.
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  ChildProcess server(xvfb, {"-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", "1366x768x24",
+                             "-nolisten", "tcp"});
+  ::close(pipeEnds[1]);
+  std::string number;
+  pollfd wait{pipeEnds[0], POLLIN, 0};
+  char c = 0;
+  while (::poll(&wait, 1, 15000) == 1 && ::read(pipeEnds[0], &c, 1) == 1 && c != '\n') number += c;
+  ::close(pipeEnds[0]);
+  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+  const std::string name = ":" + number;
 
-    const fs::path ready = dir.path() / "wm-ready";
-    ChildProcess wm(openbox, {"--startup", "touch " + ready.string()}, {"DISPLAY=" + name});
-    ASSERT_TRUE(WaitFor(ready, wm, 30s)) << "the window manager did not start";
+  const fs::path ready = dir.path() / "wm-ready";
+  ChildProcess wm(openbox, {"--startup", "touch " + ready.string()}, {"DISPLAY=" + name});
+  ASSERT_TRUE(WaitFor(ready, wm, 30s)) << "the window manager did not start";
 
-    ChildProcess tests(fs::read_symlink("/proc/self/exe"), {"--gtest_filter=WindowPlaceTest.*"},
-                       {"DISPLAY=" + name, "QT_QPA_PLATFORM=xcb"});
-    EXPECT_EQ(tests.WaitForExit(300s), 0) << "the window place tests failed on " << name;
-    return;
+  ChildProcess tests(fs::read_symlink("/proc/self/exe"), {"--gtest_filter=WindowPlaceTest.*"},
+                     {"DISPLAY=" + name, "QT_QPA_PLATFORM=xcb"});
+  EXPECT_EQ(tests.WaitForExit(300s), 0) << "the window place tests failed on " << name;
+  // Ended as a session ends them, so the server takes its lock and socket away.
+  for (ChildProcess* child : {&wm, &server}) {
+    ::kill(child->Pid(), SIGTERM);
+    child->WaitForExit(10s);
   }
-  FAIL() << "no free display for Xvfb";
 }
 
 }  // namespace
