@@ -151,16 +151,6 @@ std::string HostOf(std::string_view url) {
   return std::string(url.substr(0, url.find(':')));
 }
 
-// The address without a user name or password before its host.
-std::string ShownURL(std::string_view url) {
-  const std::size_t scheme = url.find("://");
-  const std::size_t hostStart = scheme == std::string_view::npos ? 0 : scheme + 3;
-  const std::size_t hostEnd = url.find_first_of("/?#", hostStart);
-  const std::size_t at = url.substr(0, hostEnd).rfind('@');
-  if (at == std::string_view::npos || at < hostStart) return std::string(url);
-  return std::string(url.substr(0, hostStart)) + std::string(url.substr(at + 1));
-}
-
 THTTPFailKind KindOfTransferError(CURLcode rc) {
   switch (rc) {
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -241,6 +231,15 @@ std::string EncodeURLPath(std::string_view Name) {
   return out;
 }
 
+std::string URLWithoutCredentials(std::string_view url) {
+  const std::size_t scheme = url.find("://");
+  const std::size_t hostStart = scheme == std::string_view::npos ? 0 : scheme + 3;
+  const std::size_t hostEnd = url.find_first_of("/?#", hostStart);
+  const std::size_t at = url.substr(0, hostEnd).rfind('@');
+  if (at == std::string_view::npos || at < hostStart) return std::string(url);
+  return std::string(url.substr(0, hostStart)) + std::string(url.substr(at + 1));
+}
+
 bool IsPlaceholderURL(std::string_view URL) {
   std::string host = HostOf(URL);
   for (char& c : host)
@@ -254,7 +253,7 @@ bool IsPlaceholderURL(std::string_view URL) {
 }
 
 std::string DescribeHTTPFailure(const THTTPFailure& Failure) {
-  const std::string url = ShownURL(Failure.URL);
+  const std::string url = URLWithoutCredentials(Failure.URL);
   std::string what;
   switch (Failure.Kind) {
     case THTTPFailKind::None:
