@@ -38,7 +38,6 @@
 #include "Settings.h"
 #include "UpdateManifest.h"
 
-inline constexpr std::string_view kUpdateListFile = "updates.lst";
 inline constexpr std::string_view kUpdateSection = "Updates";
 inline constexpr std::string_view kUpdateStageFolder = "~VDRUPD.TMP";
 // Where downloads wait until their signature is checked.
