@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 #include <system_error>
 
 #include "Dates.h"
@@ -340,14 +339,9 @@ std::map<std::string, std::string> TUpdateList::ReadStagedList() const {
 }
 
 bool TUpdateList::FileOlder(const fs::path& file, std::optional<int> entryDate) const {
-  // One look at the file: its kind and its date.
-  struct stat st {};
-  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
   if (!entryDate) return true;
-  std::tm tm{};
-  const std::time_t t = st.st_mtim.tv_sec;
-  if (!::localtime_r(&t, &tm)) return true;
-  return DateKey(plat::EncodeDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday)) < *entryDate;
+  const TDateTime date = FileDateTimeAt(file);
+  return date == 0 || DateKey(date) < *entryDate;  // 0: no regular file there
 }
 
 bool TUpdateList::OpHasWork(const UpdateOp& op, std::optional<int> entryDate) const {
