@@ -45,6 +45,10 @@ bool HasControlChar(std::string_view text) {
   });
 }
 
+// The server name becomes part of the address: a line break there would end the request
+// line early.
+bool UsableServerName(std::string_view name) { return !name.empty() && !HasControlChar(name); }
+
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && plat::AnsiSameText(text.substr(0, prefix.size()), prefix);
 }
@@ -234,9 +238,7 @@ std::string RefuseUpdateOp(const TUpdateFolder& folder, const UpdateOp& op) {
       return {};
     case '$':
     case '+':
-      // The server name becomes part of the address: a line break there would end the
-      // request line early.
-      if (op.Argument.empty() || HasControlChar(op.Argument)) return refused("no usable file name on the server");
+      if (!UsableServerName(op.Argument)) return refused("no usable file name on the server");
       // The staged place is found through the place in the program folder.
       if (op.Action == '$' ? !folder.ResolveStaged(op.Path, &why) : !folder.Resolve(op.Path, &why))
         return refused(why);
@@ -346,7 +348,7 @@ bool TUpdateList::FileOlder(const fs::path& file, std::optional<int> entryDate) 
 
 bool TUpdateList::OpHasWork(const UpdateOp& op, std::optional<int> entryDate) const {
   // The paths are refused by the look-ups below; what is left to refuse is the server name.
-  if ((op.Action == '$' || op.Action == '+') && (op.Argument.empty() || HasControlChar(op.Argument))) return false;
+  if ((op.Action == '$' || op.Action == '+') && !UsableServerName(op.Argument)) return false;
   std::error_code ec;
   switch (op.Action) {
     case '#': {
