@@ -556,7 +556,7 @@ TUpdateListRead ReadUpdateListWithWork(const std::string& programDir, const std:
   TUpdateListRead read(programDir);
   read.List.SetPublisher(publicKey, acceptedSerial);
   read.FileDate = FileDateTime(read.List.Folder().File(kUpdateListFile));
-  read.Exists = read.List.Read(cancel);
+  read.List.Read(cancel);
   const std::vector<UpdateEntry>& entries = read.List.Entries();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) break;
