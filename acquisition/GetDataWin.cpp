@@ -493,7 +493,8 @@ void TGetDataWin::tTimeOutTimer() {
   tTimeOut->stop();
   HTML->Stop();
   EndWait(false, std::string(),
-          W1251("сервер не ответил за ") + std::to_string(tTimeOut->interval() / 1000) + W1251(" с: ") + HTML->URL);
+          W1251("сервер не ответил за ") + std::to_string(tTimeOut->interval() / 1000) + W1251(" с: ") +
+              URLWithoutCredentials(HTML->URL));
 }
 
 // ---------------------------------------------------------------------------------------

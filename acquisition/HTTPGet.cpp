@@ -6,7 +6,6 @@
 #include <QPointer>
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -24,6 +23,7 @@
 #include <utility>
 
 #include "Encoding.h"
+#include "Module.h"
 #include "Paths.h"
 
 namespace fs = std::filesystem;
@@ -68,32 +68,24 @@ TCurl gCurl;
 bool gCurlReady = false;
 std::string gCurlError;  // why it is not ready
 
-template <class Fn>
-bool Bind(void* library, const char* name, Fn& fn) {
-  fn = reinterpret_cast<Fn>(::dlsym(library, name));
-  return fn != nullptr;
-}
-
 // Called on the UI thread before any worker thread that uses gCurl is started.
 void InitCurl() {
   std::call_once(gCurlOnce, [] {
-    // Never closed: the library keeps global state for the life of the process.
-    void* library = ::dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (!library) {
-      const char* why = ::dlerror();
-      gCurlError = std::string("transfer library not found: ") + (why ? why : kCurlLibrary);
+    static plat::Module library;
+    if (!library.LoadLibraryForRun(kCurlLibrary)) {
+      gCurlError = "transfer library not found: " + library.ErrorText();
       return;
     }
     TCurl api;
-    const bool bound = Bind(library, "curl_global_init", api.global_init) &&
-                       Bind(library, "curl_easy_init", api.easy_init) &&
-                       Bind(library, "curl_easy_cleanup", api.easy_cleanup) &&
-                       Bind(library, "curl_easy_setopt", api.easy_setopt) &&
-                       Bind(library, "curl_easy_perform", api.easy_perform) &&
-                       Bind(library, "curl_easy_getinfo", api.easy_getinfo) &&
-                       Bind(library, "curl_easy_strerror", api.easy_strerror) &&
-                       Bind(library, "curl_slist_append", api.slist_append) &&
-                       Bind(library, "curl_slist_free_all", api.slist_free_all);
+    const bool bound = library.Bind(api.global_init, "curl_global_init") &&
+                       library.Bind(api.easy_init, "curl_easy_init") &&
+                       library.Bind(api.easy_cleanup, "curl_easy_cleanup") &&
+                       library.Bind(api.easy_setopt, "curl_easy_setopt") &&
+                       library.Bind(api.easy_perform, "curl_easy_perform") &&
+                       library.Bind(api.easy_getinfo, "curl_easy_getinfo") &&
+                       library.Bind(api.easy_strerror, "curl_easy_strerror") &&
+                       library.Bind(api.slist_append, "curl_slist_append") &&
+                       library.Bind(api.slist_free_all, "curl_slist_free_all");
     if (!bound) {
       gCurlError = std::string("transfer library incomplete: ") + kCurlLibrary;
       return;
@@ -157,16 +149,6 @@ std::string HostOf(std::string_view url) {
   if (at != std::string_view::npos) url.remove_prefix(at + 1);
   if (!url.empty() && url.front() == '[') return std::string(url.substr(0, url.find(']') + 1));
   return std::string(url.substr(0, url.find(':')));
-}
-
-// The address without a user name or password before its host.
-std::string ShownURL(std::string_view url) {
-  const std::size_t scheme = url.find("://");
-  const std::size_t hostStart = scheme == std::string_view::npos ? 0 : scheme + 3;
-  const std::size_t hostEnd = url.find_first_of("/?#", hostStart);
-  const std::size_t at = url.substr(0, hostEnd).rfind('@');
-  if (at == std::string_view::npos || at < hostStart) return std::string(url);
-  return std::string(url.substr(0, hostStart)) + std::string(url.substr(at + 1));
 }
 
 THTTPFailKind KindOfTransferError(CURLcode rc) {
@@ -249,6 +231,15 @@ std::string EncodeURLPath(std::string_view Name) {
   return out;
 }
 
+std::string URLWithoutCredentials(std::string_view url) {
+  const std::size_t scheme = url.find("://");
+  const std::size_t hostStart = scheme == std::string_view::npos ? 0 : scheme + 3;
+  const std::size_t hostEnd = url.find_first_of("/?#", hostStart);
+  const std::size_t at = url.substr(0, hostEnd).rfind('@');
+  if (at == std::string_view::npos || at < hostStart) return std::string(url);
+  return std::string(url.substr(0, hostStart)) + std::string(url.substr(at + 1));
+}
+
 bool IsPlaceholderURL(std::string_view URL) {
   std::string host = HostOf(URL);
   for (char& c : host)
@@ -262,7 +253,7 @@ bool IsPlaceholderURL(std::string_view URL) {
 }
 
 std::string DescribeHTTPFailure(const THTTPFailure& Failure) {
-  const std::string url = ShownURL(Failure.URL);
+  const std::string url = URLWithoutCredentials(Failure.URL);
   std::string what;
   switch (Failure.Kind) {
     case THTTPFailKind::None:

@@ -57,6 +57,9 @@ std::optional<std::string> RequestURL(std::string_view URL);
 // "%" that starts none becomes "%25".
 std::string EncodeURLPath(std::string_view Name);
 
+// The address as it may be shown or logged: without a user name or password before its host.
+std::string URLWithoutCredentials(std::string_view URL);
+
 // Whether the URL's host is one of the names kept for examples (example.org, .com, .net and
 // their sub-domains): an address nobody has filled in yet, never asked for.
 bool IsPlaceholderURL(std::string_view URL);

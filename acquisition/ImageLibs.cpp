@@ -103,8 +103,6 @@ QImage LibraryBitmap(const plat::Module& module, const std::string& name) {
   return QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "BMP");
 }
 
-// The bitmap `name` of the library at `path`; null when the library cannot be used or lacks
-// it. The library is unloaded again unless a scope keeps it.
 // The key of a library's bitmap in the scope's maps: bitmap names match ignoring ASCII
 // letter case, as the module's table does.
 std::pair<std::string, std::string> BitmapKey(const std::string& path, const std::string& name) {
@@ -114,16 +112,17 @@ std::pair<std::string, std::string> BitmapKey(const std::string& path, const std
   return {path, std::move(key)};
 }
 
+// The bitmap `name` of the library at `path`; null when the library cannot be used or lacks
+// it. The library is unloaded again unless a scope keeps it.
 QImage LibraryBitmapAt(const std::string& path, const std::string& name) {
-  if (!gLibraryCache) {
-    plat::Module module;
-    return LoadImageLibrary(path, module) ? LibraryBitmap(module, name) : QImage();
-  }
+  const auto read = [&] {
+    plat::Module own;
+    const plat::Module* module = OpenImageLibrary(path, own);
+    return module ? LibraryBitmap(*module, name) : QImage();
+  };
+  if (!gLibraryCache) return read();
   auto [at, added] = gLibraryCache->bitmaps.try_emplace(BitmapKey(path, name));
-  if (added) {
-    plat::Module unused;
-    if (const plat::Module* module = OpenImageLibrary(path, unused)) at->second = LibraryBitmap(*module, name);
-  }
+  if (added) at->second = read();
   return at->second;
 }
 

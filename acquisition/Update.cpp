@@ -14,6 +14,8 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <system_error>
 #include <utility>
 
 #include "Dates.h"
@@ -111,16 +113,11 @@ QVariant TUpdateRowsModel::headerData(int section, Qt::Orientation orientation, 
 // One reading of the list on a thread of its own. The window joins the thread before it
 // goes away, so the thread's queued call always finds the window, or is dropped with it.
 struct TUpdateWin::TListReader {
-  TListReader(std::string programDir, std::string key, std::uint64_t serial)
-      : Result(programDir), ProgramDir(std::move(programDir)), Key(std::move(key)), Serial(serial) {}
   ~TListReader() {
     Cancel = true;
     if (Thread.joinable()) Thread.join();
   }
-  TUpdateListRead Result;
-  std::string ProgramDir;
-  std::string Key;
-  std::uint64_t Serial;
+  std::optional<TUpdateListRead> Result;  // there once the reading has ended
   std::atomic<bool> Cancel{false};
   std::thread Thread;
 };
@@ -306,13 +303,20 @@ void TUpdateWin::ReadUpdates() {
   if (!plat::FileExists(file)) return;
   StopReading();
   const std::uint64_t generation = ++FReadGeneration;
-  FReader = std::make_unique<TListReader>(FList.Folder().ProgramDir(), Ini.UpdateKey, ReadAcceptedUpdateSerial());
+  FReader = std::make_unique<TListReader>();
   ui->bBegin->setEnabled(false);
   TListReader* reader = FReader.get();
-  reader->Thread = std::thread([this, reader, generation] {
-    reader->Result = ReadUpdateListWithWork(reader->ProgramDir, reader->Key, reader->Serial, &reader->Cancel);
+  const auto read = [this, reader, generation, programDir = FList.Folder().ProgramDir(), key = Ini.UpdateKey,
+                     serial = ReadAcceptedUpdateSerial()] {
+    reader->Result = ReadUpdateListWithWork(programDir, key, serial, &reader->Cancel);
     QMetaObject::invokeMethod(this, [this, generation] { ListRead(generation); }, Qt::QueuedConnection);
-  });
+  };
+  try {
+    reader->Thread = std::thread(read);
+  } catch (const std::system_error&) {
+    // No thread to be had: the list is read here instead, and shown the same way.
+    read();
+  }
 }
 
 void TUpdateWin::StopReading() {
@@ -322,8 +326,8 @@ void TUpdateWin::StopReading() {
 
 void TUpdateWin::ListRead(std::uint64_t generation) {
   if (!FReader || generation != FReadGeneration) return;
-  FReader->Thread.join();
-  TUpdateListRead read = std::move(FReader->Result);
+  if (FReader->Thread.joinable()) FReader->Thread.join();
+  TUpdateListRead read = std::move(*FReader->Result);
   FReader.reset();
 
   ui->stLastUpdate->setText(ToQ(FormatDateKind(1, read.FileDate)));

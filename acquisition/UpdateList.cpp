@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 #include <system_error>
 
 #include "Dates.h"
@@ -45,6 +44,10 @@ bool HasControlChar(std::string_view text) {
     return u < 32 || u == 127;
   });
 }
+
+// The server name becomes part of the address: a line break there would end the request
+// line early.
+bool UsableServerName(std::string_view name) { return !name.empty() && !HasControlChar(name); }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && plat::AnsiSameText(text.substr(0, prefix.size()), prefix);
@@ -235,9 +238,7 @@ std::string RefuseUpdateOp(const TUpdateFolder& folder, const UpdateOp& op) {
       return {};
     case '$':
     case '+':
-      // The server name becomes part of the address: a line break there would end the
-      // request line early.
-      if (op.Argument.empty() || HasControlChar(op.Argument)) return refused("no usable file name on the server");
+      if (!UsableServerName(op.Argument)) return refused("no usable file name on the server");
       // The staged place is found through the place in the program folder.
       if (op.Action == '$' ? !folder.ResolveStaged(op.Path, &why) : !folder.Resolve(op.Path, &why))
         return refused(why);
@@ -340,19 +341,14 @@ std::map<std::string, std::string> TUpdateList::ReadStagedList() const {
 }
 
 bool TUpdateList::FileOlder(const fs::path& file, std::optional<int> entryDate) const {
-  // One look at the file: its kind and its date.
-  struct stat st {};
-  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
   if (!entryDate) return true;
-  std::tm tm{};
-  const std::time_t t = st.st_mtim.tv_sec;
-  if (!::localtime_r(&t, &tm)) return true;
-  return DateKey(plat::EncodeDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday)) < *entryDate;
+  const TDateTime date = FileDateTimeAt(file);
+  return date == 0 || DateKey(date) < *entryDate;  // 0: no regular file there
 }
 
 bool TUpdateList::OpHasWork(const UpdateOp& op, std::optional<int> entryDate) const {
   // The paths are refused by the look-ups below; what is left to refuse is the server name.
-  if ((op.Action == '$' || op.Action == '+') && (op.Argument.empty() || HasControlChar(op.Argument))) return false;
+  if ((op.Action == '$' || op.Action == '+') && !UsableServerName(op.Argument)) return false;
   std::error_code ec;
   switch (op.Action) {
     case '#': {
@@ -560,7 +556,7 @@ TUpdateListRead ReadUpdateListWithWork(const std::string& programDir, const std:
   TUpdateListRead read(programDir);
   read.List.SetPublisher(publicKey, acceptedSerial);
   read.FileDate = FileDateTime(read.List.Folder().File(kUpdateListFile));
-  read.Exists = read.List.Read(cancel);
+  read.List.Read(cancel);
   const std::vector<UpdateEntry>& entries = read.List.Entries();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) break;

@@ -38,7 +38,6 @@
 #include "Settings.h"
 #include "UpdateManifest.h"
 
-inline constexpr std::string_view kUpdateListFile = "updates.lst";
 inline constexpr std::string_view kUpdateSection = "Updates";
 inline constexpr std::string_view kUpdateStageFolder = "~VDRUPD.TMP";
 // Where downloads wait until their signature is checked.
@@ -210,7 +209,6 @@ class TUpdateList {
 // do, and the date of updates.lst. `cancel` set meanwhile ends it early.
 struct TUpdateListRead {
   explicit TUpdateListRead(std::string programDir) : List(std::move(programDir)) {}
-  bool Exists = false;
   TUpdateList List;
   std::vector<std::size_t> Rows;  // indices into List.Entries()
   double FileDate = 0;            // TDateTime of updates.lst

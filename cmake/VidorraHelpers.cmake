@@ -48,6 +48,15 @@ function(vidorra_add_module target)
   endif()
 endfunction()
 
+# vidorra_write_if_changed(<file> <text>)
+# Writes the text at configure time, leaving the file untouched when it holds that text
+# already, so nothing that depends on it is rebuilt for nothing.
+function(vidorra_write_if_changed file text)
+  file(WRITE ${file}.tmp "${text}")
+  file(COPY_FILE ${file}.tmp ${file} ONLY_IF_DIFFERENT)
+  file(REMOVE ${file}.tmp)
+endfunction()
+
 # vidorra_embed_bitmaps(<target> NAMES n1 n2 ... FILES f1 f2 ...)
 # vidorra_embed_bitmaps(<target> LISTING <file> DEPENDS f1 f2 ...)
 # Embeds whole .bmp files into a module as its one exported bitmap table {NAME, bytes, size}
@@ -94,10 +103,7 @@ function(vidorra_embed_bitmaps target)
       list(APPEND files "${f}")
       string(APPEND entries "${nm}|${f}\n")
     endforeach()
-    # Rewritten only when it changes, so an unchanged module is not rebuilt.
-    file(WRITE ${listfile}.tmp "${entries}")
-    file(COPY_FILE ${listfile}.tmp ${listfile} ONLY_IF_DIFFERENT)
-    file(REMOVE ${listfile}.tmp)
+    vidorra_write_if_changed(${listfile} "${entries}")
   endif()
 
   add_custom_command(OUTPUT ${out}
@@ -154,9 +160,7 @@ function(vidorra_glyphbind_library target)
   # bitmaps, rewritten only when it changes, is.
   set(bitmap_set ${work}/bitmaps.txt)
   list(JOIN bitmaps "\n" text)
-  file(WRITE ${bitmap_set}.tmp "${folders}\n${text}\n")
-  file(COPY_FILE ${bitmap_set}.tmp ${bitmap_set} ONLY_IF_DIFFERENT)
-  file(REMOVE ${bitmap_set}.tmp)
+  vidorra_write_if_changed(${bitmap_set} "${folders}\n${text}\n")
 
   set(source ${work}/${G_NAME}.c)
   set(listing ${work}/resrc.lst)

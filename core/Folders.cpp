@@ -217,8 +217,12 @@ std::string MakeRelativePath(const std::string& Path, const std::string& Sub) {
 
 TDateTime FileDateTime(const std::string& FileName) {
   if (FileName.empty()) return 0;
+  return FileDateTimeAt(plat::ToFsPath(FileName));
+}
+
+TDateTime FileDateTimeAt(const std::filesystem::path& file) {
   struct stat st {};
-  if (::stat(plat::ToFsPath(FileName).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   std::tm tm{};
   const std::time_t t = st.st_mtim.tv_sec;
   if (!::localtime_r(&t, &tm)) return 0;

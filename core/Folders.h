@@ -7,6 +7,7 @@
 // relative to the current folder unless they start with "/". No routine shows a message.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,8 @@ void DelPathDelimiter(std::string& Text);
 std::string MakeRelativePath(const std::string& Path, const std::string& Sub);
 // The file's last-write time (local); 0 when there is no such file.
 TDateTime FileDateTime(const std::string& FileName);
+// The same for a file-system path, looked at as it is.
+TDateTime FileDateTimeAt(const std::filesystem::path& file);
 
 // CRC-32 table update (reflected, polynomial $EDB88320) over a buffer; no inversion.
 std::uint32_t UpdateCRC32(std::uint32_t Start, const void* Buffer, std::size_t Length);

@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+inline constexpr std::string_view kUpdateListFile = "updates.lst";
 inline constexpr std::string_view kUpdateSignatureFile = "updates.lst.sig";
 inline constexpr std::string_view kStagedManifestFile = "~VDRUPD.SUM";
 // A manifest is a line of about a hundred bytes per file a list of at most 1 MiB can name;

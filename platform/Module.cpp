@@ -106,6 +106,25 @@ bool Module::Load(const std::filesystem::path& file) {
   return true;
 }
 
+bool Module::LoadLibraryForRun(const std::filesystem::path& file) {
+  Unload();
+  error_ = ModuleError::None;
+  errorText_.clear();
+  file_ = file;
+  if (file.empty()) {
+    Fail(ModuleError::NotLoaded, "no library named");
+    return false;
+  }
+  dlerror();
+  handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (handle_ == nullptr) {
+    const char* why = dlerror();
+    Fail(ModuleError::NotLoaded, why != nullptr ? why : file.string() + ": cannot load");
+    return false;
+  }
+  return true;
+}
+
 void Module::Unload() noexcept {
   if (handle_ != nullptr) {
     dlclose(handle_);

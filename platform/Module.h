@@ -30,6 +30,12 @@ class Module {
   // Loads the module file (a module loaded before is unloaded first). False on any failure;
   // Error() and ErrorText() then tell why and nothing stays loaded.
   bool Load(const std::filesystem::path& file);
+  // A shared library that is no module of this program's contract, loaded for the rest of
+  // the run without the API version check: a library of the system named by its file name
+  // alone ("libfoo.so.4"), found where the system's loader looks, or a part of the program
+  // named by its path. It stays mapped even after Unload, since such libraries keep global
+  // state and threads that nothing tears down. False on failure, with Error() NotLoaded.
+  bool LoadLibraryForRun(const std::filesystem::path& file);
   // Calls nothing in the module; the caller runs its free entry point first.
   void Unload() noexcept;
 
@@ -48,6 +54,12 @@ class Module {
   template <class Fn>
   Fn Proc(const char* name) const noexcept {
     return reinterpret_cast<Fn>(Symbol(name));
+  }
+  // The same into a table of entry points: false, and fn null, when the export is missing.
+  template <class Fn>
+  bool Bind(Fn& fn, const char* name) const noexcept {
+    fn = Proc<Fn>(name);
+    return fn != nullptr;
   }
 
   // The bytes of a bitmap of the module's bitmap table, found ignoring ASCII letter case;

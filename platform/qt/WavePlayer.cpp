@@ -1,7 +1,5 @@
 #include "WavePlayer.h"
 
-#include <dlfcn.h>
-
 #include <QCoreApplication>
 #include <algorithm>
 #include <array>
@@ -10,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "Module.h"
 #include "Paths.h"
 #include "sound/SoundModule.h"
 
@@ -30,26 +29,20 @@ std::filesystem::path& ChosenSoundModule() {
   return file;
 }
 
-template <class Fn>
-bool BindSound(void* module, const char* name, Fn& fn) {
-  fn = reinterpret_cast<Fn>(::dlsym(module, name));
-  return fn != nullptr;
-}
-
 // The sound module, opened at the first call that finds it; null while it cannot be opened
-// (a file that failed is not tried again). Never closed: Qt Multimedia keeps threads and
+// (a file that failed is not tried again). Kept for the run: Qt Multimedia keeps threads and
 // state for the life of the process.
 const TSoundModule* SoundModule() {
+  static plat::Module module;
   static TSoundModule loaded;
   static std::filesystem::path failed;
   if (loaded.play) return &loaded;
   const std::filesystem::path file = SoundModuleFile();
   if (file.empty() || file == failed) return nullptr;
-  void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   TSoundModule api;
-  if (!module || !BindSound(module, "VidSoundCreate", api.create) || !BindSound(module, "VidSoundDestroy", api.destroy) ||
-      !BindSound(module, "VidSoundPlay", api.play) || !BindSound(module, "VidSoundStop", api.stop) ||
-      !BindSound(module, "VidSoundHasOutput", api.hasOutput)) {
+  if (!module.LoadLibraryForRun(file) || !module.Bind(api.create, "VidSoundCreate") ||
+      !module.Bind(api.destroy, "VidSoundDestroy") || !module.Bind(api.play, "VidSoundPlay") ||
+      !module.Bind(api.stop, "VidSoundStop") || !module.Bind(api.hasOutput, "VidSoundHasOutput")) {
     failed = file;
     return nullptr;
   }

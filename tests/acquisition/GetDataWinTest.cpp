@@ -424,6 +424,27 @@ TEST_F(GetDataWinTest, StalledDownloadTimesOutAndTheNextOneGetsItsOwnPage) {
   server.ReleaseStalled();
 }
 
+// A site's user name and password may be part of its address; the log and the message box
+// name the address without them, whichever way the download failed.
+TEST_F(GetDataWinTest, ATimedOutAddressIsShownWithoutItsPassword) {
+  Install({"conv_script"});
+  HttpTestServer server;
+  HttpResponse stall;
+  stall.body = "late page";
+  stall.stallAfter = 0;
+  server.Serve("/stall", stall);
+  const std::string plain = server.Url("/stall");
+  ASSERT_EQ(plain.rfind("http://", 0), 0u);
+  Script("get http://viewer:hushword@" + plain.substr(7));
+  auto win = Window();
+  win->SetTimeOut(1000);
+  win->bGetDataClick();
+  ASSERT_EQ(win->DownloadFailures().size(), 1u);
+  EXPECT_EQ(win->DownloadFailures()[0], W("сервер не ответил за 1 с: ") + plain);
+  for (const std::string& row : win->LogRows()) EXPECT_EQ(row.find("hushword"), std::string::npos) << row;
+  server.ReleaseStalled();
+}
+
 TEST_F(GetDataWinTest, CancelDuringADownloadBreaksTheConverterOnce) {
   Install({"conv_script"});
   HttpTestServer server;

@@ -1,6 +1,7 @@
 // Loading, refusing and unloading module files, and reading their bitmap tables.
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -137,6 +138,32 @@ TEST_F(ModuleLoaderInFolder, ABareNameIsAFileOfTheCurrentFolderNeverALibraryOfTh
   // The loader itself would find this one in the system's library folders.
   EXPECT_FALSE(module.Load("libc.so.6"));
   EXPECT_EQ(module.Error(), plat::ModuleError::NotLoaded);
+}
+
+// The libraries the program opens for itself at their first use: a system library by its
+// name alone, a part of the program by its path, neither asked for an API version.
+TEST(ModuleLoader, ALibraryForTheRunIsFoundByNameAndNeedsNoApiVersion) {
+  plat::Module system;
+  ASSERT_TRUE(system.LoadLibraryForRun("libm.so.6")) << system.ErrorText();
+  double (*cosine)(double) = nullptr;
+  ASSERT_TRUE(system.Bind(cosine, "cos"));
+  EXPECT_EQ(cosine(0.0), 1.0);
+  int (*missing)() = reinterpret_cast<int (*)()>(&std::abort);
+  EXPECT_FALSE(system.Bind(missing, "no_such_function_anywhere"));
+  EXPECT_EQ(missing, nullptr);
+  EXPECT_EQ(system.ApiVersion(), 0u);
+
+  plat::Module part;
+  EXPECT_TRUE(part.LoadLibraryForRun(TestModule("tool_noversion.vdp"))) << part.ErrorText();
+  EXPECT_EQ(part.Error(), plat::ModuleError::None);
+
+  for (const fs::path& refused : {fs::path(), fs::path("libvidorra-nothing.so.9"), TestModule("unresolved.vdc")}) {
+    plat::Module module;
+    EXPECT_FALSE(module.LoadLibraryForRun(refused)) << refused;
+    EXPECT_EQ(module.Error(), plat::ModuleError::NotLoaded) << refused;
+    EXPECT_FALSE(module.ErrorText().empty()) << refused;
+    EXPECT_FALSE(module.IsLoaded()) << refused;
+  }
 }
 
 TEST(ModuleLoader, ApiVersionsFromOneToOursAreAccepted) {

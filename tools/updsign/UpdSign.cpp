@@ -12,6 +12,7 @@
 #include "Encoding.h"
 #include "Signature.h"
 #include "TextFile.h"
+#include "Trim.h"
 
 namespace fs = std::filesystem;
 
@@ -20,12 +21,6 @@ namespace updsign {
 namespace {
 
 constexpr std::string_view kKeyHeader = "vidorra-update-secret-key";
-constexpr std::string_view kListFile = "updates.lst";
-
-std::string Trimmed(std::string_view text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
-  return std::string(text);
-}
 
 }  // namespace
 
@@ -50,11 +45,11 @@ std::optional<std::string> ReadSecretKeyFile(const fs::path& file, std::string* 
     return std::nullopt;
   }
   const std::size_t eol = text->find('\n');
-  if (eol == std::string::npos || Trimmed(std::string_view(*text).substr(0, eol)) != kKeyHeader) {
+  if (eol == std::string::npos || plat::TrimRight(std::string_view(*text).substr(0, eol)) != kKeyHeader) {
     *why = "not a secret key file of updsign";
     return std::nullopt;
   }
-  std::optional<std::string> secret = plat::FromBase64(Trimmed(std::string_view(*text).substr(eol + 1)));
+  std::optional<std::string> secret = plat::FromBase64(plat::TrimRight(std::string_view(*text).substr(eol + 1)));
   if (!secret || secret->size() != plat::kSignSecretKeySize) {
     *why = "the key file holds no usable key";
     return std::nullopt;
@@ -63,7 +58,7 @@ std::optional<std::string> ReadSecretKeyFile(const fs::path& file, std::string* 
 }
 
 std::optional<TUpdateManifest> ManifestOfFolder(const fs::path& folder, std::uint64_t serial, std::string* why) {
-  const std::optional<std::string> list = plat::ReadWholeFile(folder / kListFile);
+  const std::optional<std::string> list = plat::ReadWholeFile(folder / kUpdateListFile);
   if (!list) {
     *why = "the folder holds no readable updates.lst";
     return std::nullopt;
@@ -76,7 +71,7 @@ std::optional<TUpdateManifest> ManifestOfFolder(const fs::path& folder, std::uin
        it.increment(ec)) {
     if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
     const std::string rel = it->path().lexically_relative(folder).generic_string();
-    if (rel == kListFile || rel == kUpdateSignatureFile) continue;
+    if (rel == kUpdateListFile || rel == kUpdateSignatureFile) continue;
     std::uint64_t size = 0;
     const std::optional<std::string> hash = plat::Sha256HexOfFile(it->path(), &size);
     if (!hash) {
