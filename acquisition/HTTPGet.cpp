@@ -299,10 +299,9 @@ std::string DescribeHTTPFailure(const THTTPFailure& Failure) {
       what = W1251("загрузка не удалась");
       break;
   }
-  std::string text = what + ": " + url;
-  // The library's words where they add to ours (the status says all they would).
-  if (!Failure.Detail.empty() && Failure.Kind != THTTPFailKind::Status) text += " (" + Failure.Detail + ")";
-  return text;
+  // The library's own words carry timings and vary from run to run, so equal failures
+  // would not read as equal; they go to standard error when the request ends instead.
+  return what + ": " + url;
 }
 
 // One request on a thread of its own. It reads only its own copies of the component's
@@ -744,6 +743,10 @@ void THTTPGet::ThreadDone(THTTPGetThread* Worker) {
     }
     if (!ok) fs::remove(Worker->FRequest.Part, ec);
   }
+
+  if (!ok && FLastFailure.Kind != THTTPFailKind::Stopped && !FLastFailure.Detail.empty())
+    qWarning("download of %s failed: %s", plat::Cp1251ToUtf8(URLWithoutCredentials(FLastFailure.URL)).c_str(),
+             FLastFailure.Detail.c_str());
 
   // Handlers are copied first: one may destroy this component (and its handlers) or start
   // a nested event loop.

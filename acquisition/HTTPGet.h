@@ -87,12 +87,12 @@ struct THTTPFailure {
   THTTPFailKind Kind = THTTPFailKind::None;
   int Status = 0;      // the HTTP status of the final response; 0 when none came
   std::string URL;     // the address as the request was given it
-  std::string Detail;  // the transfer library's own words (English)
+  std::string Detail;  // the transfer library's own words (English), for standard error
 };
 
 // The failure in a few words for the user (Windows-1251), naming the address without any
-// user name or password in it, and the library's words in brackets when they say more:
-// "нет соединения с сервером: http://host:81/page (Couldn't connect to server)".
+// user name or password in it: "нет соединения с сервером: http://host:81/page". Equal
+// failures give equal texts; the library's own words (Detail) go only to standard error.
 std::string DescribeHTTPFailure(const THTTPFailure& Failure);
 
 class THTTPGet : public QObject {

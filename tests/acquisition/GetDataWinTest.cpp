@@ -364,9 +364,9 @@ TEST_F(GetDataWinTest, AFailedDownloadNamesItsReasonInTheLog) {
   const struct {
     const char* name;
     std::string url;
-    std::string reason;  // the error row begins so
+    std::string reason;  // the whole error row
   } cases[] = {
-      {"closed port", closed, W("Загрузка из интернет! — нет соединения с сервером: ") + closed + " ("},
+      {"closed port", closed, W("Загрузка из интернет! — нет соединения с сервером: ") + closed},
       {"404", server.Url("/week.html"),
        W("Загрузка из интернет! — сервер ответил ошибкой HTTP 404: ") + server.Url("/week.html")},
       {"example address", "http://site.example.org/week.html",
@@ -379,7 +379,7 @@ TEST_F(GetDataWinTest, AFailedDownloadNamesItsReasonInTheLog) {
     auto win = Window();
     win->bGetDataClick();
     const std::string row = RowStarting(*win, W("Загрузка из интернет!"));
-    EXPECT_EQ(row.substr(0, c.reason.size()), c.reason) << U8(row);
+    EXPECT_EQ(row, c.reason) << U8(row);
     EXPECT_TRUE(HasRow(*win, W("Канал не найден"))) << "only the first error row after the failure takes the reason";
     EXPECT_EQ(win->Errors(), 2);
     ASSERT_EQ(win->DownloadFailures().size(), 1u);
@@ -784,7 +784,7 @@ TEST_F(GetDataRunTest, AQuickLoadThatGotNothingSaysWhy) {
   ASSERT_EQ(lines.size(), 4) << boxes.Requests()[0].text.toStdString();
   EXPECT_EQ(lines[0], QStringLiteral(u"Загрузить данные не удалось!"));
   EXPECT_TRUE(lines[1].isEmpty());
-  EXPECT_TRUE(lines[2].startsWith(QStringLiteral(u"нет соединения с сервером: ") + ToQ(closed))) << lines[2].toStdString();
+  EXPECT_EQ(lines[2], QStringLiteral(u"нет соединения с сервером: ") + ToQ(closed)) << lines[2].toStdString();
   EXPECT_EQ(lines[3], QStringLiteral(u"сервер ответил ошибкой HTTP 404: ") + ToQ(server.Url("/other")));
 }
 

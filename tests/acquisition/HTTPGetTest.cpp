@@ -656,9 +656,9 @@ TEST_F(HTTPGetTest, AFailureSaysWhyAndWhere) {
     std::string url;
     THTTPFailKind kind;
     int status;
-    std::string text;  // the description begins so
+    std::string text;  // the whole description: nothing in it varies from run to run
   } cases[] = {
-      {"closed port", closedUrl, THTTPFailKind::Connect, 0, W("нет соединения с сервером: ") + closedUrl + " ("},
+      {"closed port", closedUrl, THTTPFailKind::Connect, 0, W("нет соединения с сервером: ") + closedUrl},
       {"404", server.Url("/missing"), THTTPFailKind::Status, 404,
        W("сервер ответил ошибкой HTTP 404: ") + server.Url("/missing")},
       {"credentials are not shown", "http://viewer:s3cret@127.0.0.1:" + port + "/missing", THTTPFailKind::Status, 404,
@@ -680,7 +680,7 @@ TEST_F(HTTPGetTest, AFailureSaysWhyAndWhere) {
     EXPECT_EQ(get->LastFailure().Status, c.status);
     EXPECT_EQ(get->LastFailure().URL, c.url);
     const std::string text = DescribeHTTPFailure(get->LastFailure());
-    EXPECT_EQ(text.substr(0, c.text.size()), c.text) << U8(text);
+    EXPECT_EQ(text, c.text) << U8(text);
     EXPECT_EQ(text.find("s3cret"), std::string::npos);
     if (c.kind == THTTPFailKind::Placeholder) {
       EXPECT_EQ(server.RequestCount(), requests) << "an example address is never asked for";

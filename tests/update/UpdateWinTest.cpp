@@ -165,7 +165,7 @@ TEST_F(UpdateWinTest, AFailedListDownloadKeepsTheOldList) {
     const char* name;
     std::optional<HttpResponse> answer;  // nothing: the server has no list
     std::string host;                    // the update server of the settings
-    std::string reason;                  // what the window says, after "Список обновлений не получен: "
+    std::string reason;                  // all the window says after "Список обновлений не получен: "
   } cases[] = {
       {"404", std::nullopt, server_.Url("/upd"), "сервер ответил ошибкой HTTP 404: " + list},
       {"500 with a body", serverError, server_.Url("/upd"), "сервер ответил ошибкой HTTP 500: " + list},
@@ -175,7 +175,7 @@ TEST_F(UpdateWinTest, AFailedListDownloadKeepsTheOldList) {
       {"no Content-Length", noLength, server_.Url("/upd"), "сервер не сообщил размер файла: " + list},
       {"redirect to ftp", toFtp, server_.Url("/upd"), "адрес не подходит для загрузки: " + list},
       {"redirect to a local file", toFile, server_.Url("/upd"), "адрес не подходит для загрузки: " + list},
-      {"a server nobody answers for", std::nullopt, closed, "нет соединения с сервером: " + closed + "/updates.lst ("},
+      {"a server nobody answers for", std::nullopt, closed, "нет соединения с сервером: " + closed + "/updates.lst"},
       {"the example address of a fresh installation", std::nullopt, "http://update.example.org/vidorra/",
        "адрес не настроен, указан образец http://update.example.org/vidorra/updates.lst: укажите сервер обновлений "
        "в настройках программы"},
@@ -206,8 +206,7 @@ TEST_F(UpdateWinTest, AFailedListDownloadKeepsTheOldList) {
     EXPECT_FALSE(w.bCancel->isEnabled());
     EXPECT_TRUE(w.sbGetLastUpdates->isEnabled());
     EXPECT_EQ(server_.RequestCount() - requests, asksOurServer ? 1u : 0u) << "no signature after a failed list";
-    const std::string said = "Список обновлений не получен: " + c.reason;
-    EXPECT_EQ(w.Reason().substr(0, said.size()), said);
+    EXPECT_EQ(w.Reason(), "Список обновлений не получен: " + c.reason);
   }
 }
 
