@@ -157,7 +157,13 @@ std::string MakeListing(std::mt19937& rng, TDateTime monday) {
 
 class WeekInMemoryTest : public StoreTest {
  protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    // The rows' remaining times count from now: two lists built a minute apart would differ.
+    plat::SetClock(&clock_);
+  }
   const TDateTime monday_ = plat::EncodeDate(2001, 1, 8);
+  plat::ManualClock clock_{plat::EncodeDate(2001, 1, 10) + 12.0 / 24};
   const std::string week_ = "Data/Default/08.01.2001/";
   void PutBytes(const std::string& rel, std::string_view bytes) const { dir_.Write("work/" + rel, bytes); }
   std::string GetBytes(const std::string& rel) const { return dir_.Read("work/" + rel); }
