@@ -64,11 +64,8 @@ TEST_F(ConvertScreenshots, ConversionWindowAndItsSmallWindows) {
     Save(win, "getdata-log.png");
 
     // Pages that could not be fetched, each error row with its reason.
-    std::string closed;
-    {
-      HttpTestServer gone;
-      closed = gone.Url("/tv/day1.html");
-    }
+    const ClosedPort refusing;  // nobody listens there
+    const std::string closed = refusing.Url("/tv/day1.html");
     ::setenv("VD_TESTCONV_SCRIPT",
              ("get " + closed + "\nmsg 1 " + plat::Utf8ToCp1251("Загрузка данных на \"Пн\"") +
               "\nget http://tv.example.org/day2.html\nmsg 1 " + plat::Utf8ToCp1251("Загрузка данных на \"Вт\""))

@@ -356,11 +356,8 @@ TEST_F(GetDataWinTest, AFailedDownloadNamesItsReasonInTheLog) {
   Install({"conv_script"});
   std::ofstream("data/conv/conv_script.cfg", std::ios::binary) << "[Site]\r\nAddress=http://site.example.org/\r\n";
   HttpTestServer server;
-  std::string closed;
-  {
-    HttpTestServer gone;
-    closed = gone.Url("/week.html");
-  }
+  const ClosedPort refusing;  // nobody listens there
+  const std::string closed = refusing.Url("/week.html");
   const struct {
     const char* name;
     std::string url;
@@ -765,11 +762,8 @@ TEST_F(GetDataRunTest, NothingReceivedIsReportedOnlyByTheQuickLoad) {
 // A quick load from the Internet that got nothing says why in its message.
 TEST_F(GetDataRunTest, AQuickLoadThatGotNothingSaysWhy) {
   Install({"conv_script"});
-  std::string closed;
-  {
-    HttpTestServer gone;
-    closed = gone.Url("/day");
-  }
+  const ClosedPort refusing;  // nobody listens there
+  const std::string closed = refusing.Url("/day");
   HttpTestServer server;
   std::string script;
   for (int day = 0; day < 5; ++day) script += "get " + closed + "\nmsg 1 day\n";

@@ -335,11 +335,8 @@ TEST_F(HTTPGetTest, FailuresLeaveTheTargetFileAsItWas) {
 }
 
 TEST_F(HTTPGetTest, UnreachableServerFailsWithoutCreatingTheFile) {
-  std::string url;
-  {
-    HttpTestServer closed;  // a port nobody listens on any more
-    url = closed.Url("/file");
-  }
+  const ClosedPort refusing;  // nobody listens there
+  const std::string url = refusing.Url("/file");
   get->URL = url;
   get->FileName = File();
   get->GetFile();
@@ -641,11 +638,8 @@ TEST_F(HTTPGetTest, AddressesTheServerAsTheUrlSays) {
 
 // A failed request says what went wrong and where, for the window to tell the user.
 TEST_F(HTTPGetTest, AFailureSaysWhyAndWhere) {
-  std::string closedUrl;
-  {
-    HttpTestServer closed;
-    closedUrl = closed.Url("/page");
-  }
+  const ClosedPort refusing;  // nobody listens there
+  const std::string closedUrl = refusing.Url("/page");
   HttpResponse missing;
   missing.status = 404;
   missing.body = "no such page";

@@ -134,3 +134,22 @@ class HttpTestServer {
   bool stopped_ = false;  // Stop() has finished
   std::thread acceptThread_;
 };
+
+// A port on 127.0.0.1 where nobody listens, for as long as this object lives: the port is
+// bound and never listened on, so a connection to it is refused and no other server of a
+// test running beside this one can take the port over meanwhile.
+class ClosedPort {
+ public:
+  ClosedPort();  // throws std::runtime_error when no port can be bound
+  ~ClosedPort();
+  ClosedPort(const ClosedPort&) = delete;
+  ClosedPort& operator=(const ClosedPort&) = delete;
+
+  std::uint16_t Port() const { return port_; }
+  // "http://127.0.0.1:<port>" followed by `target`.
+  std::string Url(std::string_view target) const;
+
+ private:
+  int fd_ = -1;
+  std::uint16_t port_ = 0;
+};

@@ -155,11 +155,8 @@ TEST_F(UpdateWinTest, AFailedListDownloadKeepsTheOldList) {
   HttpResponse toFile;
   toFile.status = 301;
   toFile.headers = {{"Location", "file:///etc/passwd"}};
-  std::string closed;
-  {
-    HttpTestServer gone;
-    closed = gone.Url("/upd");
-  }
+  const ClosedPort refusing;  // nobody listens there
+  const std::string closed = refusing.Url("/upd");
   const std::string list = server_.Url("/upd/updates.lst");
   const struct {
     const char* name;
