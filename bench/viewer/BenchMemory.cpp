@@ -7,15 +7,16 @@
 //   always  padded all the time, as main.cpp does.
 // Reported, as counters named after the padding:
 // - Startup/<channels>: <padding>_ms, the time from exec to the first painted list, measured
-//   as bench_startup does, on program folders made as its are; x_none_<padding>: its median ratio to
-//   none's time, round by round.
+//   as bench_startup does, on program folders made as its are; x_none_<padding>: its ratio to
+//   none's time in the same round.
 // - Memory/<channels>: the resident memory (VmRSS) in MB once the first list and the work left
 //   until after it are done (<padding>_start_mb), and after an hour of use, taken as a switch
 //   every 10 seconds: 360 switches, every sixth to the other of two stored weeks and the others
 //   to another day (<padding>_after_mb); <padding>_heap_mb: what glibc's heaps (mallinfo2:
 //   arena plus mapped blocks) hold from the system then, <padding>_free_mb the free part of it,
 //   <padding>_trimmed_mb the resident memory once malloc_trim has given back what it can.
-//   The hour is the switches alone, one after the other, not their timers' hour.
+//   The switches follow each other at once: what the program's timers would do in a real hour
+//   is not in it.
 // Offscreen unless QT_QPA_PLATFORM says otherwise. VIDORRA_BENCH_KEEP=1 keeps the program
 // folders, for running the program by hand (with the environment UseSettingsOf sets).
 #include <cstdio>

@@ -31,7 +31,7 @@ inline void WriteLogoChannelList(const std::filesystem::path& data, int channels
   std::ofstream(data / "channel.chl", std::ios::binary | std::ios::trunc) << text;
 }
 
-// Makes root (which must not exist) with weeks stored weeks, the last the week of today.
+// Makes root (which must not exist) with that many stored weeks, the last the week of today.
 inline void MakeProgramFolder(const std::filesystem::path& root, int channels, int weeks = 1) {
   namespace fs = std::filesystem;
   fs::copy(VIDORRA_PROGRAM_DIR, root, fs::copy_options::recursive);
