@@ -18,18 +18,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "Dates.h"
-#include "Encoding.h"
 #include "LaunchTiming.h"
-#include "SyntheticPackage.h"
-#include "WeekStore.h"
+#include "ProgramFolder.h"
 
 namespace {
 
@@ -44,39 +40,11 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void CopyCatalogue(const fs::path& data, const char* name) {
-  fs::copy_file(fs::path(VIDORRA_PROGRAM_DIR) / "Data/Default" / name, data / name, fs::copy_options::overwrite_existing);
-}
-
-// Channel lines as a user's package has them: most channels with a logo from one of the two
-// shipped libraries, some without.
-void WriteChannelList(const fs::path& data, int channels) {
-  static const char* const kLogos[] = {"default.vdl:ALV", "default.vdl:Brisa", "default.vdl:DKT",
-                                       "default.vdl:Kanto", "default.vdl:Lumen", "",
-                                       "default.vdl:NRV",  "default.vdl:OKT",   "region.vdl:Aldera",
-                                       "region.vdl:Kerwin", "region.vdl:TOVRA", ""};
-  std::string text = ";Channels List\r\n;Vidorra 2.1\r\n\r\n";
-  for (int c = 1; c <= channels; ++c) {
-    const std::string num = ZeroPad(c, 4);
-    text += plat::Utf8ToCp1251("Канал " + num) + " = ch" + num + ".vdg, " + kLogos[c % std::size(kLogos)] + ", , , " +
-            plat::Utf8ToCp1251("Описание канала " + num) + "\r\n";
-  }
-  std::ofstream(data / "channel.chl", std::ios::binary | std::ios::trunc) << text;
-}
-
 fs::path ProgramFolder(int channels) {
   static std::map<int, fs::path> folders;
   if (auto it = folders.find(channels); it != folders.end()) return it->second;
   const fs::path root = g_base / ("startup" + std::to_string(channels));
-  fs::copy(VIDORRA_PROGRAM_DIR, root, fs::copy_options::recursive);
-  TPackageShape shape;
-  shape.channels = channels;
-  shape.monday = WeekBegin(ValidDate());
-  shape.dataFolder = "Data/Default";
-  WriteSyntheticPackage(root, shape);
-  const fs::path data = root / "Data/Default";
-  for (const char* name : {"categor.ctl", "favorit.fvl", "macros.mcl"}) CopyCatalogue(data, name);
-  WriteChannelList(data, channels);
+  MakeProgramFolder(root, channels);
   return folders.emplace(channels, root).first->second;
 }
 

@@ -24,8 +24,16 @@ struct TLaunch {
   int rows = 0;
 };
 
-// Aborts when the program did not report: a benchmark without its figure has nothing to say.
-inline TLaunch LaunchToFirstList(const std::string& program, const std::vector<std::string>& args = {}) {
+inline long long MonotonicNanoseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// Runs program to its end: what it wrote on its standard output and error. started, when
+// given: the CLOCK_MONOTONIC nanoseconds just before the process was made.
+inline std::string RunForOutput(const std::string& program, const std::vector<std::string>& args = {},
+                                long long* started = nullptr) {
   int out[2];
   if (::pipe(out) != 0) std::abort();
   posix_spawn_file_actions_t actions;
@@ -37,8 +45,7 @@ inline TLaunch LaunchToFirstList(const std::string& program, const std::vector<s
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  timespec start{};
-  ::clock_gettime(CLOCK_MONOTONIC, &start);
+  if (started) *started = MonotonicNanoseconds();
   pid_t pid = 0;
   if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) std::abort();
   posix_spawn_file_actions_destroy(&actions);
@@ -49,6 +56,13 @@ inline TLaunch LaunchToFirstList(const std::string& program, const std::vector<s
   ::close(out[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
+  return text;
+}
+
+// Aborts when the program did not report: a benchmark without its figure has nothing to say.
+inline TLaunch LaunchToFirstList(const std::string& program, const std::vector<std::string>& args = {}) {
+  long long started = 0;
+  const std::string text = RunForOutput(program, args, &started);
   long long painted = 0;
   TLaunch result;
   const std::size_t at = text.find("first-list ");
@@ -56,7 +70,6 @@ inline TLaunch LaunchToFirstList(const std::string& program, const std::vector<s
     std::fprintf(stderr, "%s did not report its first list:\n%s\n", program.c_str(), text.c_str());
     std::abort();
   }
-  const long long started = static_cast<long long>(start.tv_sec) * 1000000000LL + start.tv_nsec;
   result.seconds = static_cast<double>(painted - started) / 1e9;
   return result;
 }
