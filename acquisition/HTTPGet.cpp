@@ -71,30 +71,25 @@ std::string gCurlError;  // why it is not ready
 // Called on the UI thread before any worker thread that uses gCurl is started.
 void InitCurl() {
   std::call_once(gCurlOnce, [] {
-    static plat::Module library;
-    if (!library.LoadLibraryForRun(kCurlLibrary)) {
-      gCurlError = "transfer library not found: " + library.ErrorText();
+    const std::optional<TCurl> api = plat::BindLibraryForRun<TCurl>(
+        kCurlLibrary,
+        [](const plat::Module& library, TCurl& a) {
+          return library.Bind(a.global_init, "curl_global_init", a.easy_init, "curl_easy_init", a.easy_cleanup,
+                              "curl_easy_cleanup", a.easy_setopt, "curl_easy_setopt", a.easy_perform,
+                              "curl_easy_perform", a.easy_getinfo, "curl_easy_getinfo", a.easy_strerror,
+                              "curl_easy_strerror", a.slist_append, "curl_slist_append", a.slist_free_all,
+                              "curl_slist_free_all");
+        },
+        gCurlError);
+    if (!api) {
+      gCurlError = "transfer library not usable: " + gCurlError;
       return;
     }
-    TCurl api;
-    const bool bound = library.Bind(api.global_init, "curl_global_init") &&
-                       library.Bind(api.easy_init, "curl_easy_init") &&
-                       library.Bind(api.easy_cleanup, "curl_easy_cleanup") &&
-                       library.Bind(api.easy_setopt, "curl_easy_setopt") &&
-                       library.Bind(api.easy_perform, "curl_easy_perform") &&
-                       library.Bind(api.easy_getinfo, "curl_easy_getinfo") &&
-                       library.Bind(api.easy_strerror, "curl_easy_strerror") &&
-                       library.Bind(api.slist_append, "curl_slist_append") &&
-                       library.Bind(api.slist_free_all, "curl_slist_free_all");
-    if (!bound) {
-      gCurlError = std::string("transfer library incomplete: ") + kCurlLibrary;
-      return;
-    }
-    if (api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+    if (api->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
       gCurlError = "transfer library not initialised";
       return;
     }
-    gCurl = api;
+    gCurl = *api;
     gCurlReady = true;
   });
 }

@@ -34,12 +34,7 @@ bool IsApiVersionAccepted(std::uint32_t moduleVersion) noexcept {
 
 Module::~Module() { Unload(); }
 
-Module::Module(Module&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)),
-      file_(std::move(other.file_)),
-      error_(std::exchange(other.error_, ModuleError::None)),
-      errorText_(std::move(other.errorText_)),
-      apiVersion_(std::exchange(other.apiVersion_, 0)) {}
+Module::Module(Module&& other) noexcept { *this = std::move(other); }
 
 Module& Module::operator=(Module&& other) noexcept {
   if (this != &other) {
@@ -59,11 +54,24 @@ void Module::Fail(ModuleError error, std::string text) {
   errorText_ = std::move(text);
 }
 
-bool Module::Load(const std::filesystem::path& file) {
+void Module::Restart(const std::filesystem::path& file) {
   Unload();
   error_ = ModuleError::None;
   errorText_.clear();
   file_ = file;
+}
+
+bool Module::Open(const std::filesystem::path& name, int flags) {
+  dlerror();
+  handle_ = dlopen(name.c_str(), flags);
+  if (handle_ != nullptr) return true;
+  const char* why = dlerror();
+  Fail(ModuleError::NotLoaded, why != nullptr ? why : name.string() + ": cannot load");
+  return false;
+}
+
+bool Module::Load(const std::filesystem::path& file) {
+  Restart(file);
 
   // A name without a "/" would make the loader search the system's library folders, so
   // the module is always named by its absolute path.
@@ -79,13 +87,7 @@ bool Module::Load(const std::filesystem::path& file) {
     return false;
   }
 
-  dlerror();
-  handle_ = dlopen(full.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle_ == nullptr) {
-    const char* why = dlerror();
-    Fail(ModuleError::NotLoaded, why != nullptr ? why : full.string() + ": cannot load");
-    return false;
-  }
+  if (!Open(full, RTLD_NOW | RTLD_LOCAL)) return false;
 
   auto version = Proc<VdFn_VdModuleApiVersion>(VD_NAME_VdModuleApiVersion);
   if (version == nullptr) {
@@ -107,22 +109,12 @@ bool Module::Load(const std::filesystem::path& file) {
 }
 
 bool Module::LoadLibraryForRun(const std::filesystem::path& file) {
-  Unload();
-  error_ = ModuleError::None;
-  errorText_.clear();
-  file_ = file;
+  Restart(file);
   if (file.empty()) {
     Fail(ModuleError::NotLoaded, "no library named");
     return false;
   }
-  dlerror();
-  handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (handle_ == nullptr) {
-    const char* why = dlerror();
-    Fail(ModuleError::NotLoaded, why != nullptr ? why : file.string() + ": cannot load");
-    return false;
-  }
-  return true;
+  return Open(file, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
 }
 
 void Module::Unload() noexcept {

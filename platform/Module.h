@@ -5,9 +5,11 @@
 // this program understands (see vidorra_sdk.h).
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace plat {
 
@@ -61,6 +63,12 @@ class Module {
     fn = Proc<Fn>(name);
     return fn != nullptr;
   }
+  // Several at once, Bind(a, "a", b, "b", ...): false when any of them is missing.
+  template <class Fn, class... More>
+  bool Bind(Fn& fn, const char* name, More&&... more) const noexcept {
+    const bool found = Bind(fn, name);
+    return Bind(std::forward<More>(more)...) && found;
+  }
 
   // The bytes of a bitmap of the module's bitmap table, found ignoring ASCII letter case;
   // empty when the module has no table or no such bitmap. Valid while the module stays
@@ -68,6 +76,10 @@ class Module {
   std::span<const unsigned char> FindBitmap(std::string_view name) const noexcept;
 
  private:
+  // Unloads what is loaded and forgets the last error: the start of every load.
+  void Restart(const std::filesystem::path& file);
+  // dlopen with the loader's reason kept on failure.
+  bool Open(const std::filesystem::path& name, int flags);
   void Fail(ModuleError error, std::string text);
 
   void* handle_ = nullptr;
@@ -79,5 +91,24 @@ class Module {
 
 // The check the loader applies: a declared version from 1 to this program's own.
 bool IsApiVersionAccepted(std::uint32_t moduleVersion) noexcept;
+
+// A library opened for the rest of the run (Module::LoadLibraryForRun) with its entry points
+// bound into an Api record by bind(const Module&, Api&), which says whether it found them all.
+// Nothing when the library cannot be opened or lacks an entry point; `error` then says why.
+// The entry points stay valid for the run: such a library is never unmapped.
+template <class Api, class BindEntries>
+std::optional<Api> BindLibraryForRun(const std::filesystem::path& file, BindEntries bind, std::string& error) {
+  Module library;
+  if (!library.LoadLibraryForRun(file)) {
+    error = library.ErrorText();
+    return std::nullopt;
+  }
+  Api api{};
+  if (!bind(std::as_const(library), api)) {
+    error = file.string() + ": an entry point is missing";
+    return std::nullopt;
+  }
+  return api;
+}
 
 }  // namespace plat

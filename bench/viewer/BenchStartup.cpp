@@ -80,20 +80,4 @@ BENCHMARK(Startup)->Arg(10)->Arg(300)->Arg(1000)->UseManualTime()->Unit(benchmar
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  char templ[] = "/tmp/vidorra-bench-startup-XXXXXX";
-  if (::mkdtemp(templ) == nullptr) return 1;
-  g_base = templ;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (std::getenv("VIDORRA_BENCH_KEEP") != nullptr) {
-    std::fprintf(stderr, "program folders kept in %s\n", g_base.c_str());
-    return 0;
-  }
-  std::error_code ec;
-  fs::remove_all(g_base, ec);
-  return 0;
-}
+int main(int argc, char** argv) { return RunProgramBenchmarks(argc, argv, "startup", g_base); }

@@ -5,6 +5,11 @@
 // image libraries, and listings (40 programmes a day) for the week of today and, when asked,
 // for weeks before it, each of its own listings. The program started from there shows the
 // week of today on all channels (UseSettingsOf).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,4 +54,25 @@ inline void MakeProgramFolder(const std::filesystem::path& root, int channels, i
     fs::copy_file(fs::path(VIDORRA_PROGRAM_DIR) / "Data/Default" / name, data / name,
                   fs::copy_options::overwrite_existing);
   WriteLogoChannelList(data, channels);
+}
+
+// The main of a benchmark that starts the program from program folders: they are made below
+// `base`, a new folder in /tmp named after `name`, and removed at the end unless
+// VIDORRA_BENCH_KEEP is set. The program draws offscreen unless QT_QPA_PLATFORM says otherwise.
+inline int RunProgramBenchmarks(int argc, char** argv, const char* name, std::filesystem::path& base) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  std::string templ = std::string("/tmp/vidorra-bench-") + name + "-XXXXXX";
+  if (::mkdtemp(templ.data()) == nullptr) return 1;
+  base = templ;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (std::getenv("VIDORRA_BENCH_KEEP") != nullptr) {
+    std::fprintf(stderr, "program folders kept in %s\n", base.c_str());
+    return 0;
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(base, ec);
+  return 0;
 }

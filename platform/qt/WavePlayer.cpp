@@ -5,6 +5,8 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -33,21 +35,21 @@ std::filesystem::path& ChosenSoundModule() {
 // (a file that failed is not tried again). Kept for the run: Qt Multimedia keeps threads and
 // state for the life of the process.
 const TSoundModule* SoundModule() {
-  static plat::Module module;
-  static TSoundModule loaded;
+  static std::optional<TSoundModule> loaded;
   static std::filesystem::path failed;
-  if (loaded.play) return &loaded;
+  if (loaded) return &*loaded;
   const std::filesystem::path file = SoundModuleFile();
   if (file.empty() || file == failed) return nullptr;
-  TSoundModule api;
-  if (!module.LoadLibraryForRun(file) || !module.Bind(api.create, "VidSoundCreate") ||
-      !module.Bind(api.destroy, "VidSoundDestroy") || !module.Bind(api.play, "VidSoundPlay") ||
-      !module.Bind(api.stop, "VidSoundStop") || !module.Bind(api.hasOutput, "VidSoundHasOutput")) {
-    failed = file;
-    return nullptr;
-  }
-  loaded = api;
-  return &loaded;
+  std::string why;
+  loaded = BindLibraryForRun<TSoundModule>(
+      file,
+      [](const Module& module, TSoundModule& api) {
+        return module.Bind(api.create, "VidSoundCreate", api.destroy, "VidSoundDestroy", api.play, "VidSoundPlay",
+                           api.stop, "VidSoundStop", api.hasOutput, "VidSoundHasOutput");
+      },
+      why);
+  if (!loaded) failed = file;
+  return loaded ? &*loaded : nullptr;
 }
 
 std::uint32_t Le32(const unsigned char* p) {
