@@ -18,14 +18,6 @@ namespace plat {
 
 namespace {
 
-struct TSoundModule {
-  decltype(&VidSoundCreate) create = nullptr;
-  decltype(&VidSoundDestroy) destroy = nullptr;
-  decltype(&VidSoundPlay) play = nullptr;
-  decltype(&VidSoundStop) stop = nullptr;
-  decltype(&VidSoundHasOutput) hasOutput = nullptr;
-};
-
 std::filesystem::path& ChosenSoundModule() {
   static std::filesystem::path file;
   return file;
@@ -34,22 +26,24 @@ std::filesystem::path& ChosenSoundModule() {
 // The sound module, opened at the first call that finds it; null while it cannot be opened
 // (a file that failed is not tried again). Kept for the run: Qt Multimedia keeps threads and
 // state for the life of the process.
-const TSoundModule* SoundModule() {
-  static std::optional<TSoundModule> loaded;
+const VidSoundEntries* SoundModule() {
+  static const VidSoundEntries* loaded = nullptr;
   static std::filesystem::path failed;
-  if (loaded) return &*loaded;
+  if (loaded) return loaded;
   const std::filesystem::path file = SoundModuleFile();
   if (file.empty() || file == failed) return nullptr;
   std::string why;
-  loaded = BindLibraryForRun<TSoundModule>(
+  const auto entries = BindLibraryForRun<const VidSoundEntries*>(
       file,
-      [](const Module& module, TSoundModule& api) {
-        return module.Bind(api.create, "VidSoundCreate", api.destroy, "VidSoundDestroy", api.play, "VidSoundPlay",
-                           api.stop, "VidSoundStop", api.hasOutput, "VidSoundHasOutput");
+      [](const Module& module, const VidSoundEntries*& api) {
+        decltype(&VidSoundGetEntries) get = nullptr;
+        api = module.Bind(get, "VidSoundGetEntries") ? get() : nullptr;
+        return api != nullptr && api->create && api->destroy && api->hasOutput && api->play && api->stop;
       },
       why);
-  if (!loaded) failed = file;
-  return loaded ? &*loaded : nullptr;
+  if (entries) loaded = *entries;
+  else failed = file;
+  return loaded;
 }
 
 std::uint32_t Le32(const unsigned char* p) {
@@ -152,7 +146,7 @@ bool QtWavePlayer::Play(const std::string& file1251, bool async, bool loop) {
   if (!info) return false;
   if (!QCoreApplication::instance()) return false;
   // Without the sound module there is no sound output, so nothing can be heard.
-  const TSoundModule* sound = SoundModule();
+  const VidSoundEntries* sound = SoundModule();
   if (!sound) return false;
   const bool output = hasOutput_ ? hasOutput_() : sound->hasOutput() != 0;
   if (!output) return false;

@@ -6,6 +6,7 @@
 
 #include "TempDir.h"
 #include "WaveFiles.h"
+#include "sound/SoundModule.h"
 
 using namespace plat;
 using namespace wavefile;
@@ -111,9 +112,9 @@ TEST_F(WaveFilesTest, QtPlayerSaysWhenItCouldNotPlay) {
   EXPECT_FALSE(silent.Play("ok.wav", false, false));
   void* module = ::dlopen(VIDORRA_SOUND_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(module, nullptr) << "the sound module was not used";
-  const auto hasOutput = reinterpret_cast<int (*)()>(::dlsym(module, "VidSoundHasOutput"));
-  ASSERT_NE(hasOutput, nullptr);
-  const bool device = hasOutput() != 0;
+  const auto entries = reinterpret_cast<decltype(&VidSoundGetEntries)>(::dlsym(module, "VidSoundGetEntries"));
+  ASSERT_NE(entries, nullptr);
+  const bool device = entries()->hasOutput() != 0;
   ::dlclose(module);
 
   QtWavePlayer player;

@@ -16,25 +16,20 @@ struct TPlayer {
   QPointer<QSoundEffect> effect;
 };
 
-}  // namespace
+void* Create() { return new TPlayer; }
 
-extern "C" {
-
-__attribute__((visibility("default"))) void* VidSoundCreate() { return new TPlayer; }
-
-__attribute__((visibility("default"))) void VidSoundDestroy(void* handle) {
+void Destroy(void* handle) {
   auto* player = static_cast<TPlayer*>(handle);
   if (!player) return;
   delete player->effect.data();
   delete player;
 }
 
-__attribute__((visibility("default"))) int VidSoundHasOutput() {
+int HasOutput() {
   return QMediaDevices::audioOutputs().isEmpty() ? 0 : 1;
 }
 
-__attribute__((visibility("default"))) int VidSoundPlay(void* handle, const char* file, int loop, int wait,
-                                                         int limitMs) {
+int Play(void* handle, const char* file, int loop, int wait, int limitMs) {
   auto* player = static_cast<TPlayer*>(handle);
   QCoreApplication* app = QCoreApplication::instance();
   if (!player || !app || !file) return 0;
@@ -68,9 +63,13 @@ __attribute__((visibility("default"))) int VidSoundPlay(void* handle, const char
   return 1;
 }
 
-__attribute__((visibility("default"))) void VidSoundStop(void* handle) {
+void Stop(void* handle) {
   auto* player = static_cast<TPlayer*>(handle);
   if (player && player->effect) player->effect->stop();
 }
 
-}
+constexpr VidSoundEntries kEntries{Create, Destroy, HasOutput, Play, Stop};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const VidSoundEntries* VidSoundGetEntries() { return &kEntries; }

@@ -8,15 +8,20 @@
 // runs on the UI thread, with the application object alive.
 extern "C" {
 
-// A new player, with nothing loaded yet.
-void* VidSoundCreate();
-// Ends the player's sound and frees it.
-void VidSoundDestroy(void* player);
-// 1 when the machine has a sound output to play on.
-int VidSoundHasOutput();
-// Plays a wave file (an absolute path, UTF-8) that has passed the header check: again and
-// again with loop, else once; with wait, returns when the sound has ended or after limitMs.
-// 1 when the sound was started.
-int VidSoundPlay(void* player, const char* file, int loop, int wait, int limitMs);
-void VidSoundStop(void* player);
+struct VidSoundEntries {
+  // A new player, with nothing loaded yet.
+  void* (*create)();
+  // Ends the player's sound and frees it.
+  void (*destroy)(void* player);
+  // 1 when the machine has a sound output to play on.
+  int (*hasOutput)();
+  // Plays a wave file (an absolute path, UTF-8) that has passed the header check: again and
+  // again with loop, else once; with wait, returns when the sound has ended or after limitMs.
+  // 1 when the sound was started.
+  int (*play)(void* player, const char* file, int loop, int wait, int limitMs);
+  void (*stop)(void* player);
+};
+
+// The module's one export: its entry points, valid for as long as it is loaded.
+const VidSoundEntries* VidSoundGetEntries();
 }
