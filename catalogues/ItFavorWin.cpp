@@ -13,6 +13,7 @@
 #include "MessageBox.h"
 #include "OwnerDrawComboBox.h"
 #include "QtText.h"
+#include "Spelling1251.h"
 #include "WindowFit.h"
 #include "WindowPlace.h"
 #include "ui_ItFavorWin.h"
@@ -67,7 +68,19 @@ bool KeyPhraseTextsAllowed(QWidget* parent, const std::string& contains, const s
   return false;
 }
 
+bool TItFavorWin::TextsSpellable() {
+  const std::pair<QLineEdit*, QString> fields[] = {{eIs, QStringLiteral("Содержит")},
+                                                   {eNotIs, QStringLiteral("Не содержит")}};
+  for (const auto& [field, label] : fields) {
+    if (plat::CheckSpelling1251(label, QStringLiteral("ключевой фразы"), FFileText, field->text(), this)) continue;
+    field->setFocus();
+    return false;
+  }
+  return true;
+}
+
 void TItFavorWin::accept() {
+  if (!TextsSpellable()) return;
   if (!KeyPhraseTextsAllowed(this, FromQ(eIs->text()), FromQ(eNotIs->text()))) {
     QLineEdit* field = eIs->text().contains(QLatin1Char(';')) ? eIs : eNotIs;
     field->setFocus();
@@ -84,6 +97,7 @@ void TItFavorWin::InitForm(int level, bool enabled) {
 }
 
 void TItFavorWin::InitTypes() {
+  FFileText = QStringLiteral("списка категорий");
   const int shrink = gbTypes->sizeHint().height() + 8;
   gbTypes->hide();
   layout()->activate();
@@ -93,6 +107,7 @@ void TItFavorWin::InitTypes() {
 
 void TItFavorWin::InitTypes2(const std::vector<TType>& types) {
   lTypes->setText(QStringLiteral("Тип классификации телепередачи:"));
+  FFileText = QStringLiteral("списка категорий");
   FTypesMode = true;
   const QSignalBlocker block(cbTypes);
   cbTypes->clear();

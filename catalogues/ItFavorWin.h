@@ -2,6 +2,9 @@
 // The small dialog that edits one key phrase: the words a title must contain, the words it
 // must not contain, and the favourite level (or the category) that receives the phrase.
 //
+// Both entries go into a Windows-1251 file: OK with a character that code page lacks says
+// which and keeps the dialog open.
+//
 // Its entries cannot hold a ";": that ends an entry of every key-phrase list, and no reader
 // takes it back as part of the words. OK with one in either entry says so and keeps the
 // dialog open, whether the ";" was typed, pasted or came with a programme's title.
@@ -61,6 +64,8 @@ class TItFavorWin : public QDialog {
   void eIsChange(const QString& text);
   void cbTypesChange(int index);
   void UpdateOK();
+  // False, once a warning has named them, when an entry holds characters the file cannot.
+  bool TextsSpellable();
 
  public Q_SLOTS:
   void accept() override;
@@ -71,6 +76,8 @@ class TItFavorWin : public QDialog {
   const TImageList* FImages;
   bool FTypesMode = false;
   bool FHasTarget = true;
+  // The file the phrase goes into, as the warnings name it.
+  QString FFileText = QStringLiteral("списка любимых передач");
   std::function<bool()> FCommit;
   std::vector<int> FImageIndexes;  // the picture of each box entry
 

@@ -15,6 +15,7 @@
 #include "ImageLibs.h"
 #include "QtText.h"
 #include "Settings.h"
+#include "Spelling1251.h"
 #include "Strs.h"
 #include "WindowFit.h"
 #include "WindowPlace.h"
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr char kItTypesPlace[] = "LogoItem";
+const QString kItTypesLogoField = QStringLiteral("Эмблема");
 
 std::size_t NameStart(const std::string& path) {
   const std::size_t slash = path.find_last_of("\\/");
@@ -34,6 +36,17 @@ std::string ExtensionOf(const std::string& path) {
   const std::size_t dot = path.find_last_of('.');
   if (dot == std::string::npos || dot < NameStart(path)) return {};
   return path.substr(dot);
+}
+
+// The last `count` characters of text, a character beyond the first plane counted once, as
+// the code page's one byte per character counts them.
+QString LastCharacters(const QString& text, std::size_t count) {
+  qsizetype start = text.size();
+  for (; count > 0 && start > 0; --count) {
+    --start;
+    if (start > 0 && text.at(start).isLowSurrogate() && text.at(start - 1).isHighSurrogate()) --start;
+  }
+  return text.mid(start);
 }
 
 }  // namespace
@@ -121,6 +134,19 @@ std::string TItemTypeWin::LogoSpec() const {
   return logo;
 }
 
+QString TItemTypeWin::OwnerText() const {
+  const QString title = eTitle->text().trimmed();
+  if (title.isEmpty()) return FKind == ikMacros ? QStringLiteral("нового макроса") : QStringLiteral("нового типа");
+  return (FKind == ikMacros ? QStringLiteral("макроса \"%1\"") : QStringLiteral("типа \"%1\"")).arg(title);
+}
+
+bool TItemTypeWin::Spellable(const QString& field, const QString& text, QWidget* focus) {
+  const QString file = FKind == ikMacros ? QStringLiteral("списка макросов") : QStringLiteral("списка категорий");
+  if (plat::CheckSpelling1251(field, OwnerText(), file, text, this)) return true;
+  focus->setFocus();
+  return false;
+}
+
 void TItemTypeWin::eTitleChange() { bOK->setEnabled(!Trim(FromQ(eTitle->text())).empty()); }
 
 void TItemTypeWin::eImageDropDown() {
@@ -142,6 +168,7 @@ void TItemTypeWin::eImageChange() {
 }
 
 void TItemTypeWin::sbApplyImageClick() {
+  if (!Spellable(kItTypesLogoField, eImage->currentText(), eImage)) return;
   std::string name = FromQ(eImage->currentText());
   if (!name.empty() && ExtensionOf(name).empty()) name += ".vdl";
   LoadImages(name);
@@ -157,6 +184,8 @@ void TItemTypeWin::sbLoadImageClick() {
   dialog.FileName = ToQ(text.substr(start));
   if (!dialog.Execute(this)) return;
   const std::string chosen = MakeRelativePath(FromQ(dialog.FileName), Ini.DirOfData);
+  // Only the part of the path that stays in the logo has to be spelled.
+  if (!Spellable(kItTypesLogoField, LastCharacters(dialog.FileName, chosen.size()), eImage)) return;
   {
     const QSignalBlocker block(eImage);
     eImage->setEditText(ToQ(chosen));
@@ -180,5 +209,9 @@ bool TItemTypeWin::eventFilter(QObject* watched, QEvent* event) {
 void TItemTypeWin::done(int result) {
   // The default key must not close the dialog while OK is disabled.
   if (result == QDialog::Accepted && !bOK->isEnabled()) return;
+  if (result == QDialog::Accepted &&
+      (!Spellable(QStringLiteral("Название"), eTitle->text(), eTitle) ||
+       !Spellable(kItTypesLogoField, eImage->currentText(), eImage)))
+    return;
   QDialog::done(result);
 }

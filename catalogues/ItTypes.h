@@ -1,7 +1,9 @@
 #pragma once
 // TItemTypeWin: one category (title, black-list flag, logo) or, after InitMacros, one macro
 // (title, logo). The dialog stores nothing: its caller fills it, shows it and, after OK,
-// reads the title, the flag and the logo text (LogoSpec).
+// reads the title, the flag and the logo text (LogoSpec). The title and the logo go into a
+// Windows-1251 file: OK, or applying a logo, with a character that code page lacks says
+// which and keeps the dialog as it is.
 #include <QComboBox>
 #include <QDialog>
 #include <memory>
@@ -66,6 +68,11 @@ class TItemTypeWin : public QDialog {
 
  private:
   void eTitleChange();
+  // "типа "Кино"", "нового макроса": what the warnings say a field belongs to.
+  QString OwnerText() const;
+  // False, once a warning has named them and focus has gone to the field, when text holds
+  // characters the file cannot.
+  bool Spellable(const QString& field, const QString& text, QWidget* focus);
 
   std::unique_ptr<Ui::TItemTypeWin> ui;
   int FKind = 1;

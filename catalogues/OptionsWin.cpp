@@ -218,6 +218,8 @@ void TOptionsWin::CreateMenus() {
   pmPRename = pPacket->addAction(QStringLiteral("Переименовать"));
   pmPRename->setObjectName(QStringLiteral("pmPRename"));
   ui->tbPacket->setMenu(pPacket);
+  // The arrow has its own part of the button, clear of the "..."; either part opens the menu.
+  connect(ui->tbPacket, &QToolButton::clicked, ui->tbPacket, &QToolButton::showMenu);
 
   pColor = new QMenu(this);
   pColor->setObjectName(QStringLiteral("pColor"));

@@ -24,6 +24,7 @@
 #include "MacroRunner.h"
 #include "MessageBox.h"
 #include "QtText.h"
+#include "Spelling1251.h"
 #include "Strs.h"
 #include "WindowFit.h"
 #include "WindowPlace.h"
@@ -36,11 +37,17 @@ constexpr char kToolsPlace[] = "Tools";
 class TMacroItem : public QTreeWidgetItem {
  public:
   TMacros macro;
+  // The command text as typed (null until it is): what the file cannot spell stays here for
+  // the warning on OK, where the macro's own text already has "?".
+  QString typed;
 };
 
-// Command text as the editor shows it: one line per stored "|".
-QString ShownCommands(const std::string& commands) {
-  return ToQ(UnfoldLines(commands)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+TMacroItem* MacroItemOf(QTreeWidgetItem* row) { return static_cast<TMacroItem*>(row); }
+
+// Command text as the editor shows it: as typed, else one line per stored "|".
+QString ShownCommands(const TMacroItem* row) {
+  if (!row->typed.isNull()) return row->typed;
+  return ToQ(UnfoldLines(row->macro.FCommands)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 }  // namespace
@@ -106,10 +113,12 @@ TToolsWin::TToolsWin(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
           [this](const QPoint& at) { pmMacros->popup(lvMacros->viewport()->mapToGlobal(at)); });
 
   lvMacros->setIconSize(QSize(16, 16));
-  lvMacros->header()->setMinimumSectionSize(35);
-  lvMacros->setColumnWidth(0, 35);
+  // The tick and the picture take what the style gives them, at least the form's 35 pixels.
+  const int tickAndPicture = std::max(35, CheckAndPictureWidth(lvMacros));
+  lvMacros->header()->setMinimumSectionSize(tickAndPicture);
+  lvMacros->setColumnWidth(0, tickAndPicture);
   lvMacros->setColumnWidth(1, 115);
-  ui->gbMacros->setMinimumWidth(35 + 115 + 30);
+  ui->gbMacros->setMinimumWidth(tickAndPicture + 115 + 30);
 
   FitWindowToLayout(this, QSize(482, 309), QSize(482, 309));
   KeepWindowPlace(this, kToolsPlace, true, false);
@@ -152,7 +161,7 @@ void TToolsWin::BuildCommandMenu() {
   item(params, -1, QStringLiteral("$NoRefresh (Не обновлять передачи)"));
 }
 
-TMacros& TToolsWin::MacroOf(QTreeWidgetItem* row) { return static_cast<TMacroItem*>(row)->macro; }
+TMacros& TToolsWin::MacroOf(QTreeWidgetItem* row) { return MacroItemOf(row)->macro; }
 
 std::vector<TMacroRow> TToolsWin::Macros() const {
   std::vector<TMacroRow> rows;
@@ -228,7 +237,7 @@ void TToolsWin::lvMacrosSelectItem(QTreeWidgetItem* row, bool selected) {
   if (!FMoving) {
     FLoading = true;
     if (selected)
-      mData->setPlainText(ShownCommands(MacroOf(row).FCommands));
+      mData->setPlainText(ShownCommands(MacroItemOf(row)));
     else
       mData->clear();
     FLoading = false;
@@ -254,7 +263,9 @@ void TToolsWin::ED(bool enabled) {
 void TToolsWin::mDataChange() {
   if (FLoading || !FSelected) return;
   // The text widget ends lines with LF; the file's form is CR LF, which the writer folds.
-  MacroOf(FSelected).FCommands = ToCrLf(FromQ(mData->toPlainText()));
+  TMacroItem* row = MacroItemOf(FSelected);
+  row->typed = mData->toPlainText();
+  row->macro.FCommands = ToCrLf(FromQ(row->typed));
 }
 
 void TToolsWin::UpdateCursorPos() {
@@ -347,6 +358,7 @@ void TToolsWin::Move(int delta) {
   row->setCheckState(0, other->checkState(0));
   other->setCheckState(0, state);
   std::swap(MacroOf(row), MacroOf(other));
+  std::swap(MacroItemOf(row)->typed, MacroItemOf(other)->typed);
   ShowRow(row);
   ShowRow(other);
   lvMacros->clearSelection();
@@ -388,7 +400,22 @@ void TToolsWin::tbAddCommandClick() {
 
 void TToolsWin::tbClearDataClick() { mData->clear(); }
 
+bool TToolsWin::CheckSpelling() {
+  for (int i = 0; i < lvMacros->topLevelItemCount(); ++i) {
+    TMacroItem* row = MacroItemOf(lvMacros->topLevelItem(i));
+    if (CharsNot1251(row->typed).isEmpty()) continue;
+    lvMacros->clearSelection();
+    SelectRow(row);
+    mData->setFocus();
+    plat::CheckSpelling1251(QStringLiteral("Команды"), QStringLiteral("макроса \"%1\"").arg(row->text(1)),
+                            QStringLiteral("списка макросов"), row->typed, this);
+    return false;
+  }
+  return true;
+}
+
 void TToolsWin::bOKClick() {
+  if (!CheckSpelling()) return;
   // The user's edits stay in the window when the file cannot take them.
   if (!WriteMacros(std::string(kMacroFile))) {
     plat::ShowWriteError(ToQ(std::string(kMacroFile)), this);

@@ -75,6 +75,9 @@ class TToolsWin : public QDialog {
   void ShowRow(QTreeWidgetItem* row);
   void Move(int delta);
   void BuildCommandMenu();
+  // Says, with a message naming them, which typed characters of a command text the file's
+  // code page cannot hold, with that macro shown; true when there are none.
+  bool CheckSpelling();
 
   std::unique_ptr<Ui::TToolsWin> ui;
   TImageList FImages{16, 16};

@@ -150,13 +150,16 @@ TTypesWin::TTypesWin(TPhraseDialog phraseDialog, QWidget* parent)
           [this](const QPoint& at) { pmWords->popup(lvWords->viewport()->mapToGlobal(at)); });
 
   lvTypes->setIconSize(QSize(16, 16));
-  lvTypes->header()->setMinimumSectionSize(35);
-  lvTypes->setColumnWidth(0, 35);
+  // The tick and the picture take what the style gives them, at least the form's 35 pixels;
+  // as the header's least width it also holds against a narrower width stored before.
+  const int tickAndPicture = std::max(35, CheckAndPictureWidth(lvTypes));
+  lvTypes->header()->setMinimumSectionSize(tickAndPicture);
+  lvTypes->setColumnWidth(0, tickAndPicture);
   lvTypes->setColumnWidth(1, 170);
   lvWords->setColumnWidth(0, 140);
   lvWords->setColumnWidth(1, 140);
   lvWords->setRootIsDecorated(false);
-  ui->gbTypes->setMinimumWidth(35 + 170 + 30);
+  ui->gbTypes->setMinimumWidth(tickAndPicture + 170 + 30);
 
   FitWindowToLayout(this, QSize(600, 317), QSize(600, 317));
   TWindowPlaceKeeper* place = KeepWindowPlace(this, kTypesPlace, true, false);

@@ -1,7 +1,11 @@
 #include "ChannelBox.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStandardItemModel>
+#include <algorithm>
+
+#include "ImageLibs.h"
 
 namespace {
 constexpr int kPictureRole = Qt::UserRole + 1;
@@ -12,6 +16,17 @@ TChannelBox::TChannelBox(QWidget* parent) : TOwnerDrawComboBox(kItemHeight, kDro
   SetDrawItem([this](QPainter& painter, const QRect& rect, int index) {
     cbChannelDrawItem(painter, rect, itemText(index), Picture(index));
   });
+  SetItemHeight(RowHeight());
+}
+
+int TChannelBox::RowHeight() const {
+  const int logo = ImageKindSize(ikChannel).height() + 2 * kPictureGap;
+  return std::max({kItemHeight, logo, fontMetrics().height() + 2 * kPictureGap});
+}
+
+void TChannelBox::changeEvent(QEvent* event) {
+  TOwnerDrawComboBox::changeEvent(event);
+  if (event->type() == QEvent::FontChange) SetItemHeight(RowHeight());
 }
 
 void TChannelBox::AddChannel(const QString& name, const QPixmap& picture) {
@@ -39,9 +54,19 @@ void TChannelBox::AddChannels(const std::vector<std::pair<QString, QPixmap>>& ch
 
 QPixmap TChannelBox::Picture(int index) const { return itemData(index, kPictureRole).value<QPixmap>(); }
 
+QRect TChannelBox::PictureRect(const QRect& row, const QSize& picture) {
+  const QRect room(row.left(), row.top() + kPictureGap, kTextLeft - kPictureGap, row.height() - 2 * kPictureGap);
+  const QSize shown = picture.boundedTo(room.size());
+  return {QPoint(room.left(), room.top() + (room.height() - shown.height()) / 2), shown};
+}
+
+QRect TChannelBox::TextRect(const QRect& row) {
+  return {row.left() + kTextLeft, row.top(), std::max(0, row.width() - kTextLeft), row.height()};
+}
+
 void TChannelBox::cbChannelDrawItem(QPainter& painter, const QRect& rect, const QString& text, const QPixmap& picture) {
-  const QRect textRect(rect.left() + kTextLeft, rect.top() + kTextTop, std::max(0, rect.width() - kTextLeft),
-                       std::max(0, rect.height() - kTextTop));
-  painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
-  if (!picture.isNull()) painter.drawPixmap(rect.topLeft(), picture);
+  painter.drawText(TextRect(rect), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+  if (picture.isNull()) return;
+  const QRect at = PictureRect(rect, picture.size());
+  painter.drawPixmap(at.topLeft(), picture, QRect(QPoint(0, 0), at.size()));
 }

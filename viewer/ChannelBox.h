@@ -11,10 +11,11 @@
 class TChannelBox : public TOwnerDrawComboBox {
   Q_OBJECT
  public:
-  static constexpr int kItemHeight = 17;
+  static constexpr int kItemHeight = 17;  // the least row height
   static constexpr int kDropDownCount = 19;
   static constexpr int kTextLeft = 30;
-  static constexpr int kTextTop = 2;
+  // Clear pixels above and below a logo, and between a logo and the name.
+  static constexpr int kPictureGap = 1;
 
   explicit TChannelBox(QWidget* parent = nullptr);
 
@@ -24,7 +25,19 @@ class TChannelBox : public TOwnerDrawComboBox {
   void AddChannels(const std::vector<std::pair<QString, QPixmap>>& channels);
   QPixmap Picture(int index) const;
 
-  // Draws one entry into rect (background already filled): the name 30 pixels right of and
-  // 2 pixels below the top-left corner, the logo at that corner in its own size.
+  // The row height for the box's font: a channel logo with a clear pixel above and below, so
+  // that the logos of neighbouring rows never touch, and a line of the name.
+  int RowHeight() const;
+  // Where the logo of that size goes in a row: at the left edge, centred in the row's height
+  // within its clear pixels, and cut to the room left of the name.
+  static QRect PictureRect(const QRect& row, const QSize& picture);
+  // Where the name goes: 30 pixels right of the row's left edge, centred in its height.
+  static QRect TextRect(const QRect& row);
+
+  // Draws one entry into rect (background already filled): the name and the logo where the
+  // two routines above put them.
   static void cbChannelDrawItem(QPainter& painter, const QRect& rect, const QString& text, const QPixmap& picture);
+
+ protected:
+  void changeEvent(QEvent* event) override;
 };

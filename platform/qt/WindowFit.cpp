@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QLayout>
 #include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTreeView>
 #include <QWidget>
 #include <algorithm>
 
@@ -40,4 +42,16 @@ void FitWindowToLayout(QWidget* window, QSize least, QSize opening) {
   QSize size = preferred.expandedTo(opening).expandedTo(minimum);
   size.setWidth(std::max(size.width(), TitleFitWidth(window)));
   window->resize(size.boundedTo(window->maximumSize()));
+}
+
+int CheckAndPictureWidth(const QTreeView* view) {
+  // As the list's own items ask the style for their size.
+  QStyleOptionViewItem option;
+  option.initFrom(view);
+  option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
+  option.decorationSize = view->iconSize();
+  option.decorationPosition = QStyleOptionViewItem::Left;
+  option.showDecorationSelected = true;
+  const QSize item = view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), view);
+  return item.width() + (view->rootIsDecorated() ? view->indentation() : 0);
 }

@@ -4,6 +4,7 @@
 // and wide enough for the title bar to show its caption whole.
 #include <QSize>
 
+class QTreeView;
 class QWidget;
 
 // The width a title bar needs to show the window's caption whole beside the icon and the
@@ -16,3 +17,8 @@ int TitleFitWidth(const QWidget* window);
 // at least Opening and Least, and wide enough for its caption. A window without a layout
 // keeps its size hint as what it prefers.
 void FitWindowToLayout(QWidget* window, QSize least, QSize opening = QSize());
+
+// The width a list's first column needs to show a row's check box and picture whole, with
+// no text beside them, in the list's style, font and picture size: a column of a fixed
+// width cut the picture off where the next column's text begins.
+int CheckAndPictureWidth(const QTreeView* view);

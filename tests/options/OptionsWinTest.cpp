@@ -14,6 +14,9 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimeEdit>
+#include <QToolButton>
+#include <QMenu>
+#include <QImage>
 #include <filesystem>
 
 #include "ColorFontDialogs.h"
@@ -497,4 +500,56 @@ TEST_F(OptionsWinTest, OpensAtASizeThatFitsItsCaptions) {
       win->grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/options-%1.png").arg(page));
     }
   }
+}
+
+namespace {
+
+// Where two pictures of one size differ, as the rectangle around those pixels.
+QRect ChangedPixels(const QImage& a, const QImage& b) {
+  QRect changed;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+  return changed;
+}
+
+}  // namespace
+
+// The package button's "..." and the arrow that says it opens a menu are drawn apart: what
+// the caption adds to the button and what the menu adds lie at least a blank's width apart.
+TEST_F(OptionsWinTest, PackageButtonKeepsItsCaptionClearOfItsMenuArrow) {
+  auto win = Open();
+  ShowForFit(*win);
+  auto* button = Child<QToolButton>(win.get(), "tbPacket");
+  QMenu* menu = button->menu();
+  ASSERT_NE(menu, nullptr);
+  const QString caption = button->text();
+  const QImage whole = button->grab().toImage();
+  button->setText(QString());
+  const QImage noCaption = button->grab().toImage();
+  // Without a menu, and not drawn as one that has a part for it, the button is plain.
+  const QToolButton::ToolButtonPopupMode mode = button->popupMode();
+  button->setMenu(nullptr);
+  button->setPopupMode(QToolButton::DelayedPopup);
+  const QImage plain = button->grab().toImage();
+  button->setPopupMode(mode);
+  button->setMenu(menu);
+  button->setText(caption);
+  const QRect text = ChangedPixels(whole, noCaption);
+  const QRect arrow = ChangedPixels(noCaption, plain);
+  ASSERT_FALSE(text.isEmpty());
+  ASSERT_FALSE(arrow.isEmpty());
+  // At least a blank apart, so that the two do not read as one sign.
+  const int blank = button->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+  EXPECT_FALSE(text.adjusted(-blank, -1, blank, 1).intersects(arrow))
+      << "caption " << text.x() << "," << text.y() << " " << text.width() << "x" << text.height() << ", arrow " << arrow.x()
+      << "," << arrow.y() << " " << arrow.width() << "x" << arrow.height();
+  // The caption's part opens the menu as the arrow does.
+  bool opened = false;
+  AnswerNext<QMenu>([&](QMenu& shown) {
+    opened = &shown == menu;
+    shown.close();
+  });
+  button->click();
+  EXPECT_TRUE(opened);
 }

@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -321,6 +323,23 @@ TEST_F(SearchWindowsTest, WindowsFitTheirCaptions) {
     QApplication::processEvents();
     if (shots) w.grab().save(QString::fromUtf8(shots) + QStringLiteral("/search-advanced.png"));
   }, "дня");
+}
+
+// The search text's caption sits on its box at the opening size and in a window made taller:
+// the room the window has over its controls goes to the result list, not between the two.
+TEST_F(SearchWindowsTest, SearchTextCaptionStaysOnItsBox) {
+  WithAdvFind([&](TAdvFindWin& w) {
+    auto* caption = Child<QLabel>(&w, "lText");
+    auto* box = Child<QComboBox>(&w, "cbText");
+    const int spacing = Child<QBoxLayout>(&w, "laySearch")->spacing();
+    for (const int taller : {0, 300}) {
+      SCOPED_TRACE(taller);
+      w.resize(w.width(), w.height() + taller);
+      QApplication::processEvents();
+      EXPECT_EQ(caption->height(), caption->sizeHint().height());
+      EXPECT_EQ(box->geometry().top() - caption->geometry().bottom() - 1, spacing);
+    }
+  });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The category and macro editors in the real main window, offscreen: opened by their menu
 // commands, edited through their controls, OK writes the file and the window shows the
 // change, Cancel writes nothing. Then the editors' own rules on a window of their own.
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QImage>
@@ -11,7 +12,11 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QToolBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include <cstdlib>
@@ -24,7 +29,9 @@
 #include <gtest/gtest.h>
 
 #include "Catalogues.h"
+#include "Favor.h"
 #include "FileDialogs.h"
+#include "FormPos.h"
 #include "ItFavorWin.h"
 #include "ItTypes.h"
 #include "MainWin.h"
@@ -460,6 +467,59 @@ TEST_F(EditorsTest, EveryCaptionHasItsRoomAtTheOpeningSize) {
   }
 }
 
+// Lets a test ask the list's own item delegate how it lays out a row.
+class TRowOption : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::initStyleOption;
+};
+
+// The tick and the picture of every row lie whole in the list's first column, clear of each
+// other and of the title beside them: also when the first column's width was stored
+// narrower, as the width the form gave it was.
+TEST_F(EditorsTest, ListPicturesShowWholeBesideTheirTitles) {
+  WriteText("Data/Default/categor.ctl", "Новости = , новост\n- =\nСпорт =\n");
+  WriteText("Data/Default/macros.mcl", "Вечер = , %LaterTelecasts;\n@Утро = default.vdl:M2, %Today\n");
+  TFormPos narrow;
+  narrow.Width = 35;
+  WriteFormPos("Categories\\TypesSection0", narrow, true, false);
+  struct {
+    const char* name;
+    const char* list;
+    std::function<std::unique_ptr<QWidget>()> make;
+  } const windows[] = {
+      {"types", "lvTypes", [] { return std::make_unique<TTypesWin>(PhraseDialogRefused); }},
+      {"tools", "lvMacros", [] { return std::make_unique<TToolsWin>(); }},
+  };
+  for (const auto& w : windows) {
+    SCOPED_TRACE(w.name);
+    const std::unique_ptr<QWidget> win = w.make();
+    ShowForFit(*win);
+    auto* list = Child<QTreeWidget>(win.get(), w.list);
+    ASSERT_GT(list->topLevelItemCount(), 1);
+    const TRowOption delegate;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+      SCOPED_TRACE(row);
+      const QModelIndex index = list->model()->index(row, 0);
+      QStyleOptionViewItem option;
+      option.initFrom(list);
+      option.decorationSize = list->iconSize();
+      delegate.initStyleOption(&option, index);
+      option.rect = list->visualRect(index);
+      const QStyle* style = list->style();
+      const QRect tick = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+      const QRect picture = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, list);
+      const QRect title = list->visualRect(list->model()->index(row, 1));
+      EXPECT_TRUE(option.rect.contains(tick));
+      EXPECT_FALSE(tick.intersects(picture));
+      if (!list->topLevelItem(row)->icon(0).isNull()) {  // a separator has no picture
+        EXPECT_TRUE(option.rect.contains(picture));
+        EXPECT_LT(picture.right(), title.left());
+      }
+    }
+    win->hide();
+  }
+}
+
 // A catalogue file that cannot be replaced (a folder takes its place once the editor has
 // read it) is reported on OK, and the editor stays open with the user's edits instead of
 // closing as if they were saved.
@@ -496,6 +556,170 @@ TEST_F(EditorsTest, OKThatCannotWriteTheFileSaysSoAndKeepsTheEditorOpen) {
     EXPECT_TRUE(answers.Requests()[0].text.startsWith(QStringLiteral("Unable to write to")));
     EXPECT_TRUE(answers.Requests()[0].text.contains(QString::fromLatin1(c.file)));
     EXPECT_TRUE(std::filesystem::is_directory(folder / c.file / "kept"));
+  }
+}
+
+// ---- Characters the files cannot spell --------------------------------------------------
+
+// One place where typed text goes into a catalogue file: how to get there from the main
+// window and type it (`refused` runs where OK was pressed, with the window that stays open,
+// and leaves by cancelling), the file, and the warning's start.
+struct SpellingCase {
+  const char* what;
+  const char* typed;
+  const char* file;
+  const char* said;   // the field and what it belongs to
+  const char* where;  // the file as the warning names it
+  const char* named;  // the characters the warning names
+  void (*route)(TMainWin& win, const QString& typed, const std::function<void(QWidget&)>& refused);
+};
+
+// The item dialog opened by an editor's command; typed into the field of `field`, then OK or
+// the logo's "Установить".
+template <class Editor>
+void ThroughItemDialog(TMainWin& win, const char* menu, const char* command, const QString& typed,
+                       const std::function<void(QWidget&)>& refused, const char* field, const char* button) {
+  AnswerNext<Editor>([=](Editor& editor) {
+    AnswerNext<TItemTypeWin>([=](TItemTypeWin& d) {
+      if (std::string(field) == "eTitle")
+        d.eTitle->setText(typed);
+      else
+        d.eImage->setEditText(typed);
+      Child<QAbstractButton>(&d, button)->click();
+      refused(d);
+      d.bCancel->click();
+    });
+    Child<QAction>(&editor, command)->trigger();
+    Child<QPushButton>(&editor, "bOK")->click();
+  });
+  Child<QAction>(&win, menu)->trigger();
+}
+
+// The key-phrase dialog, with the typed text in one of its two entries.
+void TypePhrase(TItFavorWin& d, const QString& typed, bool contains, const std::function<void(QWidget&)>& refused) {
+  d.eIs->setText(contains ? typed : QStringLiteral("Новости"));
+  d.eNotIs->setText(contains ? QString() : typed);
+  d.bOK->click();
+  refused(d);
+  d.bCancel->click();
+}
+
+template <bool contains>
+void ThroughPhraseDialog(TMainWin& win, const char* menu, const QString& typed,
+                         const std::function<void(QWidget&)>& refused) {
+  AnswerNext<TItFavorWin>([=](TItFavorWin& d) { TypePhrase(d, typed, contains, refused); });
+  Child<QAction>(&win, menu)->trigger();
+}
+
+TEST_F(EditorsTest, TypedCharactersTheFilesCannotSpellAreRefusedWithAWarning) {
+  const SpellingCase cases[] = {
+      {"category title", "Драма ✓", "categor.ctl", "Поле \"Название\" типа \"Драма ✓\"", "списка категорий",
+       "\"✓\" (U+2713)",
+       [](TMainWin& win, const QString& typed, const std::function<void(QWidget&)>& refused) {
+         ThroughItemDialog<TTypesWin>(win, "mOptionsTypes", "tbTypesAdd", typed, refused, "eTitle", "bOK");
+       }},
+      {"category logo", "Ωmega.bmp", "categor.ctl", "Поле \"Эмблема\" типа \"Кино\"", "списка категорий",
+       "\"Ω\" (U+03A9)",
+       [](TMainWin& win, const QString& typed, const std::function<void(QWidget&)>& refused) {
+         ThroughItemDialog<TTypesWin>(win, "mOptionsTypes", "tbTypesProp", typed, refused, "eImage", "bOK");
+       }},
+      {"category logo applied", "lib€ő", "categor.ctl", "Поле \"Эмблема\" типа \"Кино\"", "списка категорий",
+       "\"ő\" (U+0151)",
+       [](TMainWin& win, const QString& typed, const std::function<void(QWidget&)>& refused) {
+         ThroughItemDialog<TTypesWin>(win, "mOptionsTypes", "tbTypesProp", typed, refused, "eImage", "sbApplyImage");
+       }},
+      {"category logo picked", "♫.bmp", "categor.ctl", "Поле \"Эмблема\" типа \"Кино\"", "списка категорий",
+       "\"♫\" (U+266B)",
+       [](TMainWin& win, const QString& typed, const std::function<void(QWidget&)>& refused) {
+         // A bitmap of the data package whose name the file cannot spell, chosen in the dialog.
+         const QString picked = QString::fromStdString(std::filesystem::current_path().string()) +
+                                QStringLiteral("/Data/Default/") + typed;
+         QImage bitmap(16, 16, QImage::Format_RGB32);
+         bitmap.fill(Qt::red);
+         ASSERT_TRUE(bitmap.save(picked, "BMP"));
+         plat::ScopedFileDialogAnswers files({{true, picked, 0}});
+         ThroughItemDialog<TTypesWin>(win, "mOptionsTypes", "tbTypesProp", QString(), refused, "eImage",
+                                      "sbLoadImage");
+       }},
+      {"category phrase", "кино 😀", "categor.ctl", "Поле \"Содержит\" ключевой фразы", "списка категорий",
+       "\"😀\" (U+1F600)",
+       [](TMainWin& win, const QString& typed, const std::function<void(QWidget&)>& refused) {
+         AnswerNext<TTypesWin>([=](TTypesWin& editor) {
+           AnswerNext<TItFavorWin>([=](TItFavorWin& d) { TypePhrase(d, typed, true, refused); });
+           Child<QAction>(&editor, "tbWordsAdd")->trigger();
+           Child<QPushButton>(&editor, "bOK")->click();
+         });
+         Child<QAction>(&win, "mOptionsTypes")->trigger();
+       }},
+      {"macro title", "Ночь ✓ Ω", "macros.mcl", "Поле \"Название\" макроса \"Ночь ✓ Ω\"", "списка макросов",
+       "\"✓\" (U+2713), \"Ω\" (U+03A9)",
+       [](TMainWin& win, const QString& typed, const std::function<void(QWidget&)>& refused) {
+         ThroughItemDialog<TToolsWin>(win, "mOptionsTools", "tbAdd", typed, refused, "eTitle", "bOK");
+       }},
+      {"macro logo", "ő.vdl", "macros.mcl", "Поле \"Эмблема\" макроса \"Утро\"", "списка макросов", "\"ő\" (U+0151)",
+       [](TMainWin& win, const QString& typed, const std::function<void(QWidget&)>& refused) {
+         ThroughItemDialog<TToolsWin>(win, "mOptionsTools", "tbEdit", typed, refused, "eImage", "bOK");
+       }},
+      {"macro commands", "%Today;\n%Channel(Ω)", "macros.mcl", "Поле \"Команды\" макроса \"Утро\"", "списка макросов",
+       "\"Ω\" (U+03A9)",
+       [](TMainWin& win, const QString& typed, const std::function<void(QWidget&)>& refused) {
+         AnswerNext<TToolsWin>([=](TToolsWin& editor) {
+           editor.mData->setPlainText(typed);
+           Child<QPushButton>(&editor, "bOK")->click();
+           refused(editor);
+           EXPECT_EQ(editor.mData->toPlainText(), typed);
+           Child<QPushButton>(&editor, "bCancel")->click();
+         });
+         Child<QAction>(&win, "mOptionsTools")->trigger();
+       }},
+      {"favourites editor", "Сад ✓", "favorit.fvl", "Поле \"Содержит\" ключевой фразы", "списка любимых передач",
+       "\"✓\" (U+2713)",
+       [](TMainWin& win, const QString& typed, const std::function<void(QWidget&)>& refused) {
+         AnswerNext<TFavorWin>([=](TFavorWin& editor) {
+           AnswerNext<TItFavorWin>([=](TItFavorWin& d) { TypePhrase(d, typed, true, refused); });
+           editor.sbAdd->click();
+           editor.bOK->click();
+         });
+         Child<QAction>(&win, "mOptionsFavorits")->trigger();
+       }},
+      {"added to a favourite level", "Новости ✓", "favorit.fvl", "Поле \"Содержит\" ключевой фразы",
+       "списка любимых передач", "\"✓\" (U+2713)",
+       [](TMainWin& win, const QString& typed, const std::function<void(QWidget&)>& refused) {
+         win.SelectRow(RowOf(win, "Новости дня"));
+         ThroughPhraseDialog<true>(win, "mPAddFavor", typed, refused);
+       }},
+      {"added to a category", "повтор Ω", "categor.ctl", "Поле \"Не содержит\" ключевой фразы", "списка категорий",
+       "\"Ω\" (U+03A9)",
+       [](TMainWin& win, const QString& typed, const std::function<void(QWidget&)>& refused) {
+         win.SelectRow(RowOf(win, "Новости дня"));
+         ThroughPhraseDialog<false>(win, "mPAddCateg", typed, refused);
+       }},
+  };
+  WriteText("Data/Default/categor.ctl", "Кино = , фильм\nСпорт = , футбол\n");
+  WriteText("Data/Default/macros.mcl", "Утро = , %Today\n");
+  WriteText("Data/Default/favorit.fvl", "Normal = Сериал\nGood = \nCool = Футбол\n");
+  for (const SpellingCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = std::string("Data/Default/") + c.file;
+    const Lines before = Records(file);
+    auto win = NewMainWin();
+    plat::ScopedMessageAnswers boxes;
+    bool refused = false;
+    c.route(*win, QString::fromUtf8(c.typed), [&](QWidget& shown) {
+      refused = true;
+      EXPECT_TRUE(shown.isVisible());
+      ASSERT_EQ(boxes.Requests().size(), 1u);
+      const plat::MessageRequest& box = boxes.Requests()[0];
+      EXPECT_EQ(box.text, QString::fromUtf8(c.said) +
+                              QStringLiteral(" содержит знаки, которых нет в кодировке Windows-1251 ") +
+                              QString::fromUtf8(c.where) + QStringLiteral(": ") + QString::fromUtf8(c.named) +
+                              QStringLiteral(". Замените или удалите их."));
+      EXPECT_EQ(box.caption, plat::CaptionWarning());
+      EXPECT_EQ(box.icon, plat::MsgIcon::Warning);
+    });
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(Records(file), before);
   }
 }
 

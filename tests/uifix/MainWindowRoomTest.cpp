@@ -2,6 +2,7 @@
 // edge while the other columns keep their stored widths, every category button shows once
 // the window is wide enough for it, the date panel never shows a fragment of the date, and the
 // favourite-level buttons follow the selection when the selected row goes away.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -250,4 +252,39 @@ TEST_F(MainWindowRoomTest, LevelButtonsFollowTheSelectionWhenItsRowGoesAway) {
     for (QAction* item : Child<QMenu>(win.get(), "pMainList")->actions())
       EXPECT_FALSE(item->isChecked()) << item->text().toStdString();
   }
+}
+
+// The channel box's list as it is drawn: each logo inside its own row with a clear pixel
+// above and below, so the logos of neighbouring rows never touch, left of the name and clear
+// of it, and the name whole in its row.
+TEST_F(MainWindowRoomTest, ChannelLogosKeepApartFromEachOtherAndFromTheNames) {
+  auto win = ShownAt(1000);
+  auto* box = Child<TChannelBox>(win.get(), "cbChannel");
+  box->showPopup();
+  SettleWindows();
+  const QAbstractItemView* list = box->view();
+  const QFontMetrics metrics(list->font());
+  ASSERT_GT(box->count(), 2);
+  QRect above;
+  for (int i = 0; i < box->count(); ++i) {
+    SCOPED_TRACE(box->itemText(i).toStdString());
+    const QRect row = list->visualRect(box->model()->index(i, box->modelColumn()));
+    const QPixmap picture = box->Picture(i);
+    ASSERT_FALSE(picture.isNull());
+    const QRect logo = TChannelBox::PictureRect(row, picture.size());
+    EXPECT_EQ(logo.size(), picture.size());
+    EXPECT_TRUE(row.adjusted(0, 1, 0, -1).contains(logo));
+    if (!above.isNull()) {
+      EXPECT_GT(logo.top(), above.bottom() + 1);
+    }
+    above = logo;
+    const QRect text = TChannelBox::TextRect(row);
+    const QRect name = metrics.boundingRect(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, box->itemText(i));
+    EXPECT_LT(logo.right(), name.left());
+    EXPECT_GE(name.top(), row.top());
+    EXPECT_LE(name.bottom(), row.bottom());
+  }
+  if (const char* out = std::getenv("VIDORRA_SCREENSHOT_DIR"))
+    list->window()->grab().save(QString::fromUtf8(out) + QStringLiteral("/channel-box.png"));
+  box->hidePopup();
 }
