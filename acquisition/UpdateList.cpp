@@ -457,7 +457,7 @@ std::string TUpdateRun::Stage(std::vector<TPending>& pending, int waitingFd) {
   if (FStaged.empty()) fs::remove_all(*stage / kStagedManifestFile, ec);
   DropForeignStaged(*stage, std::string(), ours, 0);
 
-  std::vector<plat::TFd> folders;
+  std::vector<plat::TFd> folders;  // the placements borrow them until they are kept or undone
   std::vector<plat::TPlacement> placed;
   std::map<std::string, std::string> files;
   const auto undo = [&placed](const std::string& reason) {
