@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMetaObject>
 #include <QPointer>
+#include <QScreen>
 #include <QStyle>
 #include <QTreeView>
 #include <QtGlobal>
@@ -175,14 +176,21 @@ TUpdateWin::TUpdateWin(QWidget* parent)
 TUpdateWin::~TUpdateWin() { StopReading(); }
 
 void TUpdateWin::FormCreate() {
-  KeepWindowPlace(this, "Update", true, false)->KeepColumns(ui->lvData->header(), "Update\\Section");
+  TWindowPlaceKeeper* place = KeepWindowPlace(this, "Update", true, false);
+  place->KeepColumns(ui->lvData->header(), "Update\\Section");
+  // The height the window took for a reason is not the user's.
+  place->SetAdjust([growth = FReasonGrowth](TFormPos& pos) {
+    if (pos.Height > 0) pos.Height -= *growth;
+  });
   FError = false;
   ReadUpdates();
 }
 
 void TUpdateWin::SetState(bool Idle) {
-  // The rows of a list still being read cannot be carried out yet.
-  ui->bBegin->setEnabled(Idle && !Reading());
+  if (Idle)
+    EnableBegin();
+  else
+    ui->bBegin->setEnabled(false);
   ui->sbGetLastUpdates->setEnabled(Idle);
   ui->bCancel->setEnabled(!Idle);
   if (Idle) {
@@ -293,6 +301,7 @@ void TUpdateWin::sbGetLastUpdatesClick() {
     ReadUpdates();
   } else {
     ShowReason(W1251("Список обновлений не получен: ") + FDownloadProblem);
+    EnableBegin();
     if (wasReading) ReadUpdates();
   }
   CloseIfAsked();
@@ -306,7 +315,7 @@ void TUpdateWin::ReadUpdates() {
   FReader = std::make_unique<TListReader>();
   ui->bBegin->setEnabled(false);
   TListReader* reader = FReader.get();
-  const auto read = [this, reader, generation, programDir = FList.Folder().ProgramDir(), key = Ini.UpdateKey,
+  const auto read = [this, reader, generation, programDir = FList.Folder().ProgramDir(), key = UpdatePublicKey(),
                      serial = ReadAcceptedUpdateSerial()] {
     reader->Result = ReadUpdateListWithWork(programDir, key, serial, &reader->Cancel);
     QMetaObject::invokeMethod(this, [this, generation] { ListRead(generation); }, Qt::QueuedConnection);
@@ -341,12 +350,12 @@ void TUpdateWin::ListRead(std::uint64_t generation) {
   for (const std::size_t i : read.Rows)
     rows.push_back({ToQ(entries[i].DateText), ToQ(entries[i].Description), i, false});
   FRows->Reset(std::move(rows));
-  ui->bBegin->setEnabled(!FBusy && FRows->rowCount() > 0);
+  if (!FBusy) EnableBegin();
 
   if (FList.Trusted()) {
     // From now on no older list is accepted here.
-    if (FList.Trust().Manifest.Serial > ReadAcceptedUpdateSerial())
-      WriteAcceptedUpdateSerial(FList.Trust().Manifest.Serial);
+    const std::optional<std::uint64_t> accepted = ReadAcceptedUpdateSerial();
+    if (accepted && FList.Trust().Manifest.Serial > *accepted) WriteAcceptedUpdateSerial(FList.Trust().Manifest.Serial);
     ShowReason(std::string());
   } else {
     const std::string problem = SignatureProblem();
@@ -374,20 +383,25 @@ void TUpdateWin::bBeginClick() {
     ShowReason(problem);
     return;
   }
-  bool restart = false;
+  const std::vector<TUpdateRowsModel::TRow> rows = FRows->Rows();
+  if (std::none_of(rows.begin(), rows.end(), [](const TUpdateRowsModel::TRow& r) { return r.Ticked; })) {
+    ShowReason(W1251("Отметьте в списке обновления, которые нужно установить."));
+    return;
+  }
   FError = false;
   FStopAsked = false;
   SetState(false);
   FBusy = true;
   ShowReason(std::string());
-  const std::vector<TUpdateRowsModel::TRow> rows = FRows->Rows();
+  TUpdateRun run(FList, *this);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!rows[i].Ticked) continue;
     if (rows[i].Entry >= FList.Entries().size()) continue;
     const UpdateEntry& entry = FList.Entries()[rows[i].Entry];
-    const TUpdateRunResult result = FList.CarryOut(entry, *this);
-    if (result.Staged) restart = true;
+    const TUpdateRunResult result = run.CarryOut(entry);
     if (result.Failed) {
+      // What earlier entries staged stays staged, and the updater is there to install it.
+      run.End();
       // Stopped after a download that still completed: shown as stopped all the same.
       if (!FError) GetError();
       const std::string why = !result.Why.empty() ? result.Why
@@ -400,15 +414,21 @@ void TUpdateWin::bBeginClick() {
       qWarning("update run ended: %s", plat::Cp1251ToUtf8(text).c_str());
       ShowReason(text);
       FBusy = false;
+      EnableBegin();
       CloseIfAsked();
       return;
     }
   }
+  const bool restart = run.End();
   FBusy = false;
   SetState(true);
   ReadUpdates();
   if (restart) plat::ShowMessage(QStringLiteral(u"Для обновления программы необходимо перезагрузить систему!"), this);
   CloseIfAsked();
+}
+
+void TUpdateWin::EnableBegin() {
+  ui->bBegin->setEnabled(!FBusy && !Reading() && FRows->rowCount() > 0 && FList.Trusted());
 }
 
 bool TUpdateWin::Download(const std::string& name, const fs::path& target) {
@@ -436,8 +456,40 @@ void TUpdateWin::NoteRefused(const std::string& reason) {
 }
 
 void TUpdateWin::ShowReason(const std::string& text) {
-  ui->stReason->setText(ToQ(text));
-  ui->stReason->setVisible(!text.empty());
+  const QString shown = ToQ(text);
+  if (shown == ui->stReason->text() && ui->stReason->isHidden() == shown.isEmpty()) return;
+  LayOutNow();
+  const int listHeight = ui->lvData->height();
+  ui->stReason->setText(shown);
+  ui->stReason->setVisible(!shown.isEmpty());
+  KeepListHeight(listHeight);
+}
+
+void TUpdateWin::LayOutNow() {
+  // The status group first: the window's layout takes its size from it, and would otherwise
+  // learn of the reason's change only at the next turn of the event loop.
+  ui->gbStatus->layout()->activate();
+  layout()->invalidate();
+  layout()->activate();
+}
+
+void TUpdateWin::KeepListHeight(int listHeight) {
+  LayOutNow();
+  if (isMaximized() || isFullScreen()) return;
+  // What the list lost; what it gains back is taken from the window only as far as the
+  // window grew for a reason.
+  const int change = std::max(listHeight - ui->lvData->height(), -*FReasonGrowth);
+  const int wanted = std::clamp(height() + change, minimumHeight(), maximumHeight());
+  if (wanted == height()) return;
+  *FReasonGrowth += wanted - height();
+  resize(width(), wanted);
+  LayOutNow();
+  // A window that grew past the bottom of its screen moves up as far as it can.
+  if (const QScreen* screen = this->screen(); screen != nullptr && isVisible()) {
+    const QRect room = screen->availableGeometry();
+    const int below = frameGeometry().bottom() - room.bottom();
+    if (below > 0) move(x(), std::max(room.top(), y() - below));
+  }
 }
 
 std::string TUpdateWin::Reason() const { return FromQ(ui->stReason->text()); }

@@ -109,7 +109,16 @@ class TUpdateWin : public QDialog, private IUpdateActions {
 
   void ListRead(std::uint64_t generation);
   void StopReading();
+  // "Начать обновление" is on only when a run can do something: rows of a list the
+  // publisher signed, and nothing under way. Off for want of a signature or after a failed
+  // list download, stReason says why.
+  void EnableBegin();
   void ShowReason(const std::string& text);
+  // After the reason came, went or changed: the window grows or shrinks by what it takes, so
+  // the list keeps its height (the window never becomes smaller than it was without one).
+  void KeepListHeight(int listHeight);
+  // Lays the window out at its present size at once.
+  void LayOutNow();
   void NoteRefused(const std::string& reason);
   void CloseIfAsked();
   std::string SignatureProblem() const;
@@ -140,4 +149,7 @@ class TUpdateWin : public QDialog, private IUpdateActions {
 
   std::unique_ptr<TListReader> FReader;
   std::uint64_t FReadGeneration = 0;
+  // What the window grew by for the reason; the stored place leaves it out. Shared with
+  // the place keeper, which may run while the window is destroyed.
+  std::shared_ptr<int> FReasonGrowth = std::make_shared<int>(0);
 };

@@ -1,10 +1,12 @@
 #include "UpdateList.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <set>
 #include <system_error>
 
 #include "Dates.h"
@@ -12,6 +14,7 @@
 #include "Folders.h"
 #include "IniFile.h"
 #include "Paths.h"
+#include "PlaceFile.h"
 #include "Signature.h"
 #include "Strs.h"
 #include "TextFile.h"
@@ -38,26 +41,12 @@ std::optional<int> KeyOf(int year, int month, int day) {
   return DateKey(date);
 }
 
-bool HasControlChar(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u < 32 || u == 127;
-  });
-}
-
 // The server name becomes part of the address: a line break there would end the request
 // line early.
-bool UsableServerName(std::string_view name) { return !name.empty() && !HasControlChar(name); }
+bool UsableServerName(std::string_view name) { return !name.empty() && !plat::HasControlChar(name); }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && plat::AnsiSameText(text.substr(0, prefix.size()), prefix);
-}
-
-// One pair of enclosing quotes goes, as when the INI reader reads a single value.
-std::string StripQuotes(std::string value) {
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-    return value.substr(1, value.size() - 2);
-  return value;
 }
 
 // Whether `path` is `root` or lies below it; both are canonical.
@@ -131,7 +120,7 @@ std::optional<fs::path> TUpdateFolder::ResolveInside(std::string_view path, bool
   };
   std::string text(path);
   std::replace(text.begin(), text.end(), '\\', '/');
-  if (HasControlChar(text)) return refuse("a control character in the path");
+  if (plat::HasControlChar(text)) return refuse("a control character in the path");
   if (!text.empty() && text.front() == '/') return refuse("an absolute path");
   // A colon is a drive ("C:") or, further on, a stream of a file: never a plain name.
   if (text.find(':') != std::string::npos) return refuse("a drive or stream name");
@@ -245,7 +234,7 @@ std::string RefuseUpdateOp(const TUpdateFolder& folder, const UpdateOp& op) {
       return {};
     case '@':
       if (IsUpdateWebAddress(op.Argument)) {
-        if (HasControlChar(op.Argument) || op.Argument.find(' ') != std::string::npos)
+        if (plat::HasControlChar(op.Argument) || op.Argument.find(' ') != std::string::npos)
           return refused("not a usable web address");
         return {};
       }
@@ -259,7 +248,7 @@ std::string RefuseUpdateOp(const TUpdateFolder& folder, const UpdateOp& op) {
 // ---------------------------------------------------------------------------------------
 // The list
 
-void TUpdateList::SetPublisher(std::string publicKey, std::uint64_t acceptedSerial) {
+void TUpdateList::SetPublisher(std::string publicKey, std::optional<std::uint64_t> acceptedSerial) {
   FPublicKey = std::move(publicKey);
   FAcceptedSerial = acceptedSerial;
 }
@@ -287,7 +276,9 @@ bool TUpdateList::Read(const std::atomic<bool>* cancel) {
     if (eq == std::string::npos) continue;
     UpdateEntry entry;
     entry.Key = Trim(std::string_view(line).substr(0, eq));
-    const std::string value = StripQuotes(Trim(std::string_view(line).substr(eq + 1)));
+    std::string value = Trim(std::string_view(line).substr(eq + 1));
+    // One pair of enclosing quotes goes, as when the INI reader reads a single value.
+    if (plat::IsIniQuoted(value)) value = value.substr(1, value.size() - 2);
     if (entry.Key.empty() || Trim(value).empty()) continue;
     SplitAt(entry.Key, ':', entry.DateText, entry.Description);
     entry.Date = UpdateDateKey(entry.DateText);
@@ -323,8 +314,11 @@ std::string TUpdateList::TrustProblem() const {
       return W1251("Список обновлений изменён после подписи") + nothing;
     case TManifestCheck::Stale:
       return W1251("Список обновлений устарел (номер ") + std::to_string(FTrust.Manifest.Serial) +
-             W1251(", а принят уже ") + std::to_string(FAcceptedSerial) +
+             W1251(", а принят уже ") + std::to_string(FAcceptedSerial.value_or(0)) +
              W1251("): сервер мог подсунуть старый список") + nothing;
+    case TManifestCheck::FloorUnknown:
+      return W1251("Номер последнего принятого списка обновлений в настройках (AcceptedSerial, раздел Update) "
+                   "не читается, поэтому нельзя проверить, не устарел ли список") + nothing;
   }
   return {};
 }
@@ -335,8 +329,9 @@ std::map<std::string, std::string> TUpdateList::ReadStagedList() const {
   if (!stage) return staged;
   const std::optional<std::string> text = plat::ReadWholeFile(*stage / kStagedManifestFile);
   if (!text) return staged;
-  if (const auto files = ParseStagedManifest(*text))
-    for (const TStagedFile& file : *files) staged[file.Path] = file.Sha256;
+  if (const auto entries = ParseStagedManifest(*text))
+    for (const TStagedEntry& entry : *entries)
+      for (const TStagedFile& file : entry) staged[file.Path] = file.Sha256;
   return staged;
 }
 
@@ -387,60 +382,154 @@ bool TUpdateList::HasWork(const UpdateEntry& entry) const {
                      [&](const UpdateOp& op) { return OpHasWork(op, entry.Date); });
 }
 
-std::string TUpdateList::CheckDownloaded(const std::string& name, const fs::path& file, std::string* sha256) const {
-  const TSignedFile* signedFile = FTrust.Manifest.Find(name);
+// ---------------------------------------------------------------------------------------
+// Carrying out
+
+namespace {
+
+// Why the downloaded file may not be used, empty when it is the one the publisher signed;
+// the file stays open in *checked, so what was checked is what is put in place.
+std::string CheckDownloaded(const TUpdateManifest& manifest, const std::string& name, int folderFd,
+                            const std::string& file, std::optional<plat::TCheckedFile>* checked) {
+  const TSignedFile* signedFile = manifest.Find(name);
   if (signedFile == nullptr) return W1251("файл \"") + name + W1251("\" не подписан издателем");
-  std::uint64_t size = 0;
-  const std::optional<std::string> hash = plat::Sha256HexOfFile(file, &size);
-  if (!hash || size != signedFile->Size || *hash != signedFile->Sha256)
+  *checked = plat::OpenCheckedFile(folderFd, file);
+  if (!*checked || (*checked)->Size != signedFile->Size || (*checked)->Sha256 != signedFile->Sha256)
     return W1251("файл \"") + name + W1251("\" не тот, что подписал издатель");
-  *sha256 = *hash;
   return {};
 }
 
-bool TUpdateList::StageTogether(const std::vector<TPendingStage>& pending, IUpdateActions& actions) const {
-  const std::optional<fs::path> stage = FFolder.StageFolder();
-  if (!stage) return false;
-  std::map<std::string, std::string> listed = ReadStagedList();
-  bool any = false;
-  for (const TPendingStage& file : pending) {
-    std::error_code ec;
-    // The staging folder and the sub-folders the file needs in it; without them the file
-    // is skipped.
-    fs::create_directories(file.staged.parent_path(), ec);
-    if (!fs::is_directory(file.staged.parent_path(), ec)) continue;
-    fs::rename(file.downloaded, file.staged, ec);
-    if (ec) continue;
-    listed[file.staged.lexically_relative(*stage).generic_string()] = file.sha256;
-    any = true;
-  }
-  if (!any) return false;
-  std::vector<TStagedFile> files;
-  for (const auto& [path, sha] : listed) files.push_back({path, sha});
-  if (!plat::WriteFileAtomic(*stage / kStagedManifestFile, FormatStagedManifest(files))) return false;
-  for (std::size_t i = 0; i < pending.size(); ++i) actions.RegisterUpdater();
-  return true;
+// A download that arrives writable by others is made the owner's alone to change.
+constexpr mode_t kProtectedBits = 0755;
+
+// The folder of a path as the update's checks left it: a link inside the program folder is
+// allowed on the way there.
+plat::TFd OpenFolderOf(const fs::path& file) {
+  return plat::TFd(::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-TUpdateRunResult TUpdateList::CarryOut(const UpdateEntry& entry, IUpdateActions& actions) const {
+// Clears from a folder of the staging folder whatever is not one of `ours` (paths below the
+// staging folder); whether anything of ours is left in it.
+bool DropForeignStaged(const fs::path& folder, const std::string& rel, const std::set<std::string>& ours,
+                       int depth) {
+  std::error_code ec;
+  std::vector<fs::path> entries;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    entries.push_back(it->path());
+  bool kept = false;
+  for (const fs::path& entry : entries) {
+    const std::string name = entry.filename().string();
+    if (depth == 0 && name == kStagedManifestFile) continue;
+    const std::string path = rel.empty() ? name : rel + "/" + name;
+    const fs::file_status st = fs::symlink_status(entry, ec);
+    if (fs::is_directory(st) && depth < 32 && DropForeignStaged(entry, path, ours, depth + 1)) {
+      kept = true;
+    } else if (fs::is_regular_file(st) && ours.count(path) != 0) {
+      kept = true;
+    } else {
+      fs::remove_all(entry, ec);
+    }
+  }
+  return kept;
+}
+
+}  // namespace
+
+struct TUpdateRun::TPending {
+  plat::TCheckedFile file;
+  std::string name;  // in the waiting folder
+  fs::path staged;
+};
+
+std::string TUpdateRun::Stage(std::vector<TPending>& pending, int waitingFd) {
+  std::string why;
+  const std::optional<fs::path> stage = FList.Folder().StageFolder(&why);
+  if (!stage) return W1251("нельзя использовать папку ") + std::string(kUpdateStageFolder) + ": " + why;
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(*stage, ec))) fs::create_directory(*stage, ec);
+  const plat::TFd stageFd = plat::OpenFolderAt(AT_FDCWD, stage->string());
+  if (!stageFd) return W1251("не удалось создать папку ") + std::string(kUpdateStageFolder);
+
+  // Nothing that this run did not stage goes to the updater with it.
+  std::set<std::string> ours;
+  for (const auto& entry : FStaged)
+    for (const auto& file : entry) ours.insert(file.first);
+  if (FStaged.empty()) fs::remove_all(*stage / kStagedManifestFile, ec);
+  DropForeignStaged(*stage, std::string(), ours, 0);
+
+  std::vector<plat::TFd> folders;  // the placements borrow them until they are kept or undone
+  std::vector<plat::TPlacement> placed;
+  std::map<std::string, std::string> files;
+  const auto undo = [&placed](const std::string& reason) {
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) plat::UndoPlacement(*it);
+    return reason;
+  };
+  for (TPending& file : pending) {
+    const std::string rel = file.staged.lexically_relative(*stage).generic_string();
+    fs::create_directories(file.staged.parent_path(), ec);
+    plat::TFd folder = plat::OpenFolderAt(AT_FDCWD, file.staged.parent_path().string());
+    if (!folder)
+      return undo(W1251("не удалось создать папку ") +
+                  plat::FromFsPath(file.staged.parent_path().lexically_relative(stage->parent_path())));
+    plat::SetCheckedMode(file.file, file.file.Mode & kProtectedBits);
+    plat::TPlacement placement;
+    const plat::TPlaceResult result = plat::PlaceCheckedFile(file.file, waitingFd, file.name, folder.Get(),
+                                                             file.staged.filename().string(), &placement);
+    if (result == plat::TPlaceResult::NotThatFile)
+      return undo(W1251("файл ") + plat::FromFsPath(rel) + W1251(" подменён, пока его готовили к установке"));
+    if (result != plat::TPlaceResult::Placed)
+      return undo(W1251("не удалось поместить файл в ") + std::string(kUpdateStageFolder) + "/" +
+                  plat::FromFsPath(rel));
+    folders.push_back(std::move(folder));
+    placed.push_back(placement);
+    files[rel] = file.file.Sha256;
+  }
+
+  // An earlier entry of the run that staged one of the same files now goes in with this one.
+  std::vector<std::map<std::string, std::string>> entries;
+  std::map<std::string, std::string> joined = files;
+  for (const auto& entry : FStaged) {
+    const bool shares = std::any_of(entry.begin(), entry.end(), [&files](const auto& f) { return files.count(f.first) != 0; });
+    if (!shares) {
+      entries.push_back(entry);
+      continue;
+    }
+    for (const auto& file : entry) joined.emplace(file);  // the file staged now keeps its hash
+  }
+  entries.push_back(std::move(joined));
+  std::vector<TStagedEntry> listed;
+  for (const auto& entry : entries) {
+    TStagedEntry& staged = listed.emplace_back();
+    for (const auto& [path, sha256] : entry) staged.push_back({path, sha256});
+  }
+  if (!plat::WriteFileAtomic(*stage / kStagedManifestFile, FormatStagedManifest(listed)))
+    return undo(W1251("не удалось записать список проверенных файлов ") + std::string(kUpdateStageFolder) + "/" +
+                std::string(kStagedManifestFile));
+  for (const plat::TPlacement& placement : placed) plat::KeepPlacement(placement);
+  FStaged = std::move(entries);
+  return {};
+}
+
+TUpdateRunResult TUpdateRun::CarryOut(const UpdateEntry& entry) {
   TUpdateRunResult result;
-  if (!Trusted()) {
+  const TUpdateFolder& folder = FList.Folder();
+  if (!FList.Trusted()) {
     result.Failed = true;
-    result.Why = TrustProblem();
-    actions.Refuse(entry.Key + ": " + result.Why);
+    result.Why = FList.TrustProblem();
+    FActions.Refuse(entry.Key + ": " + result.Why);
     return result;
   }
   for (const UpdateOp& op : entry.Ops) {
-    const std::string refused = RefuseUpdateOp(FFolder, op);
+    const std::string refused = RefuseUpdateOp(folder, op);
     if (!refused.empty()) {
-      actions.Refuse(entry.Key + ": " + refused);
+      FActions.Refuse(entry.Key + ": " + refused);
       return result;
     }
   }
 
   // Downloads wait in a folder of their own until their signature is checked; whatever
   // stands under that name is cleared first, and nothing is left there afterwards.
-  const fs::path waiting = plat::ToFsPath(FFolder.ProgramDir() + std::string(kUpdateQuarantineFolder));
+  const fs::path waiting = plat::ToFsPath(folder.ProgramDir() + std::string(kUpdateQuarantineFolder));
   std::error_code ec;
   fs::remove_all(waiting, ec);
   struct TClearWaiting {
@@ -450,71 +539,84 @@ TUpdateRunResult TUpdateList::CarryOut(const UpdateEntry& entry, IUpdateActions&
       fs::remove_all(folder, ignored);
     }
   } clearWaiting{waiting};
+  plat::TFd waitingFd;
   int downloads = 0;
-  std::vector<TPendingStage> pending;
-  // Fetches a file into the waiting folder and checks it; the file's path, or nothing with
-  // the run ended.
-  const auto fetch = [&](const UpdateOp& op, std::string* sha256) -> std::optional<fs::path> {
-    std::error_code made;
-    if (!fs::is_directory(fs::symlink_status(waiting, made)) && !fs::create_directory(waiting, made)) {
+  std::vector<TPending> pending;
+  // Fetches a file into the waiting folder and checks it; the file, open, with its name
+  // there, or nothing with the run ended.
+  const auto fetch = [&](const UpdateOp& op) -> std::optional<TPending> {
+    if (!waitingFd) {
+      std::error_code made;
+      if (!fs::is_directory(fs::symlink_status(waiting, made))) fs::create_directory(waiting, made);
+      waitingFd = plat::OpenFolderAt(AT_FDCWD, waiting.string());
+    }
+    if (!waitingFd) {
       result.Failed = true;
       result.Why = W1251("не удалось создать папку ") + std::string(kUpdateQuarantineFolder);
       return std::nullopt;
     }
-    const fs::path file = waiting / std::to_string(++downloads);
-    if (!actions.Download(op.Argument, file)) {
+    const std::string name = std::to_string(++downloads);
+    if (!FActions.Download(op.Argument, waiting / name)) {
       result.Failed = true;
       return std::nullopt;
     }
-    const std::string why = CheckDownloaded(op.Argument, file, sha256);
+    std::optional<plat::TCheckedFile> checked;
+    const std::string why = CheckDownloaded(FList.Trust().Manifest, op.Argument, waitingFd.Get(), name, &checked);
     if (!why.empty()) {
       result.Failed = true;
       result.Why = why;
-      actions.Refuse(entry.Key + ": " + why);
+      FActions.Refuse(entry.Key + ": " + why);
       return std::nullopt;
     }
-    return file;
+    return TPending{std::move(*checked), name, {}};
   };
 
   for (const UpdateOp& op : entry.Ops) {
     std::string why;
     switch (op.Action) {
       case '#': {
-        const auto folder = FFolder.Resolve(UpdateOpTarget(op), &why);
-        if (!folder) break;
-        if (!fs::is_directory(*folder, ec)) fs::create_directories(*folder, ec);  // a failure is passed over
+        const auto made = folder.Resolve(UpdateOpTarget(op), &why);
+        if (!made) break;
+        if (!fs::is_directory(*made, ec)) fs::create_directories(*made, ec);  // a failure is passed over
         break;
       }
       case '$': {
-        const auto staged = FFolder.ResolveStaged(op.Path, &why);
-        if (!staged || !FFolder.StageFolder(&why)) break;
-        std::string sha256;
-        const std::optional<fs::path> file = fetch(op, &sha256);
+        const auto staged = folder.ResolveStaged(op.Path, &why);
+        if (!staged || !folder.StageFolder(&why)) break;
+        std::optional<TPending> file = fetch(op);
         if (!file) return result;
-        pending.push_back({*file, *staged, sha256});
+        file->staged = *staged;
+        pending.push_back(std::move(*file));
         break;
       }
       case '+': {
-        const auto local = FFolder.Resolve(op.Path, &why);
-        if (!local || !FileOlder(*local, entry.Date)) break;
+        const auto local = folder.Resolve(op.Path, &why);
+        if (!local || !FList.FileOlder(*local, entry.Date)) break;
         struct stat old {};
         const bool replaces = ::stat(local->c_str(), &old) == 0 && S_ISREG(old.st_mode);
-        std::string sha256;
-        const std::optional<fs::path> file = fetch(op, &sha256);
+        std::optional<TPending> file = fetch(op);
         if (!file) return result;
         // A download arrives without any execute bit: a program stays a program.
-        if (replaces) ::chmod(file->c_str(), old.st_mode & 07777);
+        plat::SetCheckedMode(file->file, replaces ? old.st_mode : file->file.Mode & kProtectedBits);
         // One rename: a link at the target is replaced, never written through.
-        fs::rename(*file, *local, ec);
-        if (ec) {
+        const plat::TFd target = OpenFolderOf(*local);
+        plat::TPlacement placement;
+        const plat::TPlaceResult placed =
+            target ? plat::PlaceCheckedFile(file->file, waitingFd.Get(), file->name, target.Get(),
+                                            local->filename().string(), &placement)
+                   : plat::TPlaceResult::Failed;
+        if (placed != plat::TPlaceResult::Placed) {
           result.Failed = true;
-          result.Why = W1251("не удалось записать ") + op.Path;
+          result.Why = placed == plat::TPlaceResult::NotThatFile
+                           ? W1251("файл ") + op.Path + W1251(" подменён, пока его устанавливали")
+                           : W1251("не удалось записать ") + op.Path;
           return result;
         }
+        plat::KeepPlacement(placement);
         break;
       }
       case '-': {
-        const auto file = FFolder.Resolve(op.Argument, &why);
+        const auto file = folder.Resolve(op.Argument, &why);
         struct stat st {};
         // A link goes as a link; a folder is not a file and stays. A failure is passed over.
         if (file && EntryExists(*file, st) && !S_ISDIR(st.st_mode)) ::unlink(file->c_str());
@@ -522,37 +624,59 @@ TUpdateRunResult TUpdateList::CarryOut(const UpdateEntry& entry, IUpdateActions&
       }
       case '@': {
         if (IsUpdateWebAddress(op.Argument)) {
-          actions.OpenAddress(StartsWithNoCase(op.Argument, "www.") ? "http://" + op.Argument : op.Argument);
+          FActions.OpenAddress(StartsWithNoCase(op.Argument, "www.") ? "http://" + op.Argument : op.Argument);
           break;
         }
-        const auto target = FFolder.Resolve(op.Argument, &why);
+        const auto target = folder.Resolve(op.Argument, &why);
         if (!target) break;
         struct stat st {};
         if (::stat(target->c_str(), &st) != 0) {
-          actions.Refuse(entry.Key + ": \"" + UpdateOpText(op) + "\": names nothing");
+          FActions.Refuse(entry.Key + ": \"" + UpdateOpText(op) + "\": names nothing");
         } else if (S_ISREG(st.st_mode) && ::access(target->c_str(), X_OK) == 0) {
-          actions.StartProgram(*target, op.Path);
+          FActions.StartProgram(*target, op.Path);
         } else {
-          actions.OpenDocument(*target);
+          FActions.OpenDocument(*target);
         }
         break;
       }
       default:
         break;
     }
-    if (!why.empty()) actions.Refuse(entry.Key + ": \"" + UpdateOpText(op) + "\": " + why);
-    if (actions.Stopped()) {
+    if (!why.empty()) FActions.Refuse(entry.Key + ": \"" + UpdateOpText(op) + "\": " + why);
+    if (FActions.Stopped()) {
       result.Failed = true;
       return result;
     }
   }
+  if (pending.empty()) return result;
   // An entry's program files go to the updater together or not at all.
-  result.Staged = !pending.empty() && StageTogether(pending, actions);
+  const std::string why = Stage(pending, waitingFd.Get());
+  if (!why.empty()) {
+    result.Failed = true;
+    result.Why = why;
+    FActions.Refuse(entry.Key + ": " + why);
+    return result;
+  }
+  result.Staged = true;
+  return result;
+}
+
+bool TUpdateRun::End() {
+  const bool staged = !FStaged.empty();
+  if (staged && !FEnded) FActions.RegisterUpdater();
+  FEnded = true;
+  return staged;
+}
+
+TUpdateRunResult TUpdateList::CarryOut(const UpdateEntry& entry, IUpdateActions& actions) const {
+  TUpdateRun run(*this, actions);
+  const TUpdateRunResult result = run.CarryOut(entry);
+  run.End();
   return result;
 }
 
 TUpdateListRead ReadUpdateListWithWork(const std::string& programDir, const std::string& publicKey,
-                                       std::uint64_t acceptedSerial, const std::atomic<bool>* cancel) {
+                                       std::optional<std::uint64_t> acceptedSerial, const std::atomic<bool>* cancel) {
   TUpdateListRead read(programDir);
   read.List.SetPublisher(publicKey, acceptedSerial);
   read.FileDate = FileDateTime(read.List.Folder().File(kUpdateListFile));

@@ -23,8 +23,10 @@
 // the publisher's signed manifest for exactly these bytes, not older than the one accepted
 // before (UpdateManifest.h), and every downloaded file must have the size and hash the
 // manifest gives its name before it is put anywhere. Downloads land in ~VDRUPD.NEW first;
-// an entry's "$" files are staged together once the whole entry has succeeded, and each is
-// listed with its hash in ~VDRUPD.TMP/~VDRUPD.SUM, the only files the updater installs.
+// an entry's "$" files are staged together once the whole entry has succeeded, or none of
+// them is, and are listed as one entry with their hashes in ~VDRUPD.TMP/~VDRUPD.SUM. The
+// updater installs only what that list names, an entry whole or not at all; what a run did
+// not stage itself is cleared from ~VDRUPD.TMP before it stages (TUpdateRun).
 #include <atomic>
 #include <climits>
 #include <map>
@@ -126,6 +128,7 @@ class IUpdateActions {
   virtual bool Download(const std::string& name, const std::filesystem::path& target) = 0;
   // The user asked to stop; the run ends after the action under way.
   virtual bool Stopped() const = 0;
+  // Once at the end of a run that staged files.
   virtual void RegisterUpdater() = 0;
   virtual void OpenDocument(const std::filesystem::path& file) = 0;
   virtual void OpenAddress(const std::string& url) = 0;
@@ -135,8 +138,8 @@ class IUpdateActions {
 };
 
 struct TUpdateRunResult {
-  bool Failed = false;  // a download failed, a file was refused or the run was stopped
-  bool Staged = false;  // "$" files were staged
+  bool Failed = false;  // a download failed, a file was refused or not staged, or the run was stopped
+  bool Staged = false;  // the entry's "$" files were staged
   std::string Why;      // what ended the run, when it was not a download (Windows-1251)
 };
 
@@ -157,8 +160,9 @@ class TUpdateList {
   const std::vector<std::string>& Refused() const { return FRefused; }
 
   // The publisher's public key (base64, as the settings hold it; the built-in one until
-  // then) and the serial of the list accepted last, for Read to check the signature with.
-  void SetPublisher(std::string publicKey, std::uint64_t acceptedSerial);
+  // then) and the serial of the list accepted last (nothing: the stored one does not read,
+  // and no list is trusted), for Read to check the signature with.
+  void SetPublisher(std::string publicKey, std::optional<std::uint64_t> acceptedSerial);
 
   // What the signature check of the last Read found; only Ok lets entries be carried out.
   const TManifestResult& Trust() const { return FTrust; }
@@ -177,31 +181,52 @@ class TUpdateList {
   bool OpHasWork(const UpdateOp& op, std::optional<int> entryDate) const;
   bool HasWork(const UpdateEntry& entry) const;
 
-  // Carries out the entry's actions in order. Nothing at all of an untrusted list. The
-  // paths are checked again first, since the folder may have changed since the list was
-  // read: an entry with a refused action is not touched at all. A failed download, a file
-  // that is not the signed one, or a stop ends the run at once, and then none of the
-  // entry's "$" files is staged.
+  // Carries out one entry as a run of its own (TUpdateRun).
   TUpdateRunResult CarryOut(const UpdateEntry& entry, IUpdateActions& actions) const;
 
  private:
-  struct TPendingStage {
-    std::filesystem::path downloaded, staged;
-    std::string sha256;
-  };
-  // Why the downloaded file may not be used; empty when it is the one the publisher signed.
-  std::string CheckDownloaded(const std::string& name, const std::filesystem::path& file,
-                              std::string* sha256) const;
-  bool StageTogether(const std::vector<TPendingStage>& pending, IUpdateActions& actions) const;
   std::map<std::string, std::string> ReadStagedList() const;
 
   TUpdateFolder FFolder;
   std::vector<UpdateEntry> FEntries;
   std::vector<std::string> FRefused;
   std::string FPublicKey = std::string(kDefaultUpdateKey);
-  std::uint64_t FAcceptedSerial = 0;
+  std::optional<std::uint64_t> FAcceptedSerial = 0;
   TManifestResult FTrust;
   std::map<std::string, std::string> FStaged;  // ~VDRUPD.SUM: path below the stage -> hash
+};
+
+// One update run: entries of a list carried out one after another. The files it stages are
+// the only ones the updater finds: the run's first staging clears whatever ~VDRUPD.TMP held
+// before (no run verified those files now, whoever put them there), and each staging lists
+// exactly the run's own files in ~VDRUPD.SUM, entry by entry. Two entries that stage the
+// same file become one entry there, so neither goes in without the other.
+class TUpdateRun {
+ public:
+  TUpdateRun(const TUpdateList& list, IUpdateActions& actions) : FList(list), FActions(actions) {}
+  TUpdateRun(const TUpdateRun&) = delete;
+  TUpdateRun& operator=(const TUpdateRun&) = delete;
+
+  // Carries out the entry's actions in order. Nothing at all of an untrusted list. The
+  // paths are checked again first, since the folder may have changed since the list was
+  // read: an entry with a refused action is not touched at all. A failed download, a file
+  // that is not the signed one, a stop, or "$" files that cannot all be staged (a folder
+  // that cannot be made, a move or the list of staged files that fails) end the run at
+  // once, and then none of the entry's "$" files is staged.
+  TUpdateRunResult CarryOut(const UpdateEntry& entry);
+  // Ends the run: registers the updater, once, when the run staged anything; whether it did.
+  bool End();
+
+ private:
+  struct TPending;
+  // Stages the entry's "$" files together; why it could not, empty when it did.
+  std::string Stage(std::vector<TPending>& pending, int waitingFd);
+
+  const TUpdateList& FList;
+  IUpdateActions& FActions;
+  // The run's staged entries: path below the staging folder -> hash.
+  std::vector<std::map<std::string, std::string>> FStaged;
+  bool FEnded = false;
 };
 
 // One reading of the program folder's update list as the window shows it, made off the
@@ -214,4 +239,5 @@ struct TUpdateListRead {
   double FileDate = 0;            // TDateTime of updates.lst
 };
 TUpdateListRead ReadUpdateListWithWork(const std::string& programDir, const std::string& publicKey,
-                                       std::uint64_t acceptedSerial, const std::atomic<bool>* cancel = nullptr);
+                                       std::optional<std::uint64_t> acceptedSerial,
+                                       const std::atomic<bool>* cancel = nullptr);

@@ -11,6 +11,7 @@
 #include "Registry.h"
 #include "SecretBox.h"
 #include "SettingsFields.h"
+#include "Trim.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ const std::string& Key(std::string_view sub = {}) {
 }
 
 constexpr std::string_view kPassword = "UpdateHostPassword";
+constexpr std::string_view kUpdateKey = "UpdateKey";
 
 TIni DefaultRecord() {
   TIni ini;
@@ -41,7 +43,6 @@ TIni DefaultRecord() {
   ini.Format = W1251("Через %beforebegin% мин на канале \"%channel%\" начнется телепередача \"%title%\"");
   ini.Sound = "Sounds\\Reminder.wav";
   ini.UpdateHost = std::string(kDefaultUpdateHost);
-  ini.UpdateKey = std::string(kDefaultUpdateKey);
   ini.TimeFormat = {"", "", "%begin%-%end%"};
   constexpr TColor colors[3] = {0xCCFFFF, 0xCCFFCC, 0xFFCCFF};
   for (int i = 0; i < 3; ++i) {
@@ -90,6 +91,21 @@ std::string ReadPassword(const plat::TRegistry& reg) {
   }
   // Written by an older version in the clear; the next WriteIni stores it protected.
   return reg.ReadString(kPassword).value_or(std::string());
+}
+
+// A key stored the same as the built-in one was not set by the user: an earlier version
+// stored the built-in key too.
+std::string ReadUpdateKey(const plat::TRegistry& reg) {
+  const std::string key = reg.ReadString(kUpdateKey).value_or(std::string());
+  if (key.size() > kMaxSettingText || plat::TrimSpacesAndTabs(key) == kDefaultUpdateKey) return {};
+  return key;
+}
+
+void WriteUpdateKey(plat::TRegistry& reg, const std::string& key) {
+  if (key.empty())
+    reg.DeleteValue(kUpdateKey);
+  else
+    reg.WriteString(kUpdateKey, key);
 }
 
 void WritePassword(plat::TRegistry& reg, const std::string& password) {
@@ -142,6 +158,7 @@ void ReadIni() {
 
   if (reg.OpenKey(Key(), false)) {
     MainFields(Ini, Reader{reg});
+    Ini.UpdateKey = ReadUpdateKey(reg);
     Ini.UpdateHostPassword = ReadPassword(reg);
     FirstRun = !reg.ValueExists("Author");
     reg.CloseKey();
@@ -169,7 +186,6 @@ void ReadIni() {
   }
 
   Ini.DirOfData = CheckedDirOfData(Ini.DirOfData);
-  if (Ini.UpdateKey.empty()) Ini.UpdateKey = defaults.UpdateKey;
   if (!Ini.UpdateHost.empty() && Ini.UpdateHost.back() != '/') Ini.UpdateHost += '/';
   // An autostarted copy begins in another folder, and every data path is relative to the
   // current one.
@@ -183,6 +199,7 @@ void WriteIni() {
     reg.WriteString("Version", "2.1");
     reg.WriteString("Author", "Orlanvesk");
     MainFields(Ini, Writer{reg});
+    WriteUpdateKey(reg, Ini.UpdateKey);
     WritePassword(reg, Ini.UpdateHostPassword);
     reg.CloseKey();
   }
@@ -252,13 +269,18 @@ void SetRunOnce(const std::string& commandLine) {
   plat::WriteAutostartPath(plat::AutostartKind::RunOnce, ec ? program : absolute.lexically_normal());
 }
 
-std::uint64_t ReadAcceptedUpdateSerial() {
+std::string UpdatePublicKey() { return Ini.UpdateKey.empty() ? std::string(kDefaultUpdateKey) : Ini.UpdateKey; }
+
+std::optional<std::uint64_t> ReadAcceptedUpdateSerial() {
   plat::TRegistry reg;
-  if (!reg.OpenKey(Key("Update"), false)) return 0;
+  if (!reg.OpenKey(Key("Update"), false) || !reg.ValueExists("AcceptedSerial")) return 0;
+  // Anything else than the number written here may have stood for any serial: taking it for
+  // 0 would let every older list back in.
   const std::string text = reg.ReadString("AcceptedSerial").value_or(std::string());
   std::uint64_t serial = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), serial);
-  return ec == std::errc() && end == text.data() + text.size() ? serial : 0;
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return serial;
 }
 
 void WriteAcceptedUpdateSerial(std::uint64_t serial) {

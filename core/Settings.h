@@ -3,6 +3,7 @@
 // settings store (key Software\Orlanvesk\Vidorra and its sub-keys).
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 #include <string_view>
@@ -83,7 +84,9 @@ struct TIni {
   std::string UpdateHost;
   std::string UpdateHostUserName;
   std::string UpdateHostPassword;  // plain in memory only; stored protected
-  std::string UpdateKey;  // the update publisher's public key (base64); empty reads as the default
+  // The update publisher's public key (base64) the user set; empty: the built-in one
+  // (UpdatePublicKey). Stored only when set, so each release's own key reaches its users.
+  std::string UpdateKey;
   std::int32_t ArchiveWeeks = 2;
   std::array<std::string, 3> TimeFormat;  // [1] one channel, [2] all channels; [0] unused
   std::array<TFavoritInfo, 3> FavoritInfo;
@@ -119,9 +122,14 @@ std::vector<bool> ReadTypeStates(const std::vector<std::string>& names);
 void WriteTypeState(const std::string& name, bool down);
 void SetRunOnce(const std::string& commandLine);
 
+// The public key updates are checked with: the one the user set, else the built-in one.
+std::string UpdatePublicKey();
+
 // The serial of the last signed update list this installation accepted (sub-key Update,
-// value AcceptedSerial); 0 before the first. Written when a list is accepted, not by WriteIni.
-std::uint64_t ReadAcceptedUpdateSerial();
+// value AcceptedSerial); 0 before the first; nothing when a value is stored there that is
+// not a serial (then no list can be told from an older one). Written when a list is
+// accepted, not by WriteIni.
+std::optional<std::uint64_t> ReadAcceptedUpdateSerial();
 void WriteAcceptedUpdateSerial(std::uint64_t serial);
 
 // A stored data folder as the program may use it: "\" appended when missing, and

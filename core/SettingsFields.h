@@ -6,8 +6,8 @@
 // Each list calls f(name, field) in the order the fields are written. ForEachIniField
 // visits all of them with the sub-key they live under: "" for the main key, "Reminder",
 // "Announce", and "Normal", "Good", "Cool" for the three favourite levels. The update
-// password and BreakTitle of the notes are not among them: the first is stored protected,
-// the second lives for one run.
+// password, the update key and BreakTitle of the notes are not among them: the first is
+// stored protected, the second only when the user set one, the third lives for one run.
 #include <string_view>
 
 #include "Settings.h"
@@ -49,7 +49,6 @@ void MainFields(TIni& ini, F&& f) {
   f("CheckDataAction", ini.CheckDataAction);
   f("UpdateHost", ini.UpdateHost);
   f("UpdateHostUserName", ini.UpdateHostUserName);
-  f("UpdateKey", ini.UpdateKey);
 }
 
 template <class F>

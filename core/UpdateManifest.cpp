@@ -4,25 +4,20 @@
 #include <charconv>
 #include <set>
 
+#include "Encoding.h"
 #include "Signature.h"
 #include "Trim.h"
 
 namespace {
 
 constexpr std::string_view kManifestHeader = "vidorra-update-manifest 1";
-constexpr std::string_view kStagedHeader = "vidorra-staged 1";
+constexpr std::string_view kStagedHeader = "vidorra-staged 2";
+constexpr std::string_view kStagedEntry = "entry";
 constexpr std::string_view kSignatureTag = "signature ";
 
 bool IsSha256(std::string_view text) {
   return text.size() == 64 &&
          std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
-
-bool HasControlChar(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u < 32 || u == 127;
-  });
 }
 
 std::optional<std::uint64_t> Number(std::string_view text) {
@@ -72,7 +67,7 @@ std::optional<TUpdateManifest> ParseBody(std::string_view body) {
       const auto [hash, afterHash] = Word(rest);
       const auto [size, name] = Word(afterHash);
       const auto n = Number(size);
-      if (!IsSha256(hash) || !n || name.empty() || HasControlChar(name)) return std::nullopt;
+      if (!IsSha256(hash) || !n || name.empty() || plat::HasControlChar(name)) return std::nullopt;
       // One name, one file: a second entry could vouch for other bytes under the same name.
       if (!names.insert(SignedFileKey(name)).second) return std::nullopt;
       manifest.Files.push_back({std::string(name), *n, std::string(hash)});
@@ -85,7 +80,7 @@ std::optional<TUpdateManifest> ParseBody(std::string_view body) {
 }
 
 bool SafeRelativePath(std::string_view path) {
-  if (path.empty() || path.front() == '/' || HasControlChar(path)) return false;
+  if (path.empty() || path.front() == '/' || plat::HasControlChar(path)) return false;
   while (!path.empty()) {
     const std::size_t slash = path.find('/');
     const std::string_view part = path.substr(0, slash);
@@ -137,7 +132,7 @@ std::optional<std::string> ParsePublicKey(std::string_view text) {
 }
 
 TManifestResult CheckManifest(const std::optional<std::string>& manifestText, std::string_view listBytes,
-                              std::string_view publicKey, std::uint64_t acceptedSerial) {
+                              std::string_view publicKey, std::optional<std::uint64_t> acceptedSerial) {
   TManifestResult result;
   const std::optional<std::string> key = ParsePublicKey(publicKey);
   if (!key) {
@@ -166,28 +161,44 @@ TManifestResult CheckManifest(const std::optional<std::string>& manifestText, st
   result.Manifest = std::move(*manifest);
   if (result.Manifest.ListSha256 != plat::Sha256Hex(listBytes))
     result.Check = TManifestCheck::ListChanged;
-  else if (result.Manifest.Serial < acceptedSerial)
+  else if (!acceptedSerial)
+    result.Check = TManifestCheck::FloorUnknown;
+  else if (result.Manifest.Serial < *acceptedSerial)
     result.Check = TManifestCheck::Stale;
   else
     result.Check = TManifestCheck::Ok;
   return result;
 }
 
-std::string FormatStagedManifest(const std::vector<TStagedFile>& files) {
+std::string FormatStagedManifest(const std::vector<TStagedEntry>& entries) {
   std::string text(kStagedHeader);
   text += "\n";
-  for (const TStagedFile& file : files) text += file.Sha256 + " " + file.Path + "\n";
+  for (const TStagedEntry& entry : entries) {
+    text += kStagedEntry;
+    text += "\n";
+    for (const TStagedFile& file : entry) text += file.Sha256 + " " + file.Path + "\n";
+  }
   return text;
 }
 
-std::optional<std::vector<TStagedFile>> ParseStagedManifest(std::string_view text) {
+std::optional<std::vector<TStagedEntry>> ParseStagedManifest(std::string_view text) {
   const auto lines = Lines(text);
   if (!lines || lines->empty() || lines->front() != kStagedHeader) return std::nullopt;
-  std::vector<TStagedFile> files;
+  std::vector<TStagedEntry> entries;
+  std::set<std::string_view> paths;
   for (std::size_t i = 1; i < lines->size(); ++i) {
-    const auto [hash, path] = Word((*lines)[i]);
-    if (!IsSha256(hash) || !SafeRelativePath(path)) return std::nullopt;
-    files.push_back({std::string(path), std::string(hash)});
+    const std::string_view line = (*lines)[i];
+    if (line == kStagedEntry) {
+      if (!entries.empty() && entries.back().empty()) return std::nullopt;
+      entries.emplace_back();
+      continue;
+    }
+    const auto [hash, path] = Word(line);
+    if (entries.empty() || !IsSha256(hash) || !SafeRelativePath(path)) return std::nullopt;
+    // One path, one file: two hashes for it would leave one of its entries unable to go in.
+    if (!paths.insert(path).second) return std::nullopt;
+    entries.back().push_back({std::string(path), std::string(hash)});
   }
-  return files;
+  if (!entries.empty() && entries.back().empty()) return std::nullopt;
+  return entries;
 }

@@ -19,10 +19,15 @@
 //
 // ~VDRUPD.TMP/~VDRUPD.SUM, written by the update window as it stages files:
 //
-//   vidorra-staged 1
+//   vidorra-staged 2
+//   entry
 //   <SHA-256> <path below ~VDRUPD.TMP, "/"-separated, as the file system names it>
+//   ...
+//   entry
+//   ...
 //
-// The updater installs only the staged files listed there whose bytes still have that hash.
+// Each "entry" line begins the files of one update entry, which go in together or not at
+// all: the updater installs an entry only when every one of its files still has its hash.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -72,26 +77,30 @@ enum class TManifestCheck {
   BadSignature,  // not signed with the publisher's key
   ListChanged,   // signed, but for another updates.lst
   Stale,         // signed, but older than the list accepted before
+  FloorUnknown,  // signed, but the serial accepted before cannot be read
 };
 
 struct TManifestResult {
   TManifestCheck Check = TManifestCheck::Missing;
-  TUpdateManifest Manifest;  // filled when the signature held (Ok, ListChanged, Stale)
+  TUpdateManifest Manifest;  // filled when the signature held (Ok, ListChanged, Stale, FloorUnknown)
 };
 
 // Checks the manifest text (nothing: none came) against the bytes of updates.lst, the
 // publisher's public key (base64, as in the settings) and the serial this installation
-// accepted last.
+// accepted last (nothing: it cannot be read, so no list can be told from an older one).
 TManifestResult CheckManifest(const std::optional<std::string>& manifestText, std::string_view listBytes,
-                              std::string_view publicKey, std::uint64_t acceptedSerial);
+                              std::string_view publicKey, std::optional<std::uint64_t> acceptedSerial);
 
 struct TStagedFile {
   std::string Path;
   std::string Sha256;
   friend bool operator==(const TStagedFile&, const TStagedFile&) = default;
 };
+// The files of one update entry.
+using TStagedEntry = std::vector<TStagedFile>;
 
-std::string FormatStagedManifest(const std::vector<TStagedFile>& files);
-// Nothing when the text is not such a list; a path that is empty, absolute, holds a ".."
-// part or a control character makes the whole list unusable.
-std::optional<std::vector<TStagedFile>> ParseStagedManifest(std::string_view text);
+std::string FormatStagedManifest(const std::vector<TStagedEntry>& entries);
+// Nothing when the text is not such a list; an entry without files, a path that is empty,
+// absolute, holds a ".." part or a control character, or a path listed twice makes the
+// whole list unusable.
+std::optional<std::vector<TStagedEntry>> ParseStagedManifest(std::string_view text);

@@ -111,12 +111,6 @@ void Apply(Store& store, const std::string& path, const Op& op) {
   }
 }
 
-bool HasControlChar(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) < 0x20) return true;
-  return false;
-}
-
 // "\"-separated key path without empty components; nothing when a component is unusable.
 std::optional<std::string> NormalizeKey(std::string_view key) {
   std::string out;

@@ -19,6 +19,18 @@ unsigned char UnicodeToCp1251(char32_t cp);
 // '0'..'9' only: std::isdigit depends on the locale and on the sign of char.
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The control characters of the code page: 0..31 and 127 (DEL). A text from a file or the
+// network that holds one may not become a name, a path, a line of a file or part of a request.
+inline bool IsControlChar(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u < 32 || u == 127;
+}
+inline bool HasControlChar(std::string_view text) {
+  for (const char c : text)
+    if (IsControlChar(c)) return true;
+  return false;
+}
+
 // Windows upper/lower-casing of the 1251 code page (Cyrillic letters, ё/Ё included).
 unsigned char UpCase1251(unsigned char c);
 unsigned char LoCase1251(unsigned char c);

@@ -322,16 +322,35 @@ TEST_F(SettingsTest, UpdateHostGetsItsClosingSlash) {
   }
 }
 
-// The publisher's key ships with the program; a stored one replaces it, an empty one does
-// not leave the program without any.
-TEST_F(SettingsTest, TheUpdateKeyHasABuiltInDefault) {
-  EXPECT_EQ(Ini.UpdateKey, kDefaultUpdateKey);
-  Store(kMain, [](TRegistry& r) { r.WriteString("UpdateKey", "b3RoZXI="); });
+// The publisher's key ships with the program, and only a key the user set is stored: the
+// settings file never keeps this release's key from the users of the next one.
+TEST_F(SettingsTest, OnlyAnUpdateKeyTheUserSetIsStored) {
+  const auto stored = [] {
+    TRegistry reg;
+    return reg.OpenKey(kMain, false) ? reg.ReadString("UpdateKey") : std::nullopt;
+  };
+  EXPECT_EQ(UpdatePublicKey(), kDefaultUpdateKey);
+  WriteIni();
+  EXPECT_EQ(stored(), std::nullopt) << "the built-in key stays in the program";
+
+  Ini.UpdateKey = "b3RoZXI=";
+  WriteIni();
+  EXPECT_EQ(stored(), "b3RoZXI=");
+  DefaultIni();
   ReadIni();
   EXPECT_EQ(Ini.UpdateKey, "b3RoZXI=");
-  Store(kMain, [](TRegistry& r) { r.WriteString("UpdateKey", ""); });
-  ReadIni();
-  EXPECT_EQ(Ini.UpdateKey, kDefaultUpdateKey);
+  EXPECT_EQ(UpdatePublicKey(), "b3RoZXI=");
+
+  // Stored empty, or stored as the built-in key itself (as an earlier version did): not the
+  // user's, and gone from the file at the next write.
+  for (const std::string& text : {std::string(), std::string(kDefaultUpdateKey)}) {
+    Store(kMain, [&text](TRegistry& r) { r.WriteString("UpdateKey", text); });
+    ReadIni();
+    EXPECT_EQ(Ini.UpdateKey, "") << text;
+    EXPECT_EQ(UpdatePublicKey(), kDefaultUpdateKey) << text;
+    WriteIni();
+    EXPECT_EQ(stored(), std::nullopt) << text;
+  }
 }
 
 TEST_F(SettingsTest, TheAcceptedUpdateSerialIsKeptApartFromTheSettings) {
@@ -343,7 +362,14 @@ TEST_F(SettingsTest, TheAcceptedUpdateSerialIsKeptApartFromTheSettings) {
   DefaultIni();
   WriteIni();
   EXPECT_EQ(ReadAcceptedUpdateSerial(), big);
-  Store(kMain + "\\Update", [](TRegistry& r) { r.WriteString("AcceptedSerial", "12x"); });
+  // A value that is not a serial could have stood for any: it is never taken for 0.
+  for (const char* text : {"2000x", "12 ", "", "-1", "99999999999999999999"}) {
+    Store(kMain + "\\Update", [text](TRegistry& r) { r.WriteString("AcceptedSerial", text); });
+    EXPECT_EQ(ReadAcceptedUpdateSerial(), std::nullopt) << text;
+  }
+  Store(kMain + "\\Update", [](TRegistry& r) { r.WriteInteger("AcceptedSerial", 7); });
+  EXPECT_EQ(ReadAcceptedUpdateSerial(), std::nullopt) << "not the text it is written as";
+  Store(kMain + "\\Update", [](TRegistry& r) { r.DeleteValue("AcceptedSerial"); });
   EXPECT_EQ(ReadAcceptedUpdateSerial(), 0u);
 }
 

@@ -67,7 +67,7 @@ TEST(UpdateManifest, EveryOtherManifestIsRefused) {
     std::optional<std::string> manifest;
     std::string list;
     std::string key;
-    std::uint64_t accepted;
+    std::optional<std::uint64_t> accepted;
     TManifestCheck check;
   };
   const std::vector<Case> cases = {
@@ -85,6 +85,9 @@ TEST(UpdateManifest, EveryOtherManifestIsRefused) {
       {"another list", good, kList + "01.03.2024:More=+x:x\r\n", publisher.PublicText(), 0,
        TManifestCheck::ListChanged},
       {"older than the one accepted", good, kList, publisher.PublicText(), 43, TManifestCheck::Stale},
+      // Without the serial accepted before, no list can be told from an older one.
+      {"the accepted serial does not read", good, kList, publisher.PublicText(), std::nullopt,
+       TManifestCheck::FloorUnknown},
       {"no usable key in the settings", good, kList, "not base64!", 0, TManifestCheck::NoKey},
       {"a key of the wrong size", good, kList, plat::ToBase64("short"), 0, TManifestCheck::NoKey},
   };
@@ -107,17 +110,35 @@ TEST(UpdateManifest, NamesThatCannotBeWrittenAreNotSigned) {
   EXPECT_FALSE(SignManifest(twice, publisher.keys.Secret).has_value());
 }
 
-TEST(StagedManifest, ReadsBackWhatWasWrittenAndRefusesPathsLeadingOut) {
-  const std::vector<TStagedFile> files = {{"vidorra", plat::Sha256Hex("a")},
-                                          {"Data/Default/my lib.vdl", plat::Sha256Hex("b")}};
-  EXPECT_EQ(ParseStagedManifest(FormatStagedManifest(files)), files);
-  EXPECT_EQ(ParseStagedManifest(FormatStagedManifest({})), std::vector<TStagedFile>{});
+TEST(StagedManifest, ReadsBackEachEntryAndRefusesWhatCouldMisleadTheUpdater) {
+  const std::vector<TStagedEntry> entries = {
+      {{"vidorra", plat::Sha256Hex("a")}, {"Data/Default/my lib.vdl", plat::Sha256Hex("b")}},
+      {{"hosts.lst", plat::Sha256Hex("c")}},
+  };
+  const std::string text = FormatStagedManifest(entries);
+  EXPECT_EQ(text, "vidorra-staged 2\nentry\n" + plat::Sha256Hex("a") + " vidorra\n" + plat::Sha256Hex("b") +
+                      " Data/Default/my lib.vdl\nentry\n" + plat::Sha256Hex("c") + " hosts.lst\n");
+  EXPECT_EQ(ParseStagedManifest(text), entries);
+  EXPECT_EQ(ParseStagedManifest(FormatStagedManifest({})), std::vector<TStagedEntry>{});
   const std::string hash = plat::Sha256Hex("a");
-  const std::string head = "vidorra-staged 1\n";
-  for (const std::string& bad : std::vector<std::string>{"", "vidorra-staged 2\n", "vidorra-staged 1\n" + hash + " /etc/passwd\n",
-                                "vidorra-staged 1\n" + hash + " Data/../../x\n", "vidorra-staged 1\n" + hash + " a//b\n",
-                                "vidorra-staged 1\n" + hash + " a/\n", "vidorra-staged 1\nabc vidorra\n",
-                                "vidorra-staged 1\n" + hash + " vidorra"}) {
-    EXPECT_FALSE(ParseStagedManifest(bad).has_value()) << bad;
-  }
+  const std::string head = "vidorra-staged 2\nentry\n";
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"empty", ""},
+      {"another form", "vidorra-staged 1\n" + hash + " vidorra\n"},
+      {"a file outside any entry", "vidorra-staged 2\n" + hash + " vidorra\n"},
+      {"an entry without files", head + "entry\n" + hash + " vidorra\n"},
+      {"a last entry without files", head + hash + " vidorra\nentry\n"},
+      {"one path twice", head + hash + " vidorra\nentry\n" + plat::Sha256Hex("b") + " vidorra\n"},
+      {"an absolute path", head + hash + " /etc/passwd\n"},
+      {"a path leading up", head + hash + " Data/../../x\n"},
+      {"an empty part", head + hash + " a//b\n"},
+      {"a folder", head + hash + " a/\n"},
+      {"a control character", head + hash + " a\x7f" + "b\n"},
+      {"not a hash", head + "abc vidorra\n"},
+      {"a last line without its end", head + hash + " vidorra"},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(ParseStagedManifest(c.text).has_value()) << c.name;
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -35,17 +36,18 @@ class UpdaterTest : public IsolatedTest {
     ASSERT_TRUE(plat::WriteAutostart(plat::AutostartKind::RunOnce, (program_ / "updater").string()));
   }
 
-  // The update window's list of what it verified: every regular file staged now, or those
-  // given with the hashes given.
-  void Vouch(const std::vector<TStagedFile>& files) const {
-    WriteBytes(stage_ / "~VDRUPD.SUM", FormatStagedManifest(files));
+  // The update window's list of what it verified: the entries given, or every regular file
+  // staged now as an entry of its own.
+  void Vouch(const std::vector<TStagedEntry>& entries) const {
+    WriteBytes(stage_ / "~VDRUPD.SUM", FormatStagedManifest(entries));
   }
   void VouchForEverything() const {
-    std::vector<TStagedFile> files;
+    std::vector<TStagedEntry> entries;
     for (auto it = fs::recursive_directory_iterator(stage_); it != fs::recursive_directory_iterator(); ++it)
       if (it->is_regular_file() && !it->is_symlink())
-        files.push_back({it->path().lexically_relative(stage_).generic_string(), plat::Sha256Hex(ReadBytes(it->path()))});
-    Vouch(files);
+        entries.push_back(
+            {{it->path().lexically_relative(stage_).generic_string(), plat::Sha256Hex(ReadBytes(it->path()))}});
+    Vouch(entries);
   }
 
   // Runs the updater from a current folder that has a ~VDRUPD.TMP of its own, which must
@@ -141,8 +143,10 @@ TEST_F(UpdaterTest, StagedFoldersAreMergedFileByFile) {
 
   EXPECT_EQ(Names(stage_), (std::set<std::string>{"Docs", "Sounds", "~VDRUPD.SUM"}));
   EXPECT_EQ(Names(stage_ / "Docs"), (std::set<std::string>{"readme.txt"}));
-  EXPECT_NE(r.err.find("~VDRUPD.TMP/Sounds\n"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("~VDRUPD.TMP/Docs\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("a folder stands where the file goes, left in ~VDRUPD.TMP/Sounds\n"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("a file stands where the folder goes, left in ~VDRUPD.TMP/Docs/readme.txt\n"),
+            std::string::npos) << r.err;
 }
 
 // A staged name finds the entry that differs from it only in letter case, as the program
@@ -233,7 +237,7 @@ TEST_F(UpdaterTest, OnlyFilesTheUpdateWindowVerifiedAreInstalled) {
   WriteBytes(stage_ / "hosts.lst", "swapped hosts");
   WriteBytes(stage_ / "planted.so", "never verified");
   WriteBytes(stage_ / "Plugins" / "Evil.vdp", "never verified");
-  Vouch({{"vidorra", plat::Sha256Hex("new program")}, {"hosts.lst", plat::Sha256Hex("new hosts")}});
+  Vouch({{{"vidorra", plat::Sha256Hex("new program")}}, {{"hosts.lst", plat::Sha256Hex("new hosts")}}});
 
   const TRunResult r = RunUpdater(false);
   EXPECT_EQ(ReadBytes(program_ / "vidorra"), "new program");
@@ -244,27 +248,93 @@ TEST_F(UpdaterTest, OnlyFilesTheUpdateWindowVerifiedAreInstalled) {
             std::string::npos) << r.err;
   EXPECT_NE(r.err.find("not verified by the update window, left in ~VDRUPD.TMP/planted.so\n"), std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("~VDRUPD.TMP/Plugins\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("not verified by the update window, left in ~VDRUPD.TMP/Plugins/Evil.vdp\n"),
+            std::string::npos) << r.err;
 
+  const std::string entry = "vidorra-staged 2\nentry\n";
   const struct {
     const char* name;
     std::string list;  // nothing: no list at all
     bool present;
   } lists[] = {
       {"no list", "", false},
-      {"not a list", "vidorra-staged 2\n" + plat::Sha256Hex("newer") + " vidorra\n", true},
-      {"a path leading out", "vidorra-staged 1\n" + plat::Sha256Hex("newer") + " vidorra\n" +
-                                 plat::Sha256Hex("x") + " ../outside\n", true},
+      {"not a list", "vidorra-staged 3\nentry\n" + plat::Sha256Hex("newer") + " vidorra\n", true},
+      {"a path leading out", entry + plat::Sha256Hex("newer") + " vidorra\n" + plat::Sha256Hex("x") + " ../outside\n",
+       true},
+      // The update's own names are no place to install to, the staging folder above all.
+      {"the staging folder's own name", entry + plat::Sha256Hex("newer") + " ~VDRUPD.TMP/vidorra\n", true},
   };
   for (const auto& c : lists) {
     SCOPED_TRACE(c.name);
     fs::remove_all(stage_);
     WriteBytes(stage_ / "vidorra", "newer");
+    WriteBytes(stage_ / "~VDRUPD.TMP" / "vidorra", "newer");
     if (c.present) WriteBytes(stage_ / "~VDRUPD.SUM", c.list);
     ASSERT_TRUE(plat::WriteAutostart(plat::AutostartKind::RunOnce, (program_ / "updater").string()));
     RunUpdater(false);
     EXPECT_EQ(ReadBytes(program_ / "vidorra"), "new program");
     EXPECT_EQ(ReadBytes(stage_ / "vidorra"), "newer");
+    EXPECT_EQ(ReadBytes(stage_ / "~VDRUPD.TMP" / "vidorra"), "newer");
+  }
+}
+
+// The files of one update go in together or not at all: one file changed after the window
+// verified it, or one that cannot go to its place, holds back every file of its entry, and
+// the old files stay as they were; the other entries go in.
+TEST_F(UpdaterTest, AnEntryGoesInWholeOrNotAtAll) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path& stage, const fs::path& program)> spoil;
+    const char* why;  // named for the file that holds the entry back
+    const char* file;
+  } cases[] = {
+      {"a file changed after it was verified",
+       [](const fs::path& stage, const fs::path&) { WriteBytes(stage / "Plugins" / "Export.vdp", "swapped plug-in"); },
+       "changed since the update window verified it", "Plugins/Export.vdp"},
+      {"a file gone",
+       [](const fs::path& stage, const fs::path&) { fs::remove(stage / "Plugins" / "Export.vdp"); },
+       "not the regular file the update window staged", "Plugins/Export.vdp"},
+      {"a file made a link",
+       [](const fs::path& stage, const fs::path& program) {
+         fs::remove(stage / "Plugins" / "Export.vdp");
+         fs::create_symlink(program / "hosts.lst", stage / "Plugins" / "Export.vdp");
+       },
+       "not the regular file the update window staged", "Plugins/Export.vdp"},
+      {"a folder where a file goes",
+       [](const fs::path&, const fs::path& program) {
+         fs::remove(program / "Plugins" / "Export.vdp");
+         fs::create_directories(program / "Plugins" / "Export.vdp");
+       },
+       "a folder stands where the file goes", "Plugins/Export.vdp"},
+      {"a file where a folder goes",
+       [](const fs::path&, const fs::path& program) {
+         fs::remove_all(program / "Plugins");
+         WriteBytes(program / "Plugins", "a file named like the folder");
+       },
+       "a file stands where the folder goes", "Plugins/Export.vdp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(stage_);
+    fs::remove_all(program_ / "Plugins");
+    WriteBytes(program_ / "vidorra", "old program");
+    WriteBytes(program_ / "Plugins" / "Export.vdp", "old plug-in");
+    WriteBytes(program_ / "hosts.lst", "old hosts");
+    WriteBytes(stage_ / "vidorra", "new program");
+    WriteBytes(stage_ / "Plugins" / "Export.vdp", "new plug-in");
+    WriteBytes(stage_ / "hosts.lst", "new hosts");
+    Vouch({{{"vidorra", plat::Sha256Hex("new program")}, {"Plugins/Export.vdp", plat::Sha256Hex("new plug-in")}},
+           {{"hosts.lst", plat::Sha256Hex("new hosts")}}});
+    c.spoil(stage_, program_);
+    ASSERT_TRUE(plat::WriteAutostart(plat::AutostartKind::RunOnce, (program_ / "updater").string()));
+
+    const TRunResult r = RunUpdater(false);
+    EXPECT_EQ(ReadBytes(program_ / "vidorra"), "old program");
+    EXPECT_EQ(ReadBytes(stage_ / "vidorra"), "new program");
+    EXPECT_EQ(ReadBytes(program_ / "hosts.lst"), "new hosts") << "another entry goes in";
+    EXPECT_NE(r.err.find(std::string(c.why) + ", left in ~VDRUPD.TMP/" + c.file + "\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("held back with the other files of its update, left in ~VDRUPD.TMP/vidorra\n"),
+              std::string::npos) << r.err;
   }
 }
 

@@ -3,7 +3,9 @@
 // that writes real files where a download would.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -261,8 +263,8 @@ TEST_F(UpdateListTest, WorkTestFollowsFileDatesFoldersAndStagedCopies) {
   Put("~VDRUPD.TMP/staged.txt", "x");
   Put("~VDRUPD.TMP/Data/deep.txt", "x");
   Put("~VDRUPD.TMP/unlisted.txt", "x");
-  Put("~VDRUPD.TMP/~VDRUPD.SUM", FormatStagedManifest({{"staged.txt", plat::Sha256Hex("x")},
-                                                      {"Data/deep.txt", plat::Sha256Hex("x")}}));
+  Put("~VDRUPD.TMP/~VDRUPD.SUM", FormatStagedManifest({{{"staged.txt", plat::Sha256Hex("x")},
+                                                       {"Data/deep.txt", plat::Sha256Hex("x")}}}));
   Put("old.txt", "x");
   fs::create_directories(Prog() / "Data" / "Have");
   fs::create_directory_symlink(Outside(), Prog() / "linked");
@@ -330,11 +332,16 @@ TEST_F(UpdateListTest, AnEntryIsCarriedOutInOrderAndStagesItsProgramFilesTogethe
   EXPECT_EQ(Get("fresh.txt"), "keep");  // not older than the entry: left alone
   EXPECT_EQ(Get("Data/Sub/new.txt"), "new");
   EXPECT_EQ(Get("~VDRUPD.TMP/vidorra"), "vidorra");
-  // Staging makes the sub-folders the file needs, and lists what the updater may install.
+  // Staging makes the sub-folders the file needs, and lists what the updater may install,
+  // as one entry.
   EXPECT_EQ(Get("~VDRUPD.TMP/Data/Default/region.vdl"), "region.vdl");
   EXPECT_EQ(ParseStagedManifest(Get("~VDRUPD.TMP/~VDRUPD.SUM")),
-            (std::vector<TStagedFile>{{"Data/Default/region.vdl", plat::Sha256Hex("region.vdl")},
-                                      {"vidorra", plat::Sha256Hex("vidorra")}}));
+            (std::vector<TStagedEntry>{{{"Data/Default/region.vdl", plat::Sha256Hex("region.vdl")},
+                                        {"vidorra", plat::Sha256Hex("vidorra")}}}));
+  // Nobody may change a staged file but its owner.
+  EXPECT_EQ(fs::status(Prog() / "~VDRUPD.TMP" / "vidorra").permissions() &
+                (fs::perms::group_write | fs::perms::others_write),
+            fs::perms::none);
   EXPECT_FALSE(Exists("Data/Default/region.vdl"));
   EXPECT_FALSE(Exists("~VDRUPD.NEW")) << "nothing waits after the entry";
   const std::string p = plat::ToFsPath(ProgramDir).string();
@@ -348,15 +355,101 @@ TEST_F(UpdateListTest, AnEntryIsCarriedOutInOrderAndStagesItsProgramFilesTogethe
                              "address HTTPS://example.org/a",
                              "refuse 08.01.2001:entry: \"@missing.txt:\": names nothing",
                              "register",
-                             "register",
                          }));
+}
 
-  // A second entry adds to the staged files' list.
-  RecordingActions more;
-  ASSERT_FALSE(list.CarryOut(Entry("$hosts:hosts.lst"), more).Staged) << "not signed";
-  TrustNames(list, {"hosts"});
-  ASSERT_TRUE(list.CarryOut(Entry("$hosts:hosts.lst"), more).Staged);
-  EXPECT_EQ(ParseStagedManifest(Get("~VDRUPD.TMP/~VDRUPD.SUM"))->size(), 3u);
+// What one run stages is all the updater finds: whatever stood in the staging folder before
+// the run (planted there, with lines of its own in the list) is cleared at its first staging;
+// each entry is listed as one, an entry that stages a file again joins the entry that staged
+// it first, and the updater is registered once, when the run ends.
+TEST_F(UpdateListTest, ARunListsItsOwnEntriesAndNothingItDidNotStage) {
+  Put("~VDRUPD.TMP/planted.so", "planted");
+  Put("~VDRUPD.TMP/Plugins/Evil.vdp", "planted plug-in");
+  Put("~VDRUPD.TMP/~VDRUPD.SUM", FormatStagedManifest({{{"planted.so", plat::Sha256Hex("planted")},
+                                                       {"Plugins/Evil.vdp", plat::Sha256Hex("planted plug-in")}}}));
+  fs::create_symlink(Outside(), Stage() / "outlink");
+  TUpdateList list(ProgramDir);
+  TrustNames(list, {"vidorra", "region.vdl", "hosts", "help", "vidorra-fix", "late"});
+  RecordingActions actions;
+  TUpdateRun run(list, actions);
+
+  EXPECT_TRUE(run.CarryOut(Entry("$vidorra:vidorra;$region.vdl:Data\\Default\\region.vdl")).Staged);
+  EXPECT_FALSE(Exists("~VDRUPD.TMP/planted.so"));
+  EXPECT_FALSE(Exists("~VDRUPD.TMP/Plugins"));
+  EXPECT_FALSE(Exists("~VDRUPD.TMP/outlink"));
+  EXPECT_TRUE(run.CarryOut(Entry("$hosts:hosts.lst")).Staged);
+  EXPECT_TRUE(run.CarryOut(Entry("$help:help.txt;$vidorra-fix:vidorra")).Staged);
+  // An entry that fails leaves what the run staged before as it was.
+  plat::SetBeforeRenameHook([](const fs::path&, const fs::path& target) { return target.filename() != "~VDRUPD.SUM"; });
+  EXPECT_TRUE(run.CarryOut(Entry("$late:late.txt")).Failed);
+  plat::SetBeforeRenameHook(nullptr);
+  EXPECT_EQ(std::count(actions.log.begin(), actions.log.end(), "register"), 0) << "not before the run ends";
+
+  EXPECT_TRUE(run.End());
+  EXPECT_TRUE(run.End());
+  EXPECT_EQ(std::count(actions.log.begin(), actions.log.end(), "register"), 1);
+  EXPECT_EQ(ParseStagedManifest(Get("~VDRUPD.TMP/~VDRUPD.SUM")),
+            (std::vector<TStagedEntry>{
+                {{"hosts.lst", plat::Sha256Hex("hosts")}},
+                {{"Data/Default/region.vdl", plat::Sha256Hex("region.vdl")},
+                 {"help.txt", plat::Sha256Hex("help")},
+                 {"vidorra", plat::Sha256Hex("vidorra-fix")}},
+            }));
+  std::map<std::string, std::string> staged = Tree(Stage());
+  staged.erase("~VDRUPD.SUM");
+  EXPECT_EQ(staged, (std::map<std::string, std::string>{{"Data", "dir"},
+                                                        {"Data/Default", "dir"},
+                                                        {"Data/Default/region.vdl", "file:region.vdl"},
+                                                        {"help.txt", "file:help"},
+                                                        {"hosts.lst", "file:hosts"},
+                                                        {"vidorra", "file:vidorra-fix"}}));
+  EXPECT_EQ(Tree(Outside()).size(), 0u) << "a link in the staging folder goes, not what it names";
+
+  // The next run keeps none of it.
+  RecordingActions next;
+  TUpdateRun again(list, next);
+  EXPECT_FALSE(again.End()) << "a run that staged nothing registers nothing";
+  EXPECT_TRUE(list.CarryOut(Entry("$hosts:hosts.lst"), next).Staged);
+  staged = Tree(Stage());
+  staged.erase("~VDRUPD.SUM");
+  EXPECT_EQ(staged, (std::map<std::string, std::string>{{"hosts.lst", "file:hosts"}}));
+  EXPECT_EQ(next.log.back(), "register");
+}
+
+// An entry whose "$" files cannot all be staged stages none of them, says why, and registers
+// no updater: a folder that cannot be made, a file that cannot be moved in, a list of staged
+// files that cannot be written.
+TEST_F(UpdateListTest, AnEntryThatCannotStageAllItsFilesStagesNone) {
+  const struct {
+    const char* name;
+    const char* value;
+    bool listFails;
+    const char* why;
+  } cases[] = {
+      {"a folder where a file of the entry stands", "$vidorra:vidorra;$x:Data;$y:Data\\y", false,
+       "не удалось создать папку ~VDRUPD.TMP/Data"},
+      {"a file where a folder of the entry stands", "$vidorra:vidorra;$y:Data\\y;$x:Data", false,
+       "не удалось поместить файл в ~VDRUPD.TMP/Data"},
+      {"the list of staged files", "$vidorra:vidorra;$x:x.bin", true, "не удалось записать список проверенных файлов"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Stage());
+    TUpdateList list(ProgramDir);
+    TrustNames(list, {"vidorra", "x", "y"});
+    RecordingActions actions;
+    if (c.listFails)
+      plat::SetBeforeRenameHook([](const fs::path&, const fs::path& target) { return target.filename() != "~VDRUPD.SUM"; });
+    const TUpdateRunResult result = list.CarryOut(Entry(c.value), actions);
+    plat::SetBeforeRenameHook(nullptr);
+
+    EXPECT_TRUE(result.Failed);
+    EXPECT_FALSE(result.Staged);
+    EXPECT_NE(result.Why.find(W(c.why)), std::string::npos) << U8(result.Why);
+    EXPECT_EQ(std::count(actions.log.begin(), actions.log.end(), "register"), 0);
+    for (const auto& [path, state] : Tree(Stage())) EXPECT_EQ(state, "dir") << path << " is staged";
+    EXPECT_FALSE(Exists("~VDRUPD.NEW"));
+  }
 }
 
 // A failed download, a file the publisher did not sign, a file that is not the one signed,

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HttpTestServer.h"
 #include "ProgramEntry.h"
 #include "UpdateFixture.h"
 #include "UpdateWinSupport.h"
@@ -20,11 +21,13 @@ TEST_F(UpdateScreenshot, TheWindowWithAFewEntries) {
   const char* out = std::getenv("VIDORRA_SCREENSHOT_DIR");
   if (!out) GTEST_SKIP() << "VIDORRA_SCREENSHOT_DIR not set";
   fs::create_directories(out);
-  Put("updates.lst",
-      "[Updates]\n"
-      "01.03.2024:Версия 2.2=$vidorra:vidorra\n"
-      "01.03.2024:Региональный пакет каналов=#Region:Data;+region.chl:Data\\Region\\channel.chl\n"
-      "15.02.2024:Новые звуки напоминаний=+bell.wav:Sounds\\bell.wav\n");
+  HttpTestServer server;
+  TSignedUpdateSite site(server);
+  site.PutLocal(Prog(),
+                "[Updates]\n"
+                "01.03.2024:Версия 2.2=$vidorra:vidorra\n"
+                "01.03.2024:Региональный пакет каналов=#Region:Data;+region.chl:Data\\Region\\channel.chl\n"
+                "15.02.2024:Новые звуки напоминаний=+bell.wav:Sounds\\bell.wav\n");
   Date("updates.lst", 2024, 3, 2);
   const QFont before = QApplication::font();
   ApplyProgramFont();
@@ -38,5 +41,11 @@ TEST_F(UpdateScreenshot, TheWindowWithAFewEntries) {
   win.show();
   QCoreApplication::processEvents();
   EXPECT_TRUE(win.grab().save(QString::fromStdString((fs::path(out) / "update.png").string())));
+
+  // The same window once it has a reason to give: a list that could not be fetched.
+  Ini.UpdateHost.clear();
+  c.sbGetLastUpdates->click();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(win.grab().save(QString::fromStdString((fs::path(out) / "update-reason.png").string())));
   QApplication::setFont(before);
 }

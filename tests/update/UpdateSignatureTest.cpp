@@ -14,6 +14,7 @@
 #include "Autostart.h"
 #include "HttpTestServer.h"
 #include "MessageBox.h"
+#include "Registry.h"
 #include "Settings.h"
 #include "UpdateFixture.h"
 #include "UpdateWinSupport.h"
@@ -131,9 +132,12 @@ TEST_F(UpdateSignatureTest, NothingIsStagedOrChangedWithoutTheRightSignature) {
     ASSERT_FALSE(w.Rows().empty());
     EXPECT_EQ(w.Rows().front(), "01.03.2024|Версия 2.2|");
     EXPECT_EQ(win.List().Trusted(), c.refusedOnRun);
+    // Nothing of a list the publisher did not sign can be started; the window says why.
+    EXPECT_EQ(w.bBegin->isEnabled(), c.refusedOnRun);
     const std::string offered = w.Reason();
     w.TickAll();
     w.bBegin->click();
+    if (!c.refusedOnRun) win.bBeginClick();
 
     const std::string said = c.refusedOnRun ? w.Reason() : offered;
     EXPECT_NE(said.find(c.reason), std::string::npos) << said;
@@ -180,4 +184,34 @@ TEST_F(UpdateSignatureTest, AnAcceptedListRaisesTheFloorForEveryLaterOne) {
   EXPECT_FALSE(win.List().Trusted());
   EXPECT_EQ(win.List().Trust().Check, TManifestCheck::Stale);
   EXPECT_EQ(ReadAcceptedUpdateSerial(), 500u);
+}
+
+// An accepted serial that does not read could have stood for any: it is said, no list is
+// trusted until it reads again, and it is never written over.
+TEST_F(UpdateSignatureTest, AnUnreadableAcceptedSerialTrustsNoList) {
+  {
+    plat::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(std::string(kRegistryKey) + "\\Update", true));
+    reg.WriteString("AcceptedSerial", "2000x");
+  }
+  TSignedUpdateSite site(server_);
+  site.File("vidorra-2.2", "program 2.2");
+  site.File("hosts.lst", "new hosts");
+  site.List(kList);
+  TWarningsSeen warnings;
+  TUpdateWin win;
+  const UpdateControls w(&win);
+  w.sbGetLastUpdates->click();
+  ASSERT_EQ(w.Rows().size(), 1u);
+
+  EXPECT_FALSE(win.List().Trusted());
+  EXPECT_FALSE(w.bBegin->isEnabled());
+  const std::string said = "Номер последнего принятого списка обновлений в настройках (AcceptedSerial, раздел Update) "
+                           "не читается";
+  EXPECT_EQ(w.Reason().rfind(said, 0), 0u) << w.Reason();
+  EXPECT_TRUE(warnings.Contains(said));
+  plat::TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(std::string(kRegistryKey) + "\\Update", false));
+  EXPECT_EQ(reg.ReadString("AcceptedSerial"), "2000x");
+  EXPECT_EQ(Get("hosts.lst"), "old hosts");
 }

@@ -111,7 +111,7 @@ class TSignedUpdateSite {
       : server_(server), folder_(std::move(folder)), keys(*plat::MakeSignKeyPair()) {
     Ini.UpdateKey = plat::ToBase64(keys.Public);
   }
-  ~TSignedUpdateSite() { Ini.UpdateKey = std::string(kDefaultUpdateKey); }
+  ~TSignedUpdateSite() { Ini.UpdateKey.clear(); }
   TSignedUpdateSite(const TSignedUpdateSite&) = delete;
   TSignedUpdateSite& operator=(const TSignedUpdateSite&) = delete;
 

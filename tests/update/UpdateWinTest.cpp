@@ -397,7 +397,8 @@ TEST_F(UpdateWinTest, ExitDuringARunStopsTheRunBeforeTheWindowCloses) {
 TEST_F(UpdateWinTest, ALongListIsReadWhileTheWindowKeepsAnswering) {
   std::string list = "[Updates]\n";
   for (int i = 0; i < 10000; ++i) list += "08.01.2001:Entry " + std::to_string(i) + "=+f" + std::to_string(i) + ":f.txt\n";
-  Put("updates.lst", list);
+  TSignedUpdateSite site(server_);
+  site.PutLocal(Prog(), list);
   TUpdateWin win;
   const UpdateControls c(&win);
   EXPECT_TRUE(win.Reading()) << "the window does not wait for its list";
@@ -500,4 +501,108 @@ TEST_F(UpdateWinTest, TheButtonsSitBottomRightAndTheGroupsSpanTheWindow) {
     EXPECT_LT(c.lvData->geometry().bottom(), c.stLastUpdate->y());
     EXPECT_GT(c.lvData->height(), 100) << "the list takes the height the window gains";
   }
+}
+
+// "Начать обновление" either does what it says or is off with the reason shown: off after a
+// list that could not be fetched and for a list the publisher did not sign; on with rows of
+// a signed list, where a click with nothing ticked says so and a click after a failed run
+// tries again.
+TEST_F(UpdateWinTest, StartingAnUpdateDoesWhatItSaysOrIsOffWithTheReasonShown) {
+  {
+    SCOPED_TRACE("no list could be fetched");
+    TUpdateWin win;
+    const UpdateControls c(&win);
+    c.sbGetLastUpdates->click();
+    EXPECT_TRUE(win.Error());
+    EXPECT_FALSE(c.bBegin->isEnabled());
+    EXPECT_EQ(c.Reason().rfind("Список обновлений не получен: сервер ответил ошибкой HTTP 404", 0), 0u) << c.Reason();
+  }
+  {
+    SCOPED_TRACE("a list nobody signed");
+    Put("updates.lst", "[Updates]\n08.01.2001:Новый файл=+a.txt:a.txt\n");
+    TUpdateWin win;
+    const UpdateControls c(&win);
+    ASSERT_EQ(c.Rows().size(), 1u);
+    EXPECT_FALSE(c.bBegin->isEnabled());
+    EXPECT_EQ(c.Reason().rfind("Список обновлений не подписан", 0), 0u) << c.Reason();
+  }
+
+  TSignedUpdateSite site(server_);
+  site.File("b.txt", "b");
+  site.PutLocal(Prog(), "[Updates]\n08.01.2001:Есть=+b.txt:b.txt\n08.01.2001:Нет на сервере=+gone.txt:gone.txt\n");
+  TUpdateWin win;
+  const UpdateControls c(&win);
+  ASSERT_EQ(c.Rows().size(), 2u);
+  EXPECT_TRUE(c.bBegin->isEnabled());
+  EXPECT_EQ(c.Reason(), "");
+  c.bBegin->click();
+  EXPECT_EQ(c.Reason(), "Отметьте в списке обновления, которые нужно установить.");
+  EXPECT_EQ(RequestsFor(server_, "/upd/b.txt") + RequestsFor(server_, "/upd/gone.txt"), 0u);
+
+  c.Tick(1);
+  c.bBegin->click();
+  ASSERT_TRUE(win.Error());
+  const std::string failed = c.Reason();
+  EXPECT_EQ(failed.rfind("Не выполнено \"08.01.2001:Нет на сервере\": сервер ответил ошибкой HTTP 404", 0), 0u)
+      << failed;
+  EXPECT_TRUE(c.bBegin->isEnabled());
+  c.bBegin->click();
+  EXPECT_EQ(RequestsFor(server_, "/upd/gone.txt"), 2u) << "a second click tries again";
+  EXPECT_EQ(c.Reason(), failed);
+  EXPECT_EQ(c.Status(), "Ошибка!");
+
+  c.Tick(1, false);
+  c.Tick(0);
+  c.bBegin->click();
+  EXPECT_FALSE(win.Error());
+  EXPECT_EQ(Get("b.txt"), "b");
+  EXPECT_EQ(c.Reason(), "");
+}
+
+// The reason takes room of its own: the list keeps its height when one is shown, and the
+// window gives the room back when it goes; the height stored for the next opening is the
+// window's own.
+TEST_F(UpdateWinTest, TheListKeepsItsHeightWhenAReasonIsShown) {
+  fs::create_directories("Data/Default");
+  TSignedUpdateSite site(server_);
+  site.File("a.txt", "a");
+  site.PutLocal(Prog(), "[Updates]\n08.01.2001:Новый файл=+a.txt:a.txt\n");
+  site.List("[Updates]\n08.01.2001:Новый файл=+a.txt:a.txt\n");
+  const std::string host = Ini.UpdateHost;
+  int opened = 0;
+  {
+    TUpdateWin win;
+    const UpdateControls c(&win);
+    win.show();
+    c.WaitForList();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(c.Reason(), "");
+    opened = win.height();
+    const int list = c.lvData->height();
+
+    Ini.UpdateHost.clear();
+    c.sbGetLastUpdates->click();
+    QCoreApplication::processEvents();
+    ASSERT_NE(c.Reason(), "");
+    EXPECT_EQ(c.lvData->height(), list);
+    EXPECT_GT(win.height(), opened);
+    EXPECT_GE(c.stReason->height(), c.stReason->heightForWidth(c.stReason->width())) << "the reason is shown whole";
+
+    Ini.UpdateHost = host;
+    c.sbGetLastUpdates->click();
+    c.WaitForList();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(c.Reason(), "");
+    EXPECT_EQ(c.lvData->height(), list);
+    EXPECT_EQ(win.height(), opened);
+
+    Ini.UpdateHost.clear();
+    c.sbGetLastUpdates->click();
+    QCoreApplication::processEvents();
+    ASSERT_NE(c.Reason(), "");
+    EXPECT_EQ(c.lvData->height(), list);
+    c.bExit->click();
+  }
+  TUpdateWin again;
+  EXPECT_EQ(again.height(), opened) << "the room the reason took is not kept";
 }

@@ -1,21 +1,22 @@
 #include "Updater.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
-#include <map>
 #include <optional>
-#include <fcntl.h>
+#include <set>
 #include <string>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include "Encoding.h"
 #include "Paths.h"
-#include "Signature.h"
+#include "PlaceFile.h"
 #include "UpdateManifest.h"
 
 namespace fs = std::filesystem;
@@ -69,14 +70,11 @@ std::string TargetName(int toFd, const std::string& name) {
   return name;
 }
 
-// The files the update window verified, by their path below the staging folder.
-using TVerified = std::map<std::string, std::string>;
-
-// The staged-file list; empty (nothing may be installed) when it is missing or unusable.
-TVerified ReadVerified(int stageFd) {
-  TVerified verified;
+// The entries the update window verified; none (nothing may be installed) when the list is
+// missing or unusable.
+std::vector<TStagedEntry> ReadVerified(int stageFd) {
   const int fd = ::openat(stageFd, kStagedManifestFile.data(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return verified;
+  if (fd < 0) return {};
   std::string text;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= (std::int64_t{16} << 20)) {
@@ -84,121 +82,191 @@ TVerified ReadVerified(int stageFd) {
     for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  if (const auto files = ParseStagedManifest(text))
-    for (const TStagedFile& file : *files) verified.emplace(file.Path, file.Sha256);
-  return verified;
+  return ParseStagedManifest(text).value_or(std::vector<TStagedEntry>{});
 }
 
-// Whether a verified file lies below the staged folder `rel`.
-bool VerifiedBelow(const TVerified& verified, const std::string& rel) {
-  const std::string prefix = rel + "/";
-  const auto it = verified.lower_bound(prefix);
-  return it != verified.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+void Report(std::FILE* report, const std::string& why, const std::string& staged) {
+  if (report != nullptr)
+    std::fprintf(report, "updater: %s, left in %s/%s\n", why.c_str(), kStageFolder, staged.c_str());
 }
 
-// Whether the staged file has the bytes the update window verified.
-bool StillVerified(int fromFd, const std::string& name, const std::string& sha256) {
-  const int fd = ::openat(fromFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  const std::optional<std::string> hash = plat::Sha256HexOfFd(fd);
-  ::close(fd);
-  return hash && *hash == sha256;
+std::vector<std::string> PathParts(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (std::size_t slash; (slash = path.find('/', from)) != std::string::npos; from = slash + 1)
+    parts.push_back(path.substr(from, slash - from));
+  parts.push_back(path.substr(from));
+  return parts;
 }
 
-void Report(std::FILE* report, const char* why, const std::string& staged) {
-  if (report != nullptr) std::fprintf(report, "updater: %s, left in %s/%s\n", why, kStageFolder, staged.c_str());
-}
+plat::TFd Duplicate(int fd) { return plat::TFd(::fcntl(fd, F_DUPFD_CLOEXEC, 0)); }
 
-int OpenFolder(int atFd, const std::string& name) {
-  return ::openat(atFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
+// One staged file of an entry, opened and checked, with its place in the program folder.
+struct TReadyFile {
+  std::string staged;  // the path below the staging folder
+  plat::TFd fromDir;   // its folder in the staging folder
+  std::string fromName;
+  plat::TCheckedFile file;
+  plat::TFd toDir;                   // the deepest folder of its place that exists
+  std::vector<std::string> toMake;   // the folders to make below it
+  std::vector<mode_t> toMakeModes;   // with the permissions of their staged folders
+  std::string toName;
+  std::optional<mode_t> replacedMode;  // of the regular file it replaces
+};
 
-void Merge(int fromFd, int toFd, const std::string& rel, int depth, const TVerified& verified, std::FILE* report) {
-  for (const std::string& name : ListNames(fromFd)) {
-    const std::string staged = rel.empty() ? name : rel + "/" + name;
+// Why the staged file cannot go in; empty when it can, with `ready` filled.
+std::string Prepare(int stageFd, int programFd, const TStagedFile& listed, TReadyFile& ready) {
+  ready.staged = listed.Path;
+  const std::vector<std::string> parts = PathParts(listed.Path);
+  if (parts.size() > static_cast<std::size_t>(kMaxDepth)) return "folders nested too deep";
+  // The update's own names in the program folder (the staging folder above all) are never
+  // a place to install to.
+  if (SameNameIgnoringCase(parts.front().substr(0, 8), "~VDRUPD.")) return "a name the update keeps for itself";
+
+  // In the staging folder: every folder opened without following a link.
+  ready.fromDir = Duplicate(stageFd);
+  std::vector<mode_t> folderModes;
+  for (std::size_t i = 0; i + 1 < parts.size() && ready.fromDir; ++i) {
+    ready.fromDir = plat::OpenFolderAt(ready.fromDir.Get(), parts[i]);
     struct stat st {};
-    if (::fstatat(fromFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
-    if (depth == 0 && name == kStagedManifestFile) continue;
-    if (depth == 0 && SameNameIgnoringCase(name, kStageFolder)) {
-      Report(report, "a folder named like the staging folder", staged);
+    folderModes.push_back(ready.fromDir && ::fstat(ready.fromDir.Get(), &st) == 0 ? st.st_mode : 0755);
+  }
+  ready.fromName = parts.back();
+  std::optional<plat::TCheckedFile> file;
+  if (ready.fromDir) file = plat::OpenCheckedFile(ready.fromDir.Get(), ready.fromName);
+  if (!file) return "not the regular file the update window staged";
+  if (file->Sha256 != listed.Sha256) return "changed since the update window verified it";
+  ready.file = std::move(*file);
+
+  // In the program folder: folders that exist are entered without following a link, the
+  // missing ones are made when the entry goes in.
+  ready.toDir = Duplicate(programFd);
+  if (!ready.toDir) return "the program folder could not be opened";
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    if (!ready.toMake.empty()) {
+      ready.toMake.push_back(parts[i]);
+      ready.toMakeModes.push_back(folderModes[i]);
       continue;
     }
+    const std::string name = TargetName(ready.toDir.Get(), parts[i]);
+    struct stat st {};
+    if (::fstatat(ready.toDir.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      ready.toMake.push_back(name);
+      ready.toMakeModes.push_back(folderModes[i]);
+      continue;
+    }
+    if (S_ISLNK(st.st_mode)) return "a link stands where the folder goes";
+    if (!S_ISDIR(st.st_mode)) return "a file stands where the folder goes";
+    ready.toDir = plat::OpenFolderAt(ready.toDir.Get(), name);
+    if (!ready.toDir) return "the folder could not be opened";
+  }
+  ready.toName = ready.toMake.empty() ? TargetName(ready.toDir.Get(), parts.back()) : parts.back();
+  struct stat old {};
+  if (ready.toMake.empty() && ::fstatat(ready.toDir.Get(), ready.toName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(old.st_mode)) return "a folder stands where the file goes";
+    if (S_ISREG(old.st_mode)) ready.replacedMode = old.st_mode;
+  }
+  return {};
+}
+
+// Makes the missing folders of the file's place; the folder the file goes to, or an
+// invalid descriptor.
+plat::TFd MakePlace(TReadyFile& ready) {
+  plat::TFd dir = Duplicate(ready.toDir.Get());
+  for (std::size_t i = 0; i < ready.toMake.size() && dir; ++i) {
+    // A file before it in the entry may have made it already.
+    if (::mkdirat(dir.Get(), ready.toMake[i].c_str(), (ready.toMakeModes[i] & 0777) | 0700) != 0 && errno != EEXIST)
+      return plat::TFd();
+    dir = plat::OpenFolderAt(dir.Get(), ready.toMake[i]);
+  }
+  return dir;
+}
+
+// Installs the files of one entry, all or none.
+void InstallEntry(int stageFd, int programFd, const TStagedEntry& entry, std::FILE* report) {
+  std::vector<TReadyFile> ready(entry.size());
+  std::vector<std::string> why(entry.size());
+  bool all = true;
+  for (std::size_t i = 0; i < entry.size(); ++i) {
+    why[i] = Prepare(stageFd, programFd, entry[i], ready[i]);
+    all = all && why[i].empty();
+  }
+  const auto holdBack = [&](std::size_t failed) {
+    for (std::size_t i = 0; i < entry.size(); ++i)
+      Report(report, !why[i].empty() ? why[i] : i == failed ? "it could not be moved" : "held back with the other files of its update",
+             entry[i].Path);
+  };
+  if (!all) {
+    holdBack(entry.size());
+    return;
+  }
+
+  std::vector<plat::TFd> places;
+  std::vector<plat::TPlacement> placed;
+  for (std::size_t i = 0; i < ready.size(); ++i) {
+    TReadyFile& file = ready[i];
+    plat::TFd place = MakePlace(file);
+    // The new file may do what the old one might (a program stays a program); downloads
+    // arrive without any execute bit.
+    if (place && file.replacedMode) plat::SetCheckedMode(file.file, *file.replacedMode);
+    plat::TPlacement placement;
+    const plat::TPlaceResult result =
+        place ? plat::PlaceCheckedFile(file.file, file.fromDir.Get(), file.fromName, place.Get(), file.toName, &placement)
+              : plat::TPlaceResult::Failed;
+    if (result != plat::TPlaceResult::Placed) {
+      // What went in of the entry comes out again, and the old files are back.
+      for (auto it = placed.rbegin(); it != placed.rend(); ++it) plat::UndoPlacement(*it);
+      if (result == plat::TPlaceResult::NotThatFile) why[i] = "changed while it was installed";
+      else if (!place) why[i] = "the folder could not be made";
+      holdBack(i);
+      return;
+    }
+    places.push_back(std::move(place));
+    placed.push_back(placement);
+  }
+  for (const plat::TPlacement& placement : placed) plat::KeepPlacement(placement);
+}
+
+// Names what is left in a staging folder that nothing listed as verified, and removes the
+// folders that were emptied.
+void ReportLeft(int dirFd, const std::string& rel, int depth, const std::set<std::string>& listed,
+                std::FILE* report) {
+  for (const std::string& name : ListNames(dirFd)) {
+    const std::string staged = rel.empty() ? name : rel + "/" + name;
+    if (depth == 0 && name == kStagedManifestFile) continue;
+    struct stat st {};
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
     if (S_ISLNK(st.st_mode)) {
       Report(report, "a link is not installed", staged);
-      continue;
-    }
-    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    } else if (S_ISDIR(st.st_mode)) {
+      const plat::TFd sub = depth < kMaxDepth ? plat::OpenFolderAt(dirFd, name) : plat::TFd();
+      if (sub) ReportLeft(sub.Get(), staged, depth + 1, listed, report);
+      else Report(report, "folders nested too deep", staged);
+      // Succeeds only when nothing is left in it.
+      ::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR);
+    } else if (!S_ISREG(st.st_mode)) {
       Report(report, "a device, pipe or socket is not installed", staged);
-      continue;
+    } else if (listed.count(staged) == 0) {
+      Report(report, "not verified by the update window", staged);
     }
-    if (S_ISREG(st.st_mode)) {
-      const auto listed = verified.find(staged);
-      if (listed == verified.end()) {
-        Report(report, "not verified by the update window", staged);
-        continue;
-      }
-      if (!StillVerified(fromFd, name, listed->second)) {
-        Report(report, "changed since the update window verified it", staged);
-        continue;
-      }
-    } else if (S_ISDIR(st.st_mode) && !VerifiedBelow(verified, staged)) {
-      Report(report, "nothing in it was verified by the update window", staged);
-      continue;
-    }
-
-    const std::string target = TargetName(toFd, name);
-    struct stat old {};
-    const bool exists = ::fstatat(toFd, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-
-    if (S_ISREG(st.st_mode)) {
-      if (exists && S_ISDIR(old.st_mode)) {
-        Report(report, "a folder stands where the file goes", staged);
-        continue;
-      }
-      // The new file may do what the old one might (a program stays a program); downloads
-      // arrive without any execute bit.
-      if (exists && S_ISREG(old.st_mode)) ::fchmodat(fromFd, name.c_str(), old.st_mode & 07777, 0);
-      // One rename: the old file is there until the new one is, and the staged file keeps
-      // its dates.
-      if (::renameat(fromFd, name.c_str(), toFd, target.c_str()) != 0)
-        Report(report, "the file could not be moved", staged);
-      continue;
-    }
-
-    // A folder: merged file by file into the folder of its name.
-    if (depth >= kMaxDepth) {
-      Report(report, "folders nested too deep", staged);
-      continue;
-    }
-    if (exists && !S_ISDIR(old.st_mode)) {  // a file, or a link, which is never followed
-      Report(report, "a file stands where the folder goes", staged);
-      continue;
-    }
-    if (!exists && ::mkdirat(toFd, target.c_str(), (st.st_mode & 0777) | 0700) != 0) {
-      Report(report, "the folder could not be made", staged);
-      continue;
-    }
-    const int sub = OpenFolder(fromFd, name);
-    const int dest = OpenFolder(toFd, target);
-    if (sub >= 0 && dest >= 0) Merge(sub, dest, staged, depth + 1, verified, report);
-    if (sub >= 0) ::close(sub);
-    if (dest >= 0) ::close(dest);
-    // Succeeds only when everything in it was installed.
-    ::unlinkat(fromFd, name.c_str(), AT_REMOVEDIR);
   }
 }
 
 }  // namespace
 
 void InstallStaged(int programDirFd, std::FILE* report) {
-  const int stageFd = OpenFolder(programDirFd, kStageFolder);
-  if (stageFd < 0) return;
-  const TVerified verified = ReadVerified(stageFd);
-  Merge(stageFd, programDirFd, std::string(), 0, verified, report);
+  const plat::TFd stage = plat::OpenFolderAt(programDirFd, kStageFolder);
+  if (!stage) return;
+  const std::vector<TStagedEntry> entries = ReadVerified(stage.Get());
+  std::set<std::string> listed;
+  for (const TStagedEntry& entry : entries) {
+    InstallEntry(stage.Get(), programDirFd, entry, report);
+    for (const TStagedFile& file : entry) listed.insert(file.Path);
+  }
+  ReportLeft(stage.Get(), std::string(), 0, listed, report);
   // The list goes once it lists nothing that is left; while files stay, it stays with them.
-  const std::vector<std::string> left = ListNames(stageFd);
-  if (left.size() == 1 && left.front() == kStagedManifestFile) ::unlinkat(stageFd, left.front().c_str(), 0);
-  ::close(stageFd);
+  const std::vector<std::string> left = ListNames(stage.Get());
+  if (left.size() == 1 && left.front() == kStagedManifestFile) ::unlinkat(stage.Get(), left.front().c_str(), 0);
   // Succeeds only when the folder is empty now.
   ::unlinkat(programDirFd, kStageFolder, AT_REMOVEDIR);
 }
