@@ -148,7 +148,7 @@ std::optional<fs::path> TUpdateFolder::ResolveInside(std::string_view path, bool
   const fs::path& root = FRoot;
   const fs::path& realRoot = FRealRoot;
   std::error_code ec;
-  const fs::path full = plat::ToFsPath(FProgramDir + rel);
+  const fs::path full = plat::ToFsPathBelow(root, rel, FListings);
 
   // Every part that exists, the last one too, is looked at as an entry of its own, so a link
   // anywhere on the way is seen before anything goes through it.
@@ -680,11 +680,16 @@ TUpdateListRead ReadUpdateListWithWork(const std::string& programDir, const std:
   TUpdateListRead read(programDir);
   read.List.SetPublisher(publicKey, acceptedSerial);
   read.FileDate = FileDateTime(read.List.Folder().File(kUpdateListFile));
+  // A list may name thousands of files, most of them in a few folders: each folder is
+  // listed once for the whole reading rather than once a name.
+  plat::TFolderListings listings;
+  read.List.LookUpNamesIn(&listings);
   read.List.Read(cancel);
   const std::vector<UpdateEntry>& entries = read.List.Entries();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) break;
     if (read.List.HasWork(entries[i])) read.Rows.push_back(i);
   }
+  read.List.LookUpNamesIn(nullptr);
   return read;
 }

@@ -37,6 +37,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Paths.h"
 #include "Settings.h"
 #include "UpdateManifest.h"
 
@@ -97,6 +98,9 @@ class TUpdateFolder {
   std::optional<std::filesystem::path> StageFolder(std::string* why = nullptr) const;
   // A fixed file of the program folder (updates.lst, the updater).
   std::string File(std::string_view name) const { return FProgramDir + std::string(name); }
+  // While set, names are looked up in the folders as `listings` first listed them, not on
+  // disk each time: for reading a list, which looks up every path and changes nothing.
+  void LookUpNamesIn(plat::TFolderListings* listings) { FListings = listings; }
 
  private:
   std::optional<std::filesystem::path> ResolveInside(std::string_view path, bool stage, std::string* why) const;
@@ -106,6 +110,7 @@ class TUpdateFolder {
 
   std::string FProgramDir;
   mutable std::filesystem::path FRoot, FRealRoot;
+  plat::TFolderListings* FListings = nullptr;
 };
 
 // The local path an action works on: "#" parent\name (name alone without a parent), "$"
@@ -156,6 +161,8 @@ class TUpdateList {
   bool Read(const std::atomic<bool>* cancel = nullptr);
 
   const TUpdateFolder& Folder() const { return FFolder; }
+  // See TUpdateFolder::LookUpNamesIn.
+  void LookUpNamesIn(plat::TFolderListings* listings) { FFolder.LookUpNamesIn(listings); }
   const std::vector<UpdateEntry>& Entries() const { return FEntries; }
   const std::vector<std::string>& Refused() const { return FRefused; }
 

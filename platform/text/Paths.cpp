@@ -21,22 +21,28 @@ bool EntryExists(const std::string& fsPath) {
   return ::lstat(fsPath.empty() ? "." : fsPath.c_str(), &st) == 0;
 }
 
-// The name of an entry of `folder` (UTF-8 file-system text) that equals `wanted` (1251)
-// ignoring letter case; the first one in listing order when several do.
-std::string FindNameIgnoringCase(const std::string& folder, std::string_view wanted) {
+// The entry names of `folder` (UTF-8 file-system text), "." and ".." left out.
+std::vector<std::string> EntryNames(const std::string& folder) {
+  std::vector<std::string> names;
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return {};
-  std::vector<std::string> matches;
+  if (!dir) return names;
   while (const dirent* e = ::readdir(dir)) {
     const std::string_view name = e->d_name;
-    if (name == "." || name == "..") continue;
-    if (AnsiSameText(Utf8ToCp1251(name), wanted)) matches.emplace_back(name);
+    if (name != "." && name != "..") names.emplace_back(name);
   }
   ::closedir(dir);
-  if (matches.empty()) return {};
-  return *std::min_element(matches.begin(), matches.end(), [](const std::string& a, const std::string& b) {
-    return NameLessNtfs(Utf8ToCp1251(a), Utf8ToCp1251(b));
-  });
+  return names;
+}
+
+// The name among `names` that equals `wanted` (1251) ignoring letter case; the first in
+// NTFS order when several do; empty when none does.
+std::string NameIgnoringCase(const std::vector<std::string>& names, std::string_view wanted) {
+  const std::string* best = nullptr;
+  for (const std::string& name : names)
+    if (AnsiSameText(Utf8ToCp1251(name), wanted) &&
+        (best == nullptr || NameLessNtfs(Utf8ToCp1251(name), Utf8ToCp1251(*best))))
+      best = &name;
+  return best != nullptr ? *best : std::string();
 }
 
 // NTFS keeps names in the order of their upper-cased UTF-16 code units.
@@ -55,11 +61,12 @@ bool NameLessNtfs(std::string_view a, std::string_view b) {
   return a < b;  // names equal but for case: a fixed order all the same
 }
 
-fs::path ToFsPath(std::string_view path) {
-  const bool absolute = !path.empty() && (path.front() == '/' || path.front() == '\\');
-  const bool trailing = path.size() > 1 && (path.back() == '/' || path.back() == '\\');
+namespace {
 
-  std::string result = absolute ? "/" : "";
+// `path` resolved as ToFsPath says, its components added to `result` (a file-system path
+// taken as it stands, or empty); `absolute` marks the components of an absolute path.
+fs::path ResolveComponents(std::string result, std::string_view path, bool absolute, TFolderListings* listings) {
+  const bool trailing = path.size() > 1 && (path.back() == '/' || path.back() == '\\');
   bool resolving = true;  // once a component is missing, nothing below it can exist
   const auto folderSoFar = [&] { return result.empty() || result.back() == '/' ? result : result + '/'; };
   const auto add = [&](std::string_view part) {
@@ -67,8 +74,11 @@ fs::path ToFsPath(std::string_view path) {
     const std::string folder = folderSoFar();
     std::string name = Cp1251ToUtf8(part);
     if (resolving && part != "." && part != "..") {
-      if (!EntryExists(folder + name)) {
-        std::string found = FindNameIgnoringCase(folder, part);
+      const std::vector<std::string>* listed = listings != nullptr ? &listings->Names(folder) : nullptr;
+      const bool exists = listed != nullptr ? std::find(listed->begin(), listed->end(), name) != listed->end()
+                                            : EntryExists(folder + name);
+      if (!exists) {
+        std::string found = NameIgnoringCase(listed != nullptr ? *listed : EntryNames(folder), part);
         if (found.empty())
           resolving = false;
         else
@@ -104,6 +114,23 @@ fs::path ToFsPath(std::string_view path) {
   }
   if (trailing && !result.empty() && result.back() != '/') result += '/';
   return fs::path(result);
+}
+
+}  // namespace
+
+fs::path ToFsPath(std::string_view path) {
+  const bool absolute = !path.empty() && (path.front() == '/' || path.front() == '\\');
+  return ResolveComponents(absolute ? "/" : "", path, absolute, nullptr);
+}
+
+fs::path ToFsPathBelow(const fs::path& folder, std::string_view relative, TFolderListings* listings) {
+  return ResolveComponents(folder.native(), relative, false, listings);
+}
+
+const std::vector<std::string>& TFolderListings::Names(const std::string& folder) {
+  const auto known = listed_.find(folder);
+  if (known != listed_.end()) return known->second;
+  return listed_.emplace(folder, EntryNames(folder)).first->second;
 }
 
 std::string FromFsPath(const fs::path& path) { return Utf8ToCp1251(path.native()); }

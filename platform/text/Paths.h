@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace plat {
@@ -15,6 +16,24 @@ namespace plat {
 // In an absolute path, a "/"-separated component holding "\" that exists as written (a real
 // folder name such as "a\b") is kept whole; everywhere else "\" separates.
 std::filesystem::path ToFsPath(std::string_view path);
+// What folders held when first asked about: for resolving many paths below folders that
+// nothing changes meanwhile, each folder is read once instead of once a name.
+class TFolderListings {
+ public:
+  // The entry names of `folder` (file-system text, ending in "/" or empty for the current
+  // folder), listed at the first call.
+  const std::vector<std::string>& Names(const std::string& folder);
+
+ private:
+  std::unordered_map<std::string, std::vector<std::string>> listed_;
+};
+
+// The same for a relative path below `folder`, a file-system path taken as it stands (one
+// that ToFsPath gave, say): only the components of `relative` are looked up, so a caller
+// that resolves many names below one folder does not look up the folder's own path again.
+// With `listings`, names are looked up in the folders as they were first listed there.
+std::filesystem::path ToFsPathBelow(const std::filesystem::path& folder, std::string_view relative,
+                                    TFolderListings* listings = nullptr);
 // A file-system path back into program text (UTF-8 → 1251); separators stay "/".
 std::string FromFsPath(const std::filesystem::path& path);
 

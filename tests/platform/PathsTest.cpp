@@ -43,6 +43,16 @@ TEST_F(PathsTest, ResolvesEachExistingComponentIgnoringCase) {
   };
   for (const Case& c : cases) EXPECT_EQ(plat::ToFsPath(c.asked).native(), c.expected) << c.asked;
 
+  // Below a folder already resolved, by disk or by the listings read once, the same names.
+  const fs::path here = fs::current_path();
+  plat::TFolderListings listings;
+  for (const Case& c : cases) {
+    if (c.asked.empty()) continue;
+    const std::string expected = here.native() + "/" + c.expected;
+    EXPECT_EQ(plat::ToFsPathBelow(here, c.asked).native(), expected) << c.asked;
+    EXPECT_EQ(plat::ToFsPathBelow(here, c.asked, &listings).native(), expected) << c.asked;
+  }
+
   EXPECT_TRUE(plat::FileExists("Data\\DEFAULT\\Channel.CHL"));
   EXPECT_EQ(plat::ReadWholeFile(std::string_view("DATA\\default\\CHANNEL.chl")), "x");
   EXPECT_EQ(plat::FromFsPath(plat::ToFsPath(W1251("каналы/первый"))), W1251("Каналы/Первый"));
@@ -57,6 +67,9 @@ TEST_F(PathsTest, ResolvesAbsolutePathsAndPrefersTheExactName) {
   EXPECT_EQ(plat::ToFsPath("A.txt").native(), "A.txt");
   // Neither spelling as asked: the first of the two in listing order.
   EXPECT_EQ(plat::ToFsPath("a.TXT").native(), "A.txt");
+  plat::TFolderListings listings;
+  for (const char* asked : {"a.txt", "A.txt", "a.TXT"})
+    EXPECT_EQ(plat::ToFsPathBelow(".", asked, &listings), plat::ToFsPath(asked).native() == "a.txt" ? "./a.txt" : "./A.txt") << asked;
   EXPECT_EQ(plat::ToFsPath(root + "\\A.TXT").native(), fs::current_path().native() + "/A.txt");
 }
 
