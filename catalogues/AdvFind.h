@@ -48,7 +48,7 @@ struct TFindWeek {
 // The main window's week in memory, which the search reads through while it holds what the
 // search was opened on.
 struct TSharedWeek {
-  const TDayStore* Store = nullptr;        // the main window's store
+  TDayStore* Store = nullptr;              // the main window's store
   const TChannelList* Channels = nullptr;  // the channel list that store reads by
   // Whether the store still reads the searched week of the searched data package; asked
   // before every day read, since the main window may move on while the search runs.
