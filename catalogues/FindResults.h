@@ -32,7 +32,7 @@ class TFindResultModel : public QAbstractTableModel {
 
   // find: the search the rows come from, which the model keeps for as long as it lives (a
   // view may ask a model for cells until the model itself goes). pictures and lookOf may be
-  // null or empty; pictures must outlive the model.
+  // null or empty; pictures, and whatever lookOf refers to, must outlive the model.
   TFindResultModel(std::shared_ptr<const TAdvFind> find, const TImageList* pictures, TFindLookOf lookOf,
                    QObject* parent = nullptr);
 

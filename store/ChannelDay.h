@@ -93,9 +93,9 @@ struct TChannelDay {
 };
 
 // A channel's day made from a listing file, all but the numbers the week in memory gives
-// (its own and its titles'). It touches nothing shared but the book, which belongs to the
-// thread that makes it, so a reading thread may make it; with a book, the titles get that
-// thread's numbers.
+// (its own and its titles'). It changes nothing but the day it makes, the listing (which
+// cuts the day's entries) and the book, so a reading thread may make it from a listing and
+// with a book of its own; with a book, the titles get that thread's numbers.
 std::shared_ptr<TChannelDay> MakeChannelDay(const std::string& path, const std::shared_ptr<const TListingFile>& listing,
                                             int channel, const std::string& section, std::int64_t shift,
                                             const TReadRules& rules, TTitleBook* book = nullptr);

@@ -82,7 +82,7 @@ class TDayList {
   std::vector<TDayEntry>::const_iterator end() const { return entries_.end(); }
 
  private:
-  friend class TDayStore;  // tells whether a list still shows what the disk holds
+  friend class TDayStore;  // fills its shown list and tells whether it still shows the disk
   // Exactly these days and nothing else, sorted as AddDaysSorted sorts them.
   bool SortedDaysOf(const std::vector<std::shared_ptr<TChannelDay>>& days) const;
   std::vector<TDayEntry> entries_;
@@ -102,7 +102,7 @@ enum class TWriteResult {
 // What a store's reads took from where since the store was made: tells a read that found
 // its files read ahead from one that read them itself.
 struct TStoreReadCounts {
-  std::uint64_t filesRead = 0;        // listing files the store's own reads read from the disk
+  std::uint64_t filesRead = 0;        // listing files its reads read from the disk (each time)
   std::uint64_t filesTaken = 0;       // files a read-ahead had read, taken as it read them
   std::uint64_t daysMade = 0;         // channels' days the store's own reads made
   std::uint64_t daysTaken = 0;        // channels' days a read-ahead had made, taken as made
@@ -117,7 +117,8 @@ class TWeekInMemory;
 // The week read last is kept in memory (TWeekInMemory): each listing file is read and cut
 // into its days once, and each day's programmes are made once. Every read compares the
 // files it takes with the disk, a stat each (and the week folder's, for files added or
-// removed): only a file that changed is read again, so moving between days and channels
+// removed): only a file that changed, or whose last write may hide another in the same
+// tick of the file system's clock, is read again, so moving between days and channels
 // shows what another program wrote meanwhile without reading what it left alone. Whatever
 // this store writes updates what it keeps. DropWeek forgets the whole week (a committed
 // conversion, another data package). So every read and write changes what the store keeps
@@ -160,14 +161,15 @@ class TDayStore {
   // section of the date: the entry each marked programme was read from gets its new mark,
   // and every other byte of the file, as it is on disk now, stays as it is. When another
   // program changed that entry since it was read (or took it away), nothing is written
-  // (Changed). A programme that was not read from
-  // that section is written as "time=[{level}]title[|notes]" (replacing the value of an
-  // entry with that key, else added at the section's end). Nothing is written when nothing
-  // changed; the file is replaced atomically.
+  // (Changed). A programme that was not read from that section is written as
+  // "time=[{level}]title[|notes]" (replacing the value of an entry with that key, else
+  // added at the section's end). Nothing is written when nothing changed; the file is
+  // replaced atomically.
   TWriteResult WriteD(int channel, TDateTime date);
   TWriteResult WriteD(int channel, TDateTime date, const TDayList& list);
   // WriteD of the date for the channel, or for every channel in the all-channels view
-  // (channel 0) that is not left out of it. The first failure is the result.
+  // (channel 0) that is not left out of it. The first failure is the result; in the
+  // all-channels view a channel whose file name is unusable has nothing to write.
   TWriteResult WriteData(int channel, TDateTime date);
 
   // Starts reading what ReadData(channel, date) will read, on threads of their own

@@ -1,8 +1,8 @@
 #pragma once
 // The listing files of one view's day, read and made into days on threads of their own
 // while the caller goes on (TDayStore::Prefetch). The threads touch only this object and
-// the files they read; the week in memory looks at what they found only after Wait, and
-// takes a file from it only where the disk still has that file as they read it
+// the folder and files they read; the week in memory looks at what they found only after
+// Wait, and takes a file from it only where the disk still has that file as they read it
 // (TWeekInMemory).
 #include <atomic>
 #include <cstddef>

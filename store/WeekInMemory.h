@@ -3,8 +3,9 @@
 // is read once and each channel's day is made from it once, for as long as the disk holds
 // the file as it was read. Every read compares the files it takes with the disk (a stat
 // each, and one of the week folder for files added or removed) and reads again only what
-// changed. A read-ahead (DayReadAhead.h) may have read the files already: what it found is
-// taken where the disk still has it.
+// changed, or what a write in the same tick of the file system's clock may hide. A
+// read-ahead (DayReadAhead.h) may have read the files already: what it found is taken where
+// the disk still has it.
 #include <array>
 #include <cstdint>
 #include <filesystem>

@@ -318,8 +318,9 @@ class TMainWin : public QMainWindow, public IGetDataRunMain {
   std::array<TDateTime, 7> WeekDates() const { return FNav.WeekDates(); }
   // TodayList as pointers.
   std::vector<const TData*> TodayData();
-  // A day of one channel, or of every channel, read through the store, which keeps the
-  // week in memory (a date of another week lets the shown week go).
+  // A day of one channel, or of every channel not left out of the all-channels view, read
+  // through the store, which keeps the week in memory (a date of another week lets the
+  // shown week go).
   std::vector<TData> ReadChannelDay(int channel, TDateTime date);
   std::vector<TData> ReadAllChannelsDay(TDateTime date);
   void UpdateDataList(bool reset) { ViewData(reset); }
