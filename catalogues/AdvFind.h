@@ -16,10 +16,12 @@
 // The week list holds, channel after channel in channel-list order and within a channel
 // Monday to Sunday, each day's programmes sorted by start minute. A result row keeps the
 // programme's index in that list. The first run of a window gathers the list; later runs
-// keep it and read no file.
+// keep it and read only the channels a stop left out of it.
 //
-// A run hands the window's event loop a turn each time a slice of work has taken its time
-// (TFindHooks::Slice), so a click on "Стоп" or a repaint never waits longer than that.
+// A run hands the window's event loop a turn once a slice of work has taken its time
+// (TFindHooks::Slice). The time is looked at before each day read and at every 256th
+// programme matched, so a click on "Стоп" or a repaint waits about a slice and one such
+// step.
 #include <array>
 #include <chrono>
 #include <cstddef>
@@ -48,7 +50,7 @@ struct TFindWeek {
 // The main window's week in memory, which the search reads through while it holds what the
 // search was opened on.
 struct TSharedWeek {
-  const TDayStore* Store = nullptr;        // the main window's store
+  TDayStore* Store = nullptr;              // the main window's store
   const TChannelList* Channels = nullptr;  // the channel list that store reads by
   // Whether the store still reads the searched week of the searched data package; asked
   // before every day read, since the main window may move on while the search runs.
@@ -101,7 +103,7 @@ struct TFindTexts {
 // How a run reports while it works; every hook may be left empty.
 struct TFindHooks {
   // Work done between two turns of the window's event loop; zero gives it a turn at every
-  // step (a day read, a programme matched).
+  // look at the clock (before each day read, at every 256th programme matched).
   std::chrono::microseconds Slice{5000};
   // Lets the window handle pending events: a click on "Стоп" reaches the run here. Called
   // when a slice is used up, and once as loading and as matching begin.

@@ -51,11 +51,11 @@ TAdvFindWin::TAdvFindWin(TAdvFindContext context, QWidget* parent)
   bFind = ui->bFind;
   bClose = ui->bClose;
   lvResult = ui->lvResult;
-  FFind = std::make_unique<TAdvFind>(FContext.Week, FContext.Shared);
+  FFind = std::make_shared<TAdvFind>(FContext.Week, FContext.Shared);
   CompleteFromHistory(cbText);
 
   // The result list: the main list's columns, the picture first.
-  FModel = new TFindResultModel(*FFind, FContext.ImageTypes, FContext.CellLook, this);
+  FModel = new TFindResultModel(FFind, FContext.ImageTypes, FContext.CellLook, this);
   FModel->SetBaseFont(lvResult->font());
   lvResult->setModel(FModel);
   lvResult->verticalHeader()->hide();

@@ -2,9 +2,10 @@
 // TAdvFindWin, "Специальный поиск": searches the week the main window shows, over all
 // channels, for programmes whose title holds a text, narrowed by channel, day, category and
 // favourite level. The search itself is TAdvFind (AdvFind.h), which reads the week through
-// the main window's store; the window shows its filters, its progress and its results (a
-// model that makes only the painted cells, FindResults.h), and hands the result actions to
-// the main window through its signals.
+// the main window's store while that store holds the week, else through a store of its own;
+// the window shows its filters, its progress and its results (a model that makes only the
+// painted cells, FindResults.h), and hands the result actions to the main window through
+// its signals.
 #include <QDialog>
 #include <QFont>
 #include <QIcon>
@@ -127,7 +128,9 @@ class TAdvFindWin : public QDialog {
  private:
   std::unique_ptr<Ui::TAdvFindWin> ui;
   TAdvFindContext FContext;
-  std::unique_ptr<TAdvFind> FFind;
+  // Shared with the result model, which may be asked for cells until Qt deletes it, after
+  // this window's own members are gone.
+  std::shared_ptr<TAdvFind> FFind;
   TFindResultModel* FModel = nullptr;
   std::size_t FFoundCount = 0;
   std::size_t FFoundShown = 0;

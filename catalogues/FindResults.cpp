@@ -3,9 +3,9 @@
 #include "ImageList.h"
 #include "QtText.h"
 
-TFindResultModel::TFindResultModel(const TAdvFind& find, const TImageList* pictures, TFindLookOf lookOf,
-                                   QObject* parent)
-    : QAbstractTableModel(parent), FFind(find), FPictures(pictures), FLookOf(std::move(lookOf)) {}
+TFindResultModel::TFindResultModel(std::shared_ptr<const TAdvFind> find, const TImageList* pictures,
+                                   TFindLookOf lookOf, QObject* parent)
+    : QAbstractTableModel(parent), FFind(std::move(find)), FPictures(pictures), FLookOf(std::move(lookOf)) {}
 
 void TFindResultModel::SetRows(std::vector<TFindRow> rows, const TFindRules& rules, int now) {
   beginResetModel();
@@ -21,7 +21,7 @@ void TFindResultModel::SetRows(std::vector<TFindRow> rows, const TFindRules& rul
 
 void TFindResultModel::Sort(int column) {
   beginResetModel();
-  SortResults(FRows, FFind, column);
+  SortResults(FRows, *FFind, column);
   FTextsRow = -1;
   FLookRow = -1;
   endResetModel();
@@ -34,7 +34,7 @@ TFindTexts TFindResultModel::Texts(int row) const {
 
 const TFindTexts& TFindResultModel::CachedTexts(int row) const {
   if (row != FTextsRow) {
-    FTexts = FFind.RowTexts(FRows[static_cast<std::size_t>(row)], FRules, FNow);
+    FTexts = FFind->RowTexts(FRows[static_cast<std::size_t>(row)], FRules, FNow);
     FTextsRow = row;
   }
   return FTexts;
@@ -44,7 +44,7 @@ const TFindCellLook& TFindResultModel::LookOf(int row, int column) const {
   const bool title = column == colTitle;
   if (row != FLookRow || title != FLookTitle) {
     const TFindRow& r = FRows[static_cast<std::size_t>(row)];
-    const bool hasNotes = !FFind.Data(static_cast<std::size_t>(r.Data.FDataIndex)).FNotes.empty();
+    const bool hasNotes = !FFind->Data(static_cast<std::size_t>(r.Data.FDataIndex)).FNotes.empty();
     FLook = FLookOf(FBaseFont, r.Data.FFavorLevel, hasNotes, title);
     FLookRow = row;
     FLookTitle = title;

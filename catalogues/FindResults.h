@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,11 @@ class TFindResultModel : public QAbstractTableModel {
  public:
   enum : int { colPicture = 0, colChannel, colDay, colTime, colTitle, ColumnCount };
 
-  // find: the search the rows come from, which outlives the model. pictures and lookOf may
-  // be null or empty.
-  TFindResultModel(const TAdvFind& find, const TImageList* pictures, TFindLookOf lookOf, QObject* parent = nullptr);
+  // find: the search the rows come from, which the model keeps for as long as it lives (a
+  // view may ask a model for cells until the model itself goes). pictures and lookOf may be
+  // null or empty; pictures, and whatever lookOf refers to, must outlive the model.
+  TFindResultModel(std::shared_ptr<const TAdvFind> find, const TImageList* pictures, TFindLookOf lookOf,
+                   QObject* parent = nullptr);
 
   // The font the looks start from: the list's.
   void SetBaseFont(const QFont& font) {
@@ -57,7 +60,7 @@ class TFindResultModel : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
-  const TAdvFind& FFind;
+  std::shared_ptr<const TAdvFind> FFind;
   const TImageList* FPictures;
   TFindLookOf FLookOf;
   QFont FBaseFont;

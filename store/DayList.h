@@ -69,8 +69,9 @@ class TDayList {
   const TData& Data(std::size_t i) const { return *entries_[i].data; }
   const TDayEntry& Entry(std::size_t i) const { return entries_[i]; }
   // The programme's title as a number of the week in memory it was read into: equal titles
-  // of one week have equal numbers, and `week` tells the weeks (and their re-reads) apart.
-  // False for a programme that was not read from a listing file.
+  // of one week have equal numbers. `week` tells the weeks apart, of every store of the
+  // program and each time a store forgets its week and reads it again. False for a
+  // programme that was not read from a listing file.
   bool TitleId(std::size_t i, std::uint32_t& week, std::uint32_t& id) const;
   // For a list of whole days of the week in memory, no two of one channel: each programme's
   // next later start among its own day's programmes (`none` when there is none), found
@@ -81,7 +82,7 @@ class TDayList {
   std::vector<TDayEntry>::const_iterator end() const { return entries_.end(); }
 
  private:
-  friend class TDayStore;  // tells whether a list still shows what the disk holds
+  friend class TDayStore;  // fills its shown list and tells whether it still shows the disk
   // Exactly these days and nothing else, sorted as AddDaysSorted sorts them.
   bool SortedDaysOf(const std::vector<std::shared_ptr<TChannelDay>>& days) const;
   std::vector<TDayEntry> entries_;
@@ -98,18 +99,30 @@ enum class TWriteResult {
   Changed,           // another program changed a marked entry since it was read: nothing written
 };
 
-class TWeekCache;
+// What a store's reads took from where since the store was made: tells a read that found
+// its files read ahead from one that read them itself.
+struct TStoreReadCounts {
+  std::uint64_t filesRead = 0;        // listing files its reads read from the disk (each time)
+  std::uint64_t filesTaken = 0;       // files a read-ahead had read, taken as it read them
+  std::uint64_t daysMade = 0;         // channels' days the store's own reads made
+  std::uint64_t daysTaken = 0;        // channels' days a read-ahead had made, taken as made
+  std::size_t readAheadThreads = 0;   // threads that read files for the last read-ahead waited for
+};
+
+class TWeekInMemory;
 
 // The listings of the channels of one channel list. The list belongs to the caller, which
 // may refill it; it must outlive the store.
 //
-// The week read last is kept in memory: each listing file is read and cut into its days
-// once, and each day's programmes are made once. Every read compares the files it takes
-// with the disk, a stat each (and the week folder's, for files added or removed): only a
-// file that changed is read again, so moving between days and channels shows what another
-// program wrote meanwhile without reading what it left alone. Whatever this store writes
-// updates what it keeps. DropWeek forgets the whole week (a committed conversion, another
-// data package).
+// The week read last is kept in memory (TWeekInMemory): each listing file is read and cut
+// into its days once, and each day's programmes are made once. Every read compares the
+// files it takes with the disk, a stat each (and the week folder's, for files added or
+// removed): only a file that changed, or whose last write may hide another in the same
+// tick of the file system's clock, is read again, so moving between days and channels
+// shows what another program wrote meanwhile without reading what it left alone. Whatever
+// this store writes updates what it keeps. DropWeek forgets the whole week (a committed
+// conversion, another data package). So every read and write changes what the store keeps
+// and is not const; one store serves one thread.
 class TDayStore {
  public:
   explicit TDayStore(const TChannelList& channels);
@@ -125,9 +138,10 @@ class TDayStore {
   std::string ChannelDataFile(int channel, TDateTime date) const;
 
   // Appends the programmes of one channel and date, in file order, time shift applied.
-  void ReadD(int channel, TDayList& list, TDateTime date) const;
+  // A date of another week lets the week held go.
+  void ReadD(int channel, TDayList& list, TDateTime date);
   // ReadD of every channel 1..n-1 that is not left out of the all-channels view.
-  void ReadDAllChannel(TDayList& list, TDateTime date) const;
+  void ReadDAllChannel(TDayList& list, TDateTime date);
   // Fills FDayList for a channel (0: all channels; below 0: none) and sorts it.
   void ReadData(int channel, TDateTime date);
   // ReadData when FDayList no longer shows what the disk holds for that view (a listing
@@ -147,27 +161,34 @@ class TDayStore {
   // section of the date: the entry each marked programme was read from gets its new mark,
   // and every other byte of the file, as it is on disk now, stays as it is. When another
   // program changed that entry since it was read (or took it away), nothing is written
-  // (Changed). A programme that was not read from
-  // that section is written as "time=[{level}]title[|notes]" (replacing the value of an
-  // entry with that key, else added at the section's end). Nothing is written when nothing
-  // changed; the file is replaced atomically.
-  TWriteResult WriteD(int channel, TDateTime date) const;
-  TWriteResult WriteD(int channel, TDateTime date, const TDayList& list) const;
+  // (Changed). A programme that was not read from that section is written as
+  // "time=[{level}]title[|notes]" (replacing the value of an entry with that key, else
+  // added at the section's end). Nothing is written when nothing changed; the file is
+  // replaced atomically.
+  TWriteResult WriteD(int channel, TDateTime date);
+  TWriteResult WriteD(int channel, TDateTime date, const TDayList& list);
   // WriteD of the date for the channel, or for every channel in the all-channels view
-  // (channel 0) that is not left out of it. The first failure is the result.
-  TWriteResult WriteData(int channel, TDateTime date) const;
+  // (channel 0) that is not left out of it. The first failure is the result; in the
+  // all-channels view a channel whose file name is unusable has nothing to write.
+  TWriteResult WriteData(int channel, TDateTime date);
 
-  // Starts reading what ReadData(channel, date) will read, on threads of their own, and
-  // returns at once: the caller goes on with other work while the files are read. The next
-  // read of the store waits for them, and takes a file from them only when the disk still
-  // has it as they read it; anything else is read as if there had been no prefetch.
+  // Starts reading what ReadData(channel, date) will read, on threads of their own
+  // (DayReadAhead.h), and returns at once: the caller goes on with other work while the
+  // files are read. The next read or write of the store waits for them, and takes a file
+  // from them only when the disk still has it as they read it and it had settled before;
+  // a day they made only when it was made from that file for that channel, shift, date and
+  // settings. Anything else is read as if there had been no prefetch.
   void Prefetch(int channel, TDateTime date);
   // Whether the threads of a Prefetch still read: a read now would wait for them.
   bool Prefetching() const;
+  // How many threads a Prefetch reads on (at most one per file); 0, the default, leaves it
+  // to the number of files and of cores.
+  void SetReadAheadThreads(std::size_t threads) { readAheadThreads_ = threads; }
+  const TStoreReadCounts& ReadCounts() const;
 
-  // Forgets the week in memory: the next read reads the files again. Lists already filled
-  // keep their programmes.
-  void DropWeek() const;
+  // Forgets the week in memory and a read-ahead: the next read reads the files again.
+  // Lists already filled keep their programmes.
+  void DropWeek();
   // Reads from that data package from now on, whatever DirOfData says later: a reader that
   // keeps a week it was opened on (the advanced search) is not moved by a package switch.
   void FixDataFolder(std::string dirOfData);
@@ -176,13 +197,13 @@ class TDayStore {
 
  private:
   const TChannelList* channels_;
-  std::unique_ptr<TWeekCache> cache_;
-  int TimeShiftOf(int channel) const;
+  std::unique_ptr<TWeekInMemory> week_;
+  std::size_t readAheadThreads_ = 0;
   // A real channel whose file name may be read.
   bool Readable(int channel) const;
   // The days with programmes that the view of the channel (0: all channels) shows, in
   // channel order, each compared with the disk.
-  void ViewDays(int channel, TDateTime date, std::vector<std::shared_ptr<TChannelDay>>& days) const;
+  void ViewDays(int channel, TDateTime date, std::vector<std::shared_ptr<TChannelDay>>& days);
   // FDayList made of those days, sorted.
   void FillDayList(int channel, TDateTime date, std::vector<std::shared_ptr<TChannelDay>> days);
 };

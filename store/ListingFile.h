@@ -1,15 +1,16 @@
 #pragma once
 // One listing file read whole: the file's bytes are kept, the day sections are found at
 // once, and a day is cut into its entries when it is first asked for (a view shows one day
-// of a week's file); each entry of a day is a pair of views into the bytes. A day once cut
-// is kept: asking for it is const but not safe from two threads at a time. The reading rules are those of the INI
-// class the listing files were always read with: lines end at CR LF, LF or a lone CR;
-// blanks (space, tab, vertical tab, form feed) around names and values are not part of
-// them; a line starting with ";" is a comment; a "[" line starts a section whose name ends
-// at the first "]"; sections are matched ignoring letter case and only the first section
-// of a name counts; one pair of enclosing quotes is stripped from a value read; of two
-// entries of a day with the same key (ignoring case) the first one's value is read for
-// both.
+// of a week's file); an entry's key and values are views into the bytes. A day once cut is
+// kept: asking for it is const but not safe from two threads at a time (the store's
+// read-ahead hands a file to the store only after its thread has ended). The reading rules
+// are those of the INI class the listing files were always read with: lines end at CR LF,
+// LF or a lone CR; blanks (space, tab, vertical tab, form feed) around names and values
+// are not part of them; a line starting with ";" is a comment; a "[" line starts a section
+// whose name ends at the first "]"; sections are matched ignoring letter case and only the
+// first section of a name counts; one pair of enclosing quotes is stripped from a value
+// read; of two entries of a day with the same key (ignoring case) the first one's value is
+// read for both.
 //
 // A week folder's file names are listed once (TWeekFolder), so finding every channel's
 // file costs one folder listing, however the names' letter case differs from the channel

@@ -131,7 +131,7 @@ void TPrintLayout::PrintRule() {
 }
 
 void PrintWeek(TPrintLayout& layout, const TWeekDates& weekDates, const TChannelList& channels,
-               const TDayStore& store) {
+               TDayStore& store) {
   for (const TDateTime date : weekDates) {
     if (layout.Stopped()) return;
     layout.SetFont(TPrintFont::DayHeader);

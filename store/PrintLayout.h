@@ -115,7 +115,7 @@ class TPrintLayout {
 // every real channel of the list (those left out of the all-channels view too) that has
 // programmes that day, in file order with repeats merged.
 void PrintWeek(TPrintLayout& layout, const TWeekDates& weekDates, const TChannelList& channels,
-               const TDayStore& store);
+               TDayStore& store);
 
 // "<weekday>. <D month YYYY>": the header of a day.
 std::string PrintDayHeader(TDateTime date);

@@ -58,7 +58,7 @@ TMainWin::TMainWin(TFirstList firstList, QWidget* parent) : QMainWindow(parent) 
 
 TMainWin::~TMainWin() {
   DoneReminders();
-  if (HostSide() == this) {
+  if (HostSide() == &FHostSide) {
     SetHostSide(nullptr);
     SetProgressWindowFactory({});
   }
@@ -89,7 +89,7 @@ void TMainWin::FormCreate() {
   if (!plat::DirectoryExists(Ini.DirOfData)) Ini.DirOfData = std::string(kDefaultDirOfData);
 
   // The plug-ins' OnInit may already call the host: it must find this window there.
-  SetHostSide(this);
+  SetHostSide(&FHostSide);
   SetProgressWindowFactory([](QWidget* owner) -> QWidget* {
     auto* window = new TProgressWin(owner);
     ProgressWin = window;
@@ -409,7 +409,7 @@ void TMainWin::SelectChannel(int index) {
   cbChannelChange();
 }
 
-std::vector<const TData*> TMainWin::TodayData() const {
+std::vector<const TData*> TMainWin::TodayData() {
   ReadPendingTodayList();
   std::vector<const TData*> out;
   out.reserve(FTodayList.size());
@@ -426,13 +426,13 @@ std::vector<TData> Copies(const TDayList& list) {
 }
 }  // namespace
 
-std::vector<TData> TMainWin::ReadChannelDay(int channel, TDateTime date) const {
+std::vector<TData> TMainWin::ReadChannelDay(int channel, TDateTime date) {
   TDayList list;
   FStore.ReadD(channel, list, date);
   return Copies(list);
 }
 
-std::vector<TData> TMainWin::ReadAllChannelsDay(TDateTime date) const {
+std::vector<TData> TMainWin::ReadAllChannelsDay(TDateTime date) {
   TDayList list;
   FStore.ReadDAllChannel(list, date);
   return Copies(list);

@@ -63,7 +63,7 @@ class TReminderLaunches;
 class TStatusBar;
 class TTrayIcon;
 
-class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
+class TMainWin : public QMainWindow, public IGetDataRunMain {
   Q_OBJECT
  public:
   // Status bar panels.
@@ -119,7 +119,7 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   void AfterFirstList(std::function<void()> work);
 
   // ---- Tool plug-ins -----------------------------------------------------------------
-  const TPlugInList* ToolPlugIns() const override { return FPlugins.get(); }
+  const TPlugInList* ToolPlugIns() const { return FPlugins.get(); }
 
   // ---- Tray, show and hide -----------------------------------------------------------
   TTrayIcon* Tray() const { return FTray; }
@@ -231,12 +231,14 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   // False when the sound could not be played (no file, no sound output).
   bool PlayWav(const std::string& FileName);
   // The launches of fired reminders, with the questions they ask.
-  TReminderLaunches& ReminderLaunches() const { return *FLaunches; }
+  TReminderLaunches& ReminderLaunches() { return *FLaunches; }
+  const TReminderLaunches& ReminderLaunches() const { return *FLaunches; }
   void RunProg(const std::string& Text);
   // Today's list takes the favourite levels as they are now (after the favourites changed).
   void UpdateRemindFavorits();
   void DeleteItemRemind(int Index);
-  const std::vector<TData>& TodayList() const {
+  // Today's favourite-alert list, read first when the start left it still to be read.
+  const std::vector<TData>& TodayList() {
     ReadPendingTodayList();
     return FTodayList;
   }
@@ -307,18 +309,21 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   // The advanced search while it is open, else null.
   TAdvFindWin* AdvFindWindow() const;
 
-  // ---- IHostSide (the plug-in API's view of the window) ------------------------------
-  const TChannelList& Channels() const override { return FChannels; }
-  int CurrentChannelIndex() const override;
-  void RereadChannels() override;
-  void SelectChannel(int index) override;
-  int CurrentDayOfWeek() const override { return FNav.ShownDay(); }
-  std::array<TDateTime, 7> WeekDates() const override { return FNav.WeekDates(); }
-  std::vector<const TData*> TodayData() const override;
-  std::vector<TData> ReadChannelDay(int channel, TDateTime date) const override;
-  std::vector<TData> ReadAllChannelsDay(TDateTime date) const override;
-  void UpdateDataList(bool reset) override { ViewData(reset); }
-  QWidget* OwnerWidget() const override { return const_cast<TMainWin*>(this); }
+  // ---- What the plug-in API asks of the window (through FHostSide) -------------------
+  const TChannelList& Channels() const { return FChannels; }
+  int CurrentChannelIndex() const;
+  void RereadChannels();
+  void SelectChannel(int index);
+  int CurrentDayOfWeek() const { return FNav.ShownDay(); }
+  std::array<TDateTime, 7> WeekDates() const { return FNav.WeekDates(); }
+  // TodayList as pointers.
+  std::vector<const TData*> TodayData();
+  // A day of one channel, or of every channel not left out of the all-channels view, read
+  // through the store, which keeps the week in memory (a date of another week lets the
+  // shown week go).
+  std::vector<TData> ReadChannelDay(int channel, TDateTime date);
+  std::vector<TData> ReadAllChannelsDay(TDateTime date);
+  void UpdateDataList(bool reset) { ViewData(reset); }
 
   // ---- IGetDataRunMain (what the listing loads need of the window) -------------------
   QWidget* Owner() override { return this; }
@@ -353,6 +358,7 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   const TFavorFilter& FavorFilter() const { return FFavorFilter; }
   const TDayList& DayList() const { return FStore.FDayList; }
   const TDayStore& Store() const { return FStore; }
+  TDayStore& Store() { return FStore; }
   const TWeekStore& Weeks() const { return FWeekStore; }
   const TNavigation& Navigation() const { return FNav; }
   TDateTime ShownDate() const { return FNav.ShownDate(); }
@@ -394,6 +400,31 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
     void SortBy(int key) override { FWin.SortBy(key); }
     void ViewData() override { FWin.ViewData(false); }
     void Today() override { FWin.mDayTodayClick(); }
+
+   private:
+    TMainWin& FWin;
+  };
+
+  // The window as the plug-in API sees it (acquisition/HostApi.h). The interface's reads are
+  // const on this side object; today's list and the listing days are read through the
+  // window, whose store keeps what it reads.
+  class THostSide final : public IHostSide {
+   public:
+    explicit THostSide(TMainWin& win) : FWin(win) {}
+    const TChannelList& Channels() const override { return FWin.Channels(); }
+    int CurrentChannelIndex() const override { return FWin.CurrentChannelIndex(); }
+    void RereadChannels() override { FWin.RereadChannels(); }
+    void SelectChannel(int index) override { FWin.SelectChannel(index); }
+    int CurrentDayOfWeek() const override { return FWin.CurrentDayOfWeek(); }
+    std::array<TDateTime, 7> WeekDates() const override { return FWin.WeekDates(); }
+    std::vector<const TData*> TodayData() const override { return FWin.TodayData(); }
+    std::vector<TData> ReadChannelDay(int channel, TDateTime date) const override {
+      return FWin.ReadChannelDay(channel, date);
+    }
+    std::vector<TData> ReadAllChannelsDay(TDateTime date) const override { return FWin.ReadAllChannelsDay(date); }
+    void UpdateDataList(bool reset) override { FWin.UpdateDataList(reset); }
+    const TPlugInList* ToolPlugIns() const override { return FWin.ToolPlugIns(); }
+    QWidget* OwnerWidget() const override { return &FWin; }
 
    private:
     TMainWin& FWin;
@@ -466,15 +497,16 @@ class TMainWin : public QMainWindow, public IHostSide, public IGetDataRunMain {
   TTitleMatcher FMatcher;  // FTypeRules and FFavorWords compiled for the list
   std::vector<TMacros> FMacroList;
   TMacroView FMacroView{*this};
+  THostSide FHostSide{*this};
   TFavorFilter FFavorFilter{};
   std::array<TFontStyles, 3> FFavorStyle{};
   TFontStyles FNoteStyle = 0;
   // Today's programmes for the favourite alerts; while FTodayListPending, still to be read
   // (ReadPendingTodayList), which any reader of the list does first.
-  mutable std::vector<TData> FTodayList;
-  mutable bool FTodayListPending = false;
-  std::vector<TData> MakeTodayList() const;
-  void ReadPendingTodayList() const;
+  std::vector<TData> FTodayList;
+  bool FTodayListPending = false;
+  std::vector<TData> MakeTodayList();
+  void ReadPendingTodayList();
   std::unique_ptr<TPlugInList> FPlugins;
   TToolBarTies FTies;
   int FColumnMode = -1;

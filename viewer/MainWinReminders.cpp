@@ -82,7 +82,7 @@ void TMainWin::tRemindTimer() {
 
 // ---- Today's list ------------------------------------------------------------------------
 
-std::vector<TData> TMainWin::MakeTodayList() const {
+std::vector<TData> TMainWin::MakeTodayList() {
   std::vector<TData> programmes;
   if (FChannels.size() > 1 && ProgrammeDate() > 0) programmes = ReadAllChannelsDay(ProgrammeDate());
   return BuildTodayList(std::move(programmes), plat::Now(), Ini.NewDay, FFavorWords);
@@ -100,7 +100,7 @@ void TMainWin::ReadDataRemind() {
   FTodayList = MakeTodayList();
 }
 
-void TMainWin::ReadPendingTodayList() const {
+void TMainWin::ReadPendingTodayList() {
   if (!FTodayListPending) return;
   FTodayListPending = false;
   FTodayList = MakeTodayList();

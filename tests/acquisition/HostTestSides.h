@@ -49,7 +49,8 @@ inline fs::path ContractModuleFile(const char* name) { return fs::path(VIDORRA_T
 class TestHostSide : public IHostSide {
  public:
   TChannelList channels = ReadChannels();
-  TDayStore store{channels};
+  // The interface's reads are const; the store they read through keeps what it reads.
+  std::unique_ptr<TDayStore> store = std::make_unique<TDayStore>(channels);
   int selected = 0;
   int day = 2;
   std::array<TDateTime, 7> week{};
@@ -79,9 +80,11 @@ class TestHostSide : public IHostSide {
     for (const TData& d : today) out.push_back(&d);
     return out;
   }
-  std::vector<TData> ReadChannelDay(int channel, TDateTime date) const override { return Copy([&](TDayList& l) { store.ReadD(channel, l, date); }); }
+  std::vector<TData> ReadChannelDay(int channel, TDateTime date) const override {
+    return Copy([&](TDayList& l) { store->ReadD(channel, l, date); });
+  }
   std::vector<TData> ReadAllChannelsDay(TDateTime date) const override {
-    return Copy([&](TDayList& l) { store.ReadDAllChannel(l, date); });
+    return Copy([&](TDayList& l) { store->ReadDAllChannel(l, date); });
   }
   void UpdateDataList(bool reset) override { listUpdates.push_back(reset); }
   const TPlugInList* ToolPlugIns() const override { return tools == nullptr ? nullptr : tools->get(); }

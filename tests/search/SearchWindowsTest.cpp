@@ -6,10 +6,13 @@
 #include <QCheckBox>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QTableView>
 #include <cstdlib>
 #include <filesystem>
@@ -297,6 +300,38 @@ TEST_F(SearchWindowsTest, ClosingDuringARunStopsItFirst) {
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.bFind->text(), QStringLiteral("Искать"));
   });
+}
+
+// Qt takes the window's widgets and the result model down after the window's own members:
+// whatever asks the model for cells meanwhile (here, anyone told that the result list is
+// going) must still find the programmes its rows name.
+TEST_F(SearchWindowsTest, TheResultModelAnswersWhileTheWindowIsTakenDown) {
+  auto cells = [](const QAbstractItemModel& model) {
+    QStringList texts;
+    for (int r = 0; r < model.rowCount(); ++r)
+      for (int c = 0; c < model.columnCount(); ++c) {
+        const QModelIndex index = model.index(r, c);
+        texts << index.data().toString() << index.data(Qt::ToolTipRole).toString()
+              << index.data(Qt::FontRole).value<QFont>().toString();
+      }
+    return texts;
+  };
+  QStringList shown;
+  QStringList whileGoing;
+  bool asked = false;
+  WithAdvFind([&](TAdvFindWin& w) {
+    w.bFindClick();
+    const QPointer<QAbstractItemModel> model = w.lvResult->model();
+    shown = cells(*model);
+    QObject::connect(w.lvResult, &QObject::destroyed, [&, model] {
+      ASSERT_TRUE(model);
+      asked = true;
+      whileGoing = cells(*model);
+    });
+  }, "новости");
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(shown.size(), 4 * TAdvFindWin::ColumnCount * 3);
+  EXPECT_EQ(whileGoing, shown);
 }
 
 TEST_F(SearchWindowsTest, SeparatorInCategoryListSelectsTheOneAbove) {

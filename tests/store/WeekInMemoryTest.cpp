@@ -169,6 +169,11 @@ class WeekInMemoryTest : public StoreTest {
   std::string GetBytes(const std::string& rel) const { return dir_.Read("work/" + rel); }
 };
 
+// Returns once the store's read-ahead has ended.
+void WaitForReadAhead(const TDayStore& store) {
+  while (store.Prefetching()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 std::vector<std::string> TitlesOf(const TDayList& list) {
   std::vector<std::string> titles;
   for (std::size_t i = 0; i < list.Count(); ++i) titles.push_back(plat::Cp1251ToUtf8(list.Data(i).FTitle));
@@ -354,41 +359,62 @@ TEST_F(WeekInMemoryTest, EveryReadFollowsWhatAnotherProgramDidToTheWeek) {
 // Files read ahead for a view stand in for the disk only while it still holds them as they
 // were read: whatever another program did after the read-ahead shows, the programmes are made
 // by the channel list and the settings as they are when the store reads, and a view or day
-// other than the one read ahead shows what it would without it.
+// other than the one read ahead shows what it would without it. What the disk still holds as
+// read, the store takes from the read-ahead instead of reading it again.
 TEST_F(WeekInMemoryTest, AReadAheadShowsWhatTheDiskHoldsWhenTheStoreReads) {
   struct Case {
     const char* what;
     std::function<void(TChannelList&, const std::string& week)> change;
+    // What the store then read and made itself, and what it took from the read-ahead.
+    TStoreReadCounts counts;
     int channel = 0;
     int day = 1;  // of the week; the read-ahead is for Tuesday
   };
   const auto put = [&](const std::string& rel, std::string_view utf8) { PutBytes(rel, U(utf8)); };
+  const auto counts = [](std::uint64_t filesRead, std::uint64_t filesTaken, std::uint64_t daysMade,
+                         std::uint64_t daysTaken) {
+    TStoreReadCounts c;
+    c.filesRead = filesRead;
+    c.filesTaken = filesTaken;
+    c.daysMade = daysMade;
+    c.daysTaken = daysTaken;
+    return c;
+  };
   const Case cases[] = {
-      {"nothing", [](TChannelList&, const std::string&) {}},
+      {"nothing", [](TChannelList&, const std::string&) {}, counts(0, 2, 0, 2)},
       {"a file rewritten in place",
-       [&](TChannelList&, const std::string& w) { put(w + "a.vdg", "[09.01.2001]\r\n10:00=Гамма\r\n"); }},
+       [&](TChannelList&, const std::string& w) { put(w + "a.vdg", "[09.01.2001]\r\n10:00=Гамма\r\n"); },
+       counts(1, 1, 1, 1)},
       {"a file replaced by a rename",
        [&](TChannelList&, const std::string& w) {
          ASSERT_TRUE(plat::WriteFileAtomic(dir_ / ("work/" + w + "b.vdg"), U("[09.01.2001]\r\n11:30=Эпсилон\r\n")));
-       }},
+       },
+       counts(1, 1, 1, 1)},
       {"a channel's file added",
-       [&](TChannelList&, const std::string& w) { put(w + "c.vdg", "[09.01.2001]\r\n09:00=Новый\r\n"); }},
-      {"a file removed", [&](TChannelList&, const std::string& w) { fs::remove(dir_ / ("work/" + w + "b.vdg")); }},
-      {"another day", [](TChannelList&, const std::string&) {}, 0, 0},
-      {"one channel", [](TChannelList&, const std::string&) {}, 2},
-      {"a time shift set", [](TChannelList& channels, const std::string&) { channels[1].channel.FTimeShift = 90; }},
+       [&](TChannelList&, const std::string& w) { put(w + "c.vdg", "[09.01.2001]\r\n09:00=Новый\r\n"); },
+       counts(1, 2, 1, 2)},
+      {"a file removed", [&](TChannelList&, const std::string& w) { fs::remove(dir_ / ("work/" + w + "b.vdg")); },
+       counts(0, 1, 0, 1)},
+      {"another day", [](TChannelList&, const std::string&) {}, counts(0, 2, 2, 0), 0, 0},
+      {"one channel", [](TChannelList&, const std::string&) {}, counts(0, 1, 0, 1), 2},
+      {"a time shift set", [](TChannelList& channels, const std::string&) { channels[1].channel.FTimeShift = 90; },
+       counts(0, 2, 1, 1)},
       {"two channels' files swapped",
        [](TChannelList& channels, const std::string&) {
          std::swap(channels[1].channel.FFileName, channels[2].channel.FFileName);
-       }},
-      {"a channel left out of the view", [](TChannelList& channels, const std::string&) { channels[2].channel.FIgnore = true; }},
-      {"the day's start moved", [](TChannelList&, const std::string&) { Ini.NewDay = 0; }},
+       },
+       counts(0, 2, 2, 0)},
+      {"a channel left out of the view", [](TChannelList& channels, const std::string&) { channels[2].channel.FIgnore = true; },
+       counts(0, 1, 0, 1)},
+      {"the day's start moved", [](TChannelList&, const std::string&) { Ini.NewDay = 0; }, counts(0, 2, 2, 0)},
       {"long titles broken",
        [](TChannelList&, const std::string&) {
          Ini.NoteInfo.BreakTitle = true;
          Ini.NoteInfo.LengthTitle = 4;
-       }},
-      {"another data package", [](TChannelList&, const std::string&) { Ini.DirOfData = "Data/Other/"; }},
+       },
+       counts(0, 2, 2, 0)},
+      {"another data package", [](TChannelList&, const std::string&) { Ini.DirOfData = "Data/Other/"; },
+       counts(1, 0, 1, 0)},
   };
   // Every case reads a package of its own, written before any read-ahead and left alone long
   // enough that the file system's clock cannot hide a later write (the read-ahead takes no
@@ -402,6 +428,10 @@ TEST_F(WeekInMemoryTest, AReadAheadShowsWhatTheDiskHoldsWhenTheStoreReads) {
   put("Data/Other/08.01.2001/a.vdg", "[09.01.2001]\r\n10:00=Другой пакет\r\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(250));
 
+  const auto describe = [](const TStoreReadCounts& c) {
+    return "files read " + std::to_string(c.filesRead) + ", taken " + std::to_string(c.filesTaken) +
+           "; days made " + std::to_string(c.daysMade) + ", taken " + std::to_string(c.daysTaken);
+  };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.what);
@@ -410,9 +440,8 @@ TEST_F(WeekInMemoryTest, AReadAheadShowsWhatTheDiskHoldsWhenTheStoreReads) {
     TChannelList channels{Channel("[Все каналы]", ""), Channel("A", "a.vdg"), Channel("B", "b.vdg"), Channel("C", "c.vdg")};
     TDayStore store(channels);
     store.Prefetch(0, monday_ + 1);
-    // Most often the read-ahead is over before the change; either way the read must show the
-    // disk as it is then.
-    for (int wait = 0; wait < 2000 && store.Prefetching(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The change comes after the read-ahead has read.
+    WaitForReadAhead(store);
     c.change(channels, packageOf(i) + "08.01.2001/");
     const TDateTime date = monday_ + c.day;
     store.ReadData(c.channel, date);
@@ -420,16 +449,18 @@ TEST_F(WeekInMemoryTest, AReadAheadShowsWhatTheDiskHoldsWhenTheStoreReads) {
     const std::vector<reference::TProgramme> expected = reference::ReadData(channels, c.channel, date);
     EXPECT_EQ(got, expected) << "got:\n" << Describe(got) << "expected:\n" << Describe(expected);
     EXPECT_FALSE(got.empty());
+    EXPECT_EQ(describe(store.ReadCounts()), describe(c.counts));
   }
 }
 
 // A read-ahead of many channels, shared out among several threads, shows what reading them
-// shows, and numbers the titles as the week does: equal titles, and only they, share a number,
-// whichever thread read them.
+// shows, leaves the store nothing to read, and numbers the titles as the week does: equal
+// titles, and only they, share a number, whichever thread read them.
 TEST_F(WeekInMemoryTest, AReadAheadOfManyChannelsNumbersTitlesAsTheWeekDoes) {
   TChannelList channels{Channel("[Все каналы]", "")};
   std::mt19937 rng(20010109);
-  for (int c = 1; c <= 160; ++c) {
+  const int count = 160;
+  for (int c = 1; c <= count; ++c) {
     const std::string file = "ch" + std::to_string(c) + ".vdg";
     channels.push_back(Channel("Канал " + std::to_string(c), file, c % 9 == 0 ? 30 : 0));
     std::string text = "[09.01.2001]\r\n";
@@ -443,9 +474,18 @@ TEST_F(WeekInMemoryTest, AReadAheadOfManyChannelsNumbersTitlesAsTheWeekDoes) {
   std::this_thread::sleep_for(std::chrono::milliseconds(250));
   const TDateTime tuesday = monday_ + 1;
   TDayStore store(channels);
+  // However many cores this machine has: each thread numbers the titles it meets its own way.
+  const std::size_t threads = 4;
+  store.SetReadAheadThreads(threads);
   store.Prefetch(0, tuesday);
   store.ReadData(0, tuesday);
   ASSERT_EQ(AsReference(store.FDayList), reference::ReadData(channels, 0, tuesday));
+  const TStoreReadCounts& counts = store.ReadCounts();
+  EXPECT_EQ(counts.readAheadThreads, threads);
+  EXPECT_EQ(counts.filesRead, 0u);
+  EXPECT_EQ(counts.daysMade, 0u);
+  EXPECT_EQ(counts.filesTaken, static_cast<std::uint64_t>(count));
+  EXPECT_EQ(counts.daysTaken, static_cast<std::uint64_t>(count));
   const TDayList& list = store.FDayList;
   std::map<std::uint32_t, std::string> titleOf;
   std::map<std::string, std::uint32_t> numberOf;
@@ -457,6 +497,112 @@ TEST_F(WeekInMemoryTest, AReadAheadOfManyChannelsNumbersTitlesAsTheWeekDoes) {
     EXPECT_EQ(numberOf.try_emplace(title, id).first->second, id) << plat::Cp1251ToUtf8(title);
   }
   EXPECT_EQ(numberOf.size(), 41u);
+}
+
+// The ends a list of whole days takes from its days as they were read (each programme's next
+// later start in its own day, TDayList::LaterStartsOfDays) are those of the plain rule: the
+// first start of the programme's channel and day later than its own, else the day's start
+// NewDay, and NewDay for the list's last programme. Each case is read under every day start
+// it names in turn by one store, as the settings change under a running program.
+TEST_F(WeekInMemoryTest, EndsTakenFromTheReadDaysAreThoseOfThePlainRule) {
+  struct Case {
+    const char* what;
+    std::vector<int> newDays;
+    const char* a;  // channel A's Tuesday
+    const char* b;  // channel B's Tuesday
+    int shiftB = 0;
+  };
+  const Case cases[] = {
+      {"past midnight into the next morning", {360, 0, 1200},
+       "22:00=А\r\n23:30=Б\r\n00:30=В\r\n02:00=Г\r\n05:59=Д\r\n06:00=Е\r\n19:59=Ж\r\n",
+       "21:00=а\r\n00:00=б\r\n06:30=в\r\n"},
+      {"written out of order", {360, 600}, "12:00=А\r\n08:00=Б\r\n01:00=В\r\n10:00=Г\r\n", "09:00=а\r\n07:00=б\r\n"},
+      {"starting together", {360}, "10:00,10:00=А\r\n10:00=Б\r\n11:00-12:00=В\r\n11:00=Г\r\n",
+       "10:00=а\r\n10:30=б\r\n10:30=в\r\n"},
+      {"shifted across the day's start", {360, 0}, "05:00=А\r\n23:00=Б\r\n01:00=В\r\n",
+       "04:30=а\r\n23:50=б\r\n07:00=в\r\n", 120},
+      {"shifted below midnight", {360}, "06:10=А\r\n07:00=Б\r\n", "06:20=а\r\n06:40=б\r\n03:00=в\r\n", -400},
+      {"one programme each", {360}, "12:00=А\r\n", "12:00=а\r\n"},
+      {"one channel without programmes", {360}, "", "20:00=а\r\n19:00=б\r\n"},
+  };
+  const TDateTime tuesday = monday_ + 1;
+  // The plain rule for the programme at i of list.
+  const auto laterStart = [](const TDayList& list, std::size_t i, int none) {
+    int later = none;
+    bool found = false;
+    for (std::size_t j = 0; j < list.Count(); ++j) {
+      const TData& d = list.Data(j);
+      if (d.FChannel != list.Data(i).FChannel || d.FDay != list.Data(i).FDay || d.FBegin <= list.Data(i).FBegin) continue;
+      if (!found || d.FBegin < later) later = d.FBegin;
+      found = true;
+    }
+    return later;
+  };
+  std::size_t compared = 0;
+  for (const Case& c : cases) {
+    PutBytes(week_ + "a.vdg", U(std::string("[09.01.2001]\r\n") + c.a + "[10.01.2001]\r\n09:30=Среда\r\n01:00=Ночь\r\n"));
+    PutBytes(week_ + "b.vdg", U(std::string("[09.01.2001]\r\n") + c.b));
+    const TChannelList channels{Channel("[Все каналы]", ""), Channel("A", "a.vdg"), Channel("B", "b.vdg", c.shiftB)};
+    TDayStore store(channels);
+    for (const int newDay : c.newDays) {
+      Ini.NewDay = newDay;
+      TDayList appended;
+      struct View {
+        const char* what;
+        std::function<const TDayList&()> fill;
+        bool wholeDays = true;  // of channels of their own: the ends must come from the days
+      };
+      const View views[] = {
+          {"all channels", [&]() -> const TDayList& {
+             store.ReadData(0, tuesday);
+             return store.FDayList;
+           }},
+          {"channel A", [&]() -> const TDayList& {
+             store.ReadData(1, tuesday);
+             return store.FDayList;
+           }},
+          {"channel B", [&]() -> const TDayList& {
+             store.ReadData(2, tuesday);
+             return store.FDayList;
+           }},
+          {"B's day, then A's, unsorted", [&]() -> const TDayList& {
+             appended.Clear();
+             store.ReadD(2, appended, tuesday);
+             store.ReadD(1, appended, tuesday);
+             return appended;
+           }},
+          // Two days of one channel with no day index: the rule takes them for one.
+          {"A's Tuesday and Wednesday", [&]() -> const TDayList& {
+             appended.Clear();
+             store.ReadD(1, appended, tuesday);
+             store.ReadD(1, appended, tuesday + 1);
+             return appended;
+           }, false},
+      };
+      for (const View& view : views) {
+        SCOPED_TRACE(std::string(c.what) + ", NewDay " + std::to_string(newDay) + ", " + view.what);
+        const TDayList& list = view.fill();
+        if (list.Empty()) continue;
+        // Where the days cannot give the ends, the list must find them itself.
+        std::vector<int> next;
+        const bool fromDays = list.LaterStartsOfDays(next, newDay);
+        if (view.wholeDays) {
+          ASSERT_TRUE(fromDays);
+        }
+        ASSERT_EQ(next.size(), fromDays ? list.Count() : 0u);
+        const TNextBegins ends(list, TNextMode::NextOfChannel, newDay);
+        for (std::size_t i = 0; i < list.Count(); ++i) {
+          const int expected = laterStart(list, i, newDay);
+          if (fromDays) {
+            EXPECT_EQ(next[i], expected) << "programme " << i << " at " << list.Data(i).FBegin;
+          }
+          EXPECT_EQ(ends.EndOf(static_cast<int>(i)), i + 1 < list.Count() ? expected : newDay) << "programme " << i;
+          ++compared;
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 100u);
 }
 
 // A view shown again, straight away or after another view of the same weekday, shows what

@@ -60,7 +60,8 @@ TEST_F(PlugInsTest, ToolPlugInsJoinTheMenusRunOnTheWindowAndAreFreedInLoadOrder)
   const std::string a = Found("a_probe.vdp"), c = Found("sub\\c_probe.vdp");
   ASSERT_NE(win->ToolPlugIns(), nullptr);
   ASSERT_EQ(win->ToolPlugIns()->size(), 3u);
-  EXPECT_EQ(HostSide(), win.get());
+  ASSERT_NE(HostSide(), nullptr);
+  EXPECT_EQ(HostSide()->OwnerWidget(), win.get());
 
   // The run items in load order; the quiet tool has nothing to run, so its item is hidden.
   QMenu* plugins = Menu(*win, "mPlugins");
