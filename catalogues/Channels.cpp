@@ -683,16 +683,12 @@ bool TChannWin::CheckSpelling() {
                                                   {QStringLiteral("Файл с данными"), item->file},
                                                   {QStringLiteral("Описание"), item->text(3)}};
     for (const auto& [label, text] : fields) {
-      const QStringList missing = CharsNot1251(text);
-      if (missing.isEmpty()) continue;
-      QStringList named;
-      for (const QString& c : missing)
-        named.push_back(QStringLiteral("\"%1\" (U+%2)")
-                            .arg(c, QString::number(c.toUcs4().value(0), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+      const QString named = NamedCharsNot1251(text);
+      if (named.isEmpty()) continue;
       SelectRow(i);
       plat::MessageDlg(QStringLiteral("Поле \"%1\" канала \"%2\" содержит знаки, которых нет в кодировке "
                                       "Windows-1251 списка каналов: %3. Замените или удалите их.")
-                           .arg(label, item->text(0).trimmed(), named.join(QStringLiteral(", "))),
+                           .arg(label, item->text(0).trimmed(), named),
                        plat::CaptionWarning(), plat::MsgIcon::Warning, plat::MsgButtons::Ok, 0, this);
       return false;
     }
