@@ -89,7 +89,7 @@ std::vector<TWindowFitCase> FixedWindows() {
       {"reminder list", [] { return std::make_unique<TRemindWin>(); }},
       {"alert", [] { return std::make_unique<TAlertRemWin>(); }},
       {"reminder editor", [] { return std::make_unique<TItRemindWin>(); }},
-      {"launch question", [] { return std::make_unique<TLaunchAskWin>("tools/run.sh - -x", "text"); }},
+      {"launch question", [] { return std::make_unique<TLaunchAskWin>(LaunchTargetOf("tools/run.sh - -x"), "text"); }},
       {"find text", [] { return std::make_unique<TSearchWin>(); }},
       {"save weeks", [] { return std::make_unique<TSaveDataWin>(std::vector<TWeekBoxEntry>{}, -1); }},
   };
