@@ -39,6 +39,8 @@ void TChannelBox::AddChannels(const std::vector<std::pair<QString, QPixmap>>& ch
 
 QPixmap TChannelBox::Picture(int index) const { return itemData(index, kPictureRole).value<QPixmap>(); }
 
+void TChannelBox::SetPicture(int index, const QPixmap& picture) { setItemData(index, picture, kPictureRole); }
+
 void TChannelBox::cbChannelDrawItem(QPainter& painter, const QRect& rect, const QString& text, const QPixmap& picture) {
   const QRect textRect(rect.left() + kTextLeft, rect.top() + kTextTop, std::max(0, rect.width() - kTextLeft),
                        std::max(0, rect.height() - kTextTop));

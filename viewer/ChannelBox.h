@@ -23,6 +23,8 @@ class TChannelBox : public TOwnerDrawComboBox {
   // Adds the entries in this order, in one insertion however many there are.
   void AddChannels(const std::vector<std::pair<QString, QPixmap>>& channels);
   QPixmap Picture(int index) const;
+  // Gives entry index another picture.
+  void SetPicture(int index, const QPixmap& picture);
 
   // Draws one entry into rect (background already filled): the name 30 pixels right of and
   // 2 pixels below the top-left corner, the logo at that corner in its own size.
