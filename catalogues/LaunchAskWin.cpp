@@ -48,12 +48,12 @@ TReminderLaunches::TReminderLaunches(std::function<void(const TLaunchTarget&)> r
 
 TReminderLaunches::~TReminderLaunches() {
   // An open question goes unanswered: nothing runs and nothing is remembered.
-  const auto asking = std::move(FAsking);
+  const auto open = std::move(FAsking);
   FAsking.clear();
-  for (const auto& [key, question] : asking)
-    if (question) {
-      QObject::disconnect(question.data(), nullptr, nullptr, nullptr);
-      delete question.data();
+  for (const auto& [key, asking] : open)
+    if (asking.Question) {
+      QObject::disconnect(asking.Question.data(), nullptr, nullptr, nullptr);
+      delete asking.Question.data();
     }
 }
 
@@ -68,16 +68,16 @@ void TReminderLaunches::Fire(const std::string& launchText, const std::string& r
     case TLaunchVerdict::Unasked: break;
   }
   const std::string key = LaunchKey(target);
-  if (const auto open = FAsking.find(key); open != FAsking.end() && open->second) return;
+  if (const auto open = FAsking.find(key); open != FAsking.end() && open->second.Question) return;
   auto* question = new TLaunchAskWin(target, reminderText, FOwner);
-  FAsking[key] = question;
+  FAsking[key] = TAsking{question, question};
   // Both connections go with the question; this object cuts them when it goes first.
   QObject::connect(question, &TPermitAskWin::answered,
                    [this, key, target](bool allowed) { Answered(key, target, allowed); });
   // However the question ends, it is no longer open.
-  QObject::connect(question, &QObject::destroyed, [this, key, question] {
+  QObject::connect(question, &QObject::destroyed, [this, key](QObject* window) {
     const auto at = FAsking.find(key);
-    if (at != FAsking.end() && (!at->second || at->second == question)) FAsking.erase(at);
+    if (at != FAsking.end() && at->second.Window == window) FAsking.erase(at);
   });
   question->show();
   question->raise();
@@ -96,7 +96,7 @@ void TReminderLaunches::Answered(const std::string& key, const TLaunchTarget& ta
 
 std::vector<TLaunchAskWin*> TReminderLaunches::Questions() const {
   std::vector<TLaunchAskWin*> open;
-  for (const auto& [key, question] : FAsking)
-    if (question) open.push_back(question.data());
+  for (const auto& [key, asking] : FAsking)
+    if (asking.Question) open.push_back(asking.Question.data());
   return open;
 }

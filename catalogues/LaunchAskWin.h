@@ -50,5 +50,9 @@ class TReminderLaunches {
 
   std::function<void(const TLaunchTarget&)> FRun;
   QPointer<QWidget> FOwner;
-  std::map<std::string, QPointer<TLaunchAskWin>> FAsking;  // by program and parameters
+  struct TAsking {
+    QPointer<TLaunchAskWin> Question;
+    const QObject* Window = nullptr;  // the same, to know it while it is being destroyed
+  };
+  std::map<std::string, TAsking> FAsking;  // by program and parameters
 };
