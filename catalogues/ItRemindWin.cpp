@@ -68,7 +68,8 @@ int ItRemindDateWidth(const QDateEdit* box) {
   return widest + around;
 }
 
-// The width a file box needs to show its whole text beside its browse button, at most most.
+// The width a file box needs to show its whole text beside its browse button, but no more
+// than `most`.
 int ItRemindFileWidth(const QLineEdit* box, int most) {
   const QFontMetrics metrics = box->fontMetrics();
   // A line box is sized for 17 "x" and what it keeps around them (margins, frame, buttons).

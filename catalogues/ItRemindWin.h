@@ -57,8 +57,8 @@ class TItRemindWin : public QDialog {
 
  private:
   void Browse(QLineEdit* edit, const QString& filter);
-  // A file box grows with its text (never wider than most of the screen), so a long path
-  // shows whole.
+  // A file box grows with its text (no wider than the screen leaves it), so a long path
+  // shows whole; a window grown off the screen's edge is moved back onto it.
   void FitFileBox(QLineEdit* box);
   // False, after telling the user, when a text that OK would write holds characters the
   // reminder file's Windows-1251 cannot spell.
