@@ -136,6 +136,9 @@ TLoadOutcome mFileLoadDataClick(IGetDataRunMain& Main, bool Scheduled) {
   QPointer<TGetDataWin> win = new TGetDataWin(&Main, Main.Owner());
   GetDataWin = win;
   out.Started = true;
+  // The window is never shown: a converter of the package still to be allowed is asked about
+  // over the main window, and is there for the next load once allowed.
+  win->AskAboutConverters(Main.Owner());
   if (!win->GetDataEnabled()) {
     Release(win);
     RunPendingClose();

@@ -29,6 +29,7 @@
 #include "Folders.h"
 #include "HTTPGet.h"
 #include "MessageBox.h"
+#include "ModulePermits.h"
 #include "Paths.h"
 #include "PlainText.h"
 #include "QtText.h"
@@ -166,11 +167,9 @@ void TGetDataWin::FormCreate() {
   FWriter.FTempDir.clear();
   FWriter.FConvertDay = FMain != nullptr ? std::clamp(FMain->ShownDay(), 0, 6) : 0;
 
-  InitPlugIns(Ini.DirOfData, ".vdc", FPlugins, false);
-  if (FPlugins) RegisterConverters(*FPlugins, FConverters);
+  LoadConverters();
   {
     const QSignalBlocker block(cbPlugin);
-    for (const TConverterItem& item : FConverters) cbPlugin->addItem(ToQ(item.Text));
     const int count = static_cast<int>(FConverters.size());
     if (count > 0) cbPlugin->setCurrentIndex(Ini.Converter >= 0 && Ini.Converter < count ? Ini.Converter : 0);
   }
@@ -182,6 +181,77 @@ void TGetDataWin::FormCreate() {
   cbPluginChange();
   cbAllWeekClick();
   rbPlaceDataClick();
+}
+
+void TGetDataWin::LoadConverters() {
+  FUnansweredModules.clear();
+  // A converter of a package other than the program's own loads only as this user allowed
+  // it; one not answered yet is left out like a missing file, and asked about.
+  const auto mayLoad = [this](const std::string& file) {
+    const TModuleCheck check = CheckModule(plat::ToFsPath(file));
+    if (check.Use == TModuleUse::Ask) FUnansweredModules.push_back(check.File.Real);
+    return check.Use == TModuleUse::Load;
+  };
+  InitPlugIns(Ini.DirOfData, ".vdc", FPlugins, false, {}, mayLoad);
+  if (FPlugins) RegisterConverters(*FPlugins, FConverters);
+  const QSignalBlocker block(cbPlugin);
+  for (const TConverterItem& item : FConverters) cbPlugin->addItem(ToQ(item.Text));
+}
+
+TModuleAskWin* TGetDataWin::AskAboutConverters(QWidget* Owner) {
+  if (FUnansweredModules.empty() || FClosed || FAskedModules) return nullptr;
+  FAskedModules = true;
+  TModuleAskWin* question = AskAboutModules(Ini.DirOfData, FUnansweredModules, Owner);
+  if (question != nullptr)
+    connect(question, &TPermitAskWin::answered, this, [this](bool allowed) {
+      if (!allowed) return;
+      // Not under a running converter: its list and records stay until it has returned.
+      if (FConverting)
+        FRefreshConverters = true;
+      else
+        RefreshConverters();
+    });
+  return question;
+}
+
+void TGetDataWin::RefreshConverters() {
+  FRefreshConverters = false;
+  if (FClosed || FConverting) return;
+  const TOBJConvertInfo* selected = SelectedConverter();
+  const std::string selectedFile = selected != nullptr ? selected->FFileName : std::string();
+  {
+    const QSignalBlocker block(cbPlugin);
+    cbPlugin->clear();
+  }
+  FConverters.clear();
+  LoadConverters();
+  int index = -1;
+  for (std::size_t i = 0; i < FConverters.size(); ++i)
+    if (!selectedFile.empty() && FConverters[i].Info->FFileName == selectedFile) index = static_cast<int>(i);
+  const int count = static_cast<int>(FConverters.size());
+  if (index >= 0) {
+    // The converter shown stays, with the choices as the user left them.
+    const QSignalBlocker block(cbPlugin);
+    cbPlugin->setCurrentIndex(index);
+    FLastIndex = index;
+    Ini.Converter = index;
+    UpdateGetDataEnabled();
+  } else {
+    {
+      const QSignalBlocker block(cbPlugin);
+      if (count > 0) cbPlugin->setCurrentIndex(Ini.Converter >= 0 && Ini.Converter < count ? Ini.Converter : 0);
+    }
+    FLastIndex = -1;
+    cbPluginChange();
+    cbAllWeekClick();
+    rbPlaceDataClick();
+  }
+  sbMoreInfo->setEnabled(!FConverters.empty());
+}
+
+void TGetDataWin::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  AskAboutConverters(this);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -598,6 +668,7 @@ void TGetDataWin::bGetDataClick() {
   bOK->setEnabled(true);
   UpdateGetDataEnabled();
   Q_EMIT convertingChanged(false);
+  if (FRefreshConverters && !FCloseRequested) RefreshConverters();
   if (FCloseRequested && isVisible()) bCancelClick();
 }
 

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "ConvertedLines.h"
 #include "ConverterRegistry.h"
 #include "HostApi.h"
+#include "ModuleAskWin.h"
 #include "PlugInHost.h"
 
 class QCheckBox;
@@ -109,6 +111,17 @@ class TGetDataWin : public QDialog, public IConversionSide, private IConvertLog 
   // Shows options in the controls as loading them from the options file does (the
   // source falls back to one the selected converter enables).
   void ApplyOptions(const TConverterOptions& Options);
+  // The converters of the package that wait for this user's answer (resolved paths): left
+  // out of the list until allowed.
+  const std::vector<std::filesystem::path>& UnansweredModules() const { return FUnansweredModules; }
+  // Asks about them (a question that does not wait, belonging to Owner); when the user
+  // allows them, the list is read again at once (after a running conversion). The question,
+  // or null when there is nothing to ask or the window asked before. Shown, the window asks
+  // by itself.
+  TModuleAskWin* AskAboutConverters(QWidget* Owner);
+  // Loads the converters again, the one shown staying shown with the choices as they are.
+  void RefreshConverters();
+
   // Selects the converter listed under Name; false when none is.
   bool SelectConverter(const std::string& Name);
   int GetDaysMask() const;
@@ -173,6 +186,7 @@ class TGetDataWin : public QDialog, public IConversionSide, private IConvertLog 
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // One page wait: its request, and how it ended.
@@ -185,6 +199,8 @@ class TGetDataWin : public QDialog, public IConversionSide, private IConvertLog 
   };
 
   void CreateControls();
+  // Loads the converter modules this user may load and lists them (nothing selected).
+  void LoadConverters();
   void SetModalResult(TModalResult Result);
   void ShowStatusText(const std::string& Text);
   void ProcessMessages();
@@ -237,6 +253,9 @@ class TGetDataWin : public QDialog, public IConversionSide, private IConvertLog 
 
   std::unique_ptr<TPlugInList> FPlugins;
   TConverterList FConverters;
+  std::vector<std::filesystem::path> FUnansweredModules;
+  bool FRefreshConverters = false;  // allowed during a conversion: read again after it
+  bool FAskedModules = false;       // this window asked about its converters once
   int FLastIndex = -1;
   int FDone = 0;
   int FErrors = 0;

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QString>
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <map>
@@ -18,6 +19,7 @@
 #include "Folders.h"
 #include "MessageBox.h"
 #include "Module.h"
+#include "ModulePermits.h"
 #include "Paths.h"
 #include "Settings.h"
 #include "Strs.h"
@@ -60,25 +62,31 @@ TLogoParts ParseLogo(const std::string& logo) {
   return parsed;
 }
 
-// True when `file` (already resolved) lies somewhere below `folder`.
-bool LiesInside(const fs::path& file, const std::string& folder) {
-  std::error_code ec;
-  const fs::path root = fs::canonical(plat::ToFsPath(folder), ec);
-  if (ec || !fs::is_directory(root, ec)) return false;
-  auto f = file.begin();
-  for (auto r = root.begin(); r != root.end(); ++r, ++f)
-    if (f == file.end() || *f != *r) return false;
-  return f != file.end();
+// Libraries of the data package that were not loaded because this user has not answered
+// for them yet (resolved paths, each once).
+std::vector<fs::path>& UnansweredImageLibraries() {
+  static std::vector<fs::path> unanswered;
+  return unanswered;
 }
 
-// Loads an image library, but only from inside the two folders whose libraries the program
-// trusts; a library anywhere else is never opened, so its code never runs.
+// Loads an image library, but only from inside the data package folder or "Data\Default\",
+// and one of a package other than the program's own only as this user allowed it
+// (ModulePermits); any other library is never opened, so its code never runs.
 bool LoadImageLibrary(const std::string& fileName, plat::Module& module) {
   if (fileName.empty()) return false;
   std::error_code ec;
   const fs::path real = fs::canonical(plat::ToFsPath(fileName), ec);
   if (ec || !fs::is_regular_file(real, ec)) return false;
   if (!LiesInside(real, Ini.DirOfData) && !LiesInside(real, std::string(kDefaultDirOfData))) return false;
+  switch (CheckModule(real).Use) {
+    case TModuleUse::Load: break;
+    case TModuleUse::Ask: {
+      std::vector<fs::path>& unanswered = UnansweredImageLibraries();
+      if (std::find(unanswered.begin(), unanswered.end(), real) == unanswered.end()) unanswered.push_back(real);
+      return false;
+    }
+    case TModuleUse::Skip: return false;
+  }
   // Opened by the resolved path that was checked, never by the path as written.
   return module.Load(real);
 }
@@ -321,4 +329,12 @@ TPickerContent LoadVDL(const std::string& LogoSpec, int Kind, std::string& FileN
   else if (content.Selected < 0)
     content.Selected = 0;
   return content;
+}
+
+std::vector<fs::path> TakeUnansweredImageLibraries() {
+  std::vector<fs::path> taken;
+  for (fs::path& library : UnansweredImageLibraries())
+    if (LiesInside(library, Ini.DirOfData)) taken.push_back(std::move(library));
+  UnansweredImageLibraries().clear();
+  return taken;
 }

@@ -10,13 +10,17 @@
 // A library is a module: loading it runs its code. Bitmap files may lie anywhere, but a
 // library is only ever loaded from inside the data package folder or "Data\Default\"
 // (compared after resolving "..", symbolic links and letter case); a logo naming one
-// elsewhere gets the default picture. Every library is loaded, used and unloaded within one
+// elsewhere gets the default picture. A library of a package other than the program's own
+// loads only as this user allowed it (ModulePermits); until then it counts as missing, and
+// the libraries met so waiting for an answer are kept for the question
+// (TakeUnansweredImageLibraries). Every library is loaded, used and unloaded within one
 // call, and its pictures are copied out before it is unloaded, except while a
 // TImageLibraryScope lives (below).
 //
 // Texts are Windows-1251. UI thread only (pictures are QPixmaps).
 #include <QPixmap>
 #include <QSize>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -79,6 +83,11 @@ bool HasExport(const std::string& FileName, const std::string& ExportName);
 // in any letter case) directly inside the data package folder and then "Data\Default\"; a
 // name found in both is listed once (compared ignoring case).
 void LoadListVDL(std::vector<std::string>& Items, int Kind);
+
+// The libraries of the current data package that were not loaded since the last call because
+// this user has not answered for them yet (resolved paths); those of other packages are
+// dropped.
+std::vector<std::filesystem::path> TakeUnansweredImageLibraries();
 
 // The entries of a picture picker.
 struct TPickerEntry {

@@ -101,7 +101,7 @@ const std::shared_ptr<TPlugInModule>* Record(const TPlugInList* list, int index)
 }  // namespace
 
 bool InitPlugIns(const std::string& Folder, const std::string& Extension, std::unique_ptr<TPlugInList>& List,
-                 bool WithMenus, const TPlugInMenus& Menus) {
+                 bool WithMenus, const TPlugInMenus& Menus, const std::function<bool(const std::string& file)>& MayLoad) {
   FreePlugIns(List);
   List = std::make_unique<TPlugInList>();
   std::unique_ptr<TPlugInList>* listVariable = &List;
@@ -111,6 +111,7 @@ bool InitPlugIns(const std::string& Folder, const std::string& Extension, std::u
 
   bool anyRunItem = false;
   for (const std::string& file : files) {
+    if (MayLoad && !MayLoad(file)) continue;
     auto plugin = std::make_shared<TPlugInModule>();
     // A file that does not load, or that was built for a newer program, takes no index.
     if (!plugin->FModule.Load(plat::ToFsPath(file))) continue;

@@ -7,7 +7,9 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShowEvent>
+#include <algorithm>
 
 #include "Dates.h"
 #include "FileDialogs.h"
@@ -15,6 +17,7 @@
 #include "ImageLists.h"
 #include "LaunchPermits.h"
 #include "MessageBox.h"
+#include "Spelling1251.h"
 #include "QtText.h"
 #include "ReminderHooks.h"
 #include "Settings.h"
@@ -49,6 +52,32 @@ QWidget* ItRemindWinOwner(const QWidget* editor) {
   return nullptr;
 }
 
+// The width the date box needs to show every date of a year whole. The box's own size is
+// made for its earliest and latest dates only, which are not its widest in a long form
+// with the weekday's name ("воскресенье, 20 сентября 2026 г.").
+int ItRemindDateWidth(const QDateEdit* box) {
+  const QFontMetrics metrics = box->fontMetrics();
+  const QLocale locale = box->locale();
+  const QString format = box->displayFormat();
+  const auto advance = [&](const QDate& date) { return metrics.horizontalAdvance(locale.toString(date, format) + u' '); };
+  // What the box adds around its text: its size less the text it was sized for.
+  const int sized = std::max(advance(box->minimumDate()), advance(box->maximumDate()));
+  const int around = box->sizeHint().width() - sized;
+  int widest = 0;
+  const QDate first(2024, 1, 1);
+  for (QDate date = first; date.year() == first.year(); date = date.addDays(1)) widest = std::max(widest, advance(date));
+  return widest + around;
+}
+
+// The width a file box needs to show its whole text beside its browse button, but no more
+// than `most`.
+int ItRemindFileWidth(const QLineEdit* box, int most) {
+  const QFontMetrics metrics = box->fontMetrics();
+  // A line box is sized for 17 "x" and what it keeps around them (margins, frame, buttons).
+  const int around = box->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+  return std::min(metrics.horizontalAdvance(box->text()) + around + 1, most);
+}
+
 }  // namespace
 
 TItRemindWin::TItRemindWin(QWidget* parent) : QDialog(parent), ui(new Ui::TItRemindWin) {
@@ -59,6 +88,7 @@ TItRemindWin::TItRemindWin(QWidget* parent) : QDialog(parent), ui(new Ui::TItRem
   const QLocale russian(QLocale::Russian, QLocale::Russia);
   ui->dtDate->setLocale(russian);
   ui->dtDate->setDisplayFormat(russian.dateFormat(QLocale::LongFormat));
+  ui->dtDate->setMinimumWidth(ItRemindDateWidth(ui->dtDate));
 
   for (int minute = 0; minute < 1440; minute += 30)
     ui->cbTime->addItem(ToQ(PadZeros(std::to_string(minute / 60), 2) + ":" + PadZeros(std::to_string(minute % 60), 2)));
@@ -71,6 +101,8 @@ TItRemindWin::TItRemindWin(QWidget* parent) : QDialog(parent), ui(new Ui::TItRem
     connect(rb, &QRadioButton::toggled, this, [this](bool on) {
       if (on) rbButsClick();
     });
+  for (QLineEdit* box : {ui->feSound, ui->feLaunch})
+    connect(box, &QLineEdit::textChanged, this, [this, box] { FitFileBox(box); });
   connect(ui->cbSound, &QCheckBox::toggled, this, &TItRemindWin::cbSoundClick);
   connect(ui->cbLaunch, &QCheckBox::toggled, this, &TItRemindWin::cbLaunchClick);
   connect(ui->sbTestSound, &QToolButton::clicked, this, &TItRemindWin::sbTestSoundClick);
@@ -141,6 +173,8 @@ void TItRemindWin::Prefill(const TReminder& r) {
   ui->feSound->setText(ToQ(r.FSoundFile));
   ui->cbLaunch->setChecked(r.FLaunch);
   ui->feLaunch->setText(ToQ(r.FLaunchFile));
+  FLaunchCameOn = r.FLaunch;
+  FLaunchCame = ui->feLaunch->text();
   cbSoundClick();
   cbLaunchClick();
 }
@@ -195,6 +229,7 @@ void TItRemindWin::bOKClick() {
                      plat::MsgIcon::Error, plat::MsgButtons::Ok, 0, this);
     return;
   }
+  if (!CheckSpelling()) return;
   TReminder& r = FReminder;
   r.FDate = FromQDate(ui->dtDate->date());
   r.FTime = time;
@@ -212,12 +247,53 @@ void TItRemindWin::bOKClick() {
   r.FSoundFile = MakeRelativePath(FromQ(ui->feSound->text()), "");
   r.FLaunch = ui->cbLaunch->isChecked();
   r.FLaunchFile = MakeRelativePath(FromQ(ui->feLaunch->text()), "");
-  // A launch confirmed here, with its row before the user, is the user's own: it runs
-  // without a question. One that came from a file and was not looked at is still asked about.
-  if (r.FLaunch && ui->cbLaunch->isVisibleTo(this)) RememberLaunch(r.FLaunchFile, true);
+  // A launch the user set or changed here is the user's own: it runs without a question,
+  // for the program file as it is now. One that came from a file and was left as it came
+  // is still asked about when it fires.
+  const bool launchChanged = r.FLaunch != FLaunchCameOn || ui->feLaunch->text() != FLaunchCame;
+  if (r.FLaunch && launchChanged) RememberLaunch(r.FLaunchFile, true);
   // An automatic favourite alert that the user edits becomes the user's own reminder.
   r.FFavorite = -1;
   accept();
+}
+
+bool TItRemindWin::CheckSpelling() {
+  struct TTypedText {
+    QString label;
+    QWidget* box;
+    QString text;
+  };
+  const TTypedText texts[] = {
+      {QStringLiteral("Текст"), ui->mText, ui->mText->toPlainText()},
+      {QStringLiteral("Звук"), ui->feSound, ui->cbSound->isChecked() ? ui->feSound->text() : QString()},
+      {QStringLiteral("Запустить"), ui->feLaunch, ui->cbLaunch->isChecked() ? ui->feLaunch->text() : QString()},
+  };
+  for (const TTypedText& typed : texts) {
+    if (plat::CheckSpelling1251(typed.label, QStringLiteral("напоминания"), QStringLiteral("файла напоминаний"),
+                                typed.text, this))
+      continue;
+    if (typed.box->isVisibleTo(this)) typed.box->setFocus();
+    return false;
+  }
+  return true;
+}
+
+void TItRemindWin::FitFileBox(QLineEdit* box) {
+  // A file box has its row to itself beside its test button: it may take what the screen
+  // leaves beside the button, the window's margins and a frame.
+  const QScreen* shownOn = screen();
+  const QRect room = shownOn ? shownOn->availableGeometry() : QRect(0, 0, 1024, 768);
+  const QMargins margins = layout()->contentsMargins();
+  const int beside = std::max(ui->sbTestSound->sizeHint().width(), ui->sbTestLaunch->sizeHint().width()) +
+                     std::max(ui->moreRows->horizontalSpacing(), 0) + margins.left() + margins.right() + 16;
+  const int needed = ItRemindFileWidth(box, std::max(200, room.width() - beside));
+  if (needed <= box->minimumWidth()) return;
+  box->setMinimumWidth(needed);
+  if (!isVisible()) return;
+  // Grown to the right, the window is moved back onto the screen.
+  layout()->activate();
+  const QRect frame = frameGeometry();
+  if (frame.right() > room.right()) move(std::max(room.left(), x() - (frame.right() - room.right())), y());
 }
 
 void TItRemindWin::showEvent(QShowEvent* event) {

@@ -57,8 +57,18 @@ class TItRemindWin : public QDialog {
 
  private:
   void Browse(QLineEdit* edit, const QString& filter);
+  // A file box grows with its text (no wider than the screen leaves it), so a long path
+  // shows whole; a window grown off the screen's edge is moved back onto it.
+  void FitFileBox(QLineEdit* box);
+  // False, after telling the user, when a text that OK would write holds characters the
+  // reminder file's Windows-1251 cannot spell.
+  bool CheckSpelling();
 
   std::unique_ptr<Ui::TItRemindWin> ui;
+  // The launch row as it came in (Prefill): a launch OK finds as it came is not the user's
+  // own, and is still asked about when it fires.
+  bool FLaunchCameOn = false;
+  QString FLaunchCame;
 };
 
 // The editor while it edits an entry of the list, else null.

@@ -2,7 +2,6 @@
 
 #include "Paths.h"
 #include "QtText.h"
-#include "RemindTimer.h"
 #include "Shell.h"
 #include "WavePlayer.h"
 
@@ -25,12 +24,13 @@ void RemindRunProg(const std::string& text) {
   RunProgText(text);
 }
 
-bool RunProgText(const std::string& text) {
-  const TRunProgCommand command = ParseRunProg(text);
-  if (command.File.empty()) return false;
-  const QString folder =
-      command.Folder.empty() ? QString() : QString::fromStdString(plat::ToFsPath(command.Folder).string());
-  const QString file = plat::FileExists(command.File) ? QString::fromStdString(plat::ToFsPath(command.File).string())
-                                                      : ToQ(command.File);
-  return plat::ShellExecuteOpen(file, ToQ(command.Parameters), folder);
+bool RunProgText(const std::string& text) { return RunLaunchTarget(LaunchTargetOf(text)); }
+
+bool RunLaunchTarget(const TLaunchTarget& target) {
+  if (target.Program.empty()) return false;
+  const QString folder = target.Folder.empty() ? QString() : QString::fromStdString(target.Folder.string());
+  // A file found is named by its full path; anything else (an address) as the text has it.
+  const QString file = target.Program.is_absolute() ? QString::fromStdString(target.Program.string())
+                                                     : ToQ(plat::FromFsPath(target.Program));
+  return plat::ShellExecuteOpen(file, ToQ(target.Parameters), folder);
 }

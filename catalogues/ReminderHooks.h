@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "LaunchPermits.h"
+
 class QMenu;
 
 struct TReminderHooks {
@@ -35,3 +37,5 @@ void RemindRunProg(const std::string& text);
 // its parameters as separate arguments in its own folder, a document with the desktop's
 // application. False when nothing could be started.
 bool RunProgText(const std::string& text);
+// The same for a launch resolved before: its program as resolved, never looked up again.
+bool RunLaunchTarget(const TLaunchTarget& target);

@@ -1,27 +1,29 @@
 #include "LaunchPermits.h"
 
-#include <optional>
 #include <system_error>
 
 #include "Paths.h"
-#include "Registry.h"
 #include "RemindTimer.h"
-#include "SecretBox.h"
-#include "Settings.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
-std::string LaunchPermitsKeyPath() { return std::string(kRegistryKey) + "\\" + std::string(kLaunchPermitsKey); }
+constexpr TFilePermits kLaunchPermits(kLaunchPermitsKey, "launch");
 
-// The digest that names the launch in the store. The program's full path goes in, so the
+// What names the launch in the store: the program's full path and the parameters, so the
 // same text in another folder, or naming another file, is another launch.
-std::optional<std::string> LaunchDigest(std::string_view launchText) {
-  const TLaunchTarget target = LaunchTargetOf(launchText);
-  if (target.Program.empty()) return std::nullopt;
-  std::string identity = target.Program.native();
-  identity.push_back('\0');
-  identity += target.Parameters;
-  return plat::UserDigest("launch", identity);
+std::string LaunchSubject(const TLaunchTarget& target) {
+  std::string subject = target.Program.native();
+  subject.push_back('\0');
+  subject += target.Parameters;
+  return subject;
+}
+
+fs::path FullPath(const fs::path& path) {
+  std::error_code ec;
+  const fs::path full = fs::absolute(path, ec);
+  return ec ? path : full.lexically_normal();
 }
 
 }  // namespace
@@ -32,28 +34,28 @@ TLaunchTarget LaunchTargetOf(std::string_view launchText) {
   if (command.File.empty()) return target;
   target.Program = plat::ToFsPath(command.File);
   if (plat::FileExists(command.File)) {
-    std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(target.Program, ec);
-    if (!ec) target.Program = full.lexically_normal();
+    target.Program = FullPath(target.Program);
+  } else if (command.Folder.empty()) {
+    // A bare name that is no file here starts from the search path: bound to, and run as,
+    // the file found there now.
+    if (fs::path found = plat::FindProgramInPath(target.Program.native()); !found.empty()) target.Program = found;
   }
   target.Parameters = command.Parameters;
+  if (!command.Folder.empty()) target.Folder = FullPath(plat::ToFsPath(command.Folder));
+  target.File = FileIdentityOf(target.Program);
   return target;
 }
 
-TLaunchVerdict LaunchVerdict(std::string_view launchText) {
-  const std::optional<std::string> digest = LaunchDigest(launchText);
-  if (!digest) return TLaunchVerdict::Unasked;
-  plat::TRegistry reg;
-  if (!reg.OpenKey(LaunchPermitsKeyPath(), false)) return TLaunchVerdict::Unasked;
-  const std::optional<bool> allowed = reg.ReadBool(*digest);
-  if (!allowed) return TLaunchVerdict::Unasked;
-  return *allowed ? TLaunchVerdict::Allowed : TLaunchVerdict::Refused;
+TLaunchVerdict LaunchVerdict(const TLaunchTarget& target) {
+  if (target.Program.empty()) return TLaunchVerdict::Unasked;
+  return kLaunchPermits.Verdict(LaunchSubject(target), target.File);
 }
 
-bool RememberLaunch(std::string_view launchText, bool allowed) {
-  const std::optional<std::string> digest = LaunchDigest(launchText);
-  if (!digest) return false;
-  plat::TRegistry reg;
-  if (!reg.OpenKey(LaunchPermitsKeyPath(), true)) return false;
-  return reg.WriteBool(*digest, allowed) && reg.CloseKey();
+bool RememberLaunch(const TLaunchTarget& target, bool allowed) {
+  if (target.Program.empty()) return false;
+  return kLaunchPermits.Remember(LaunchSubject(target), target.File, allowed);
 }
+
+TLaunchVerdict LaunchVerdict(std::string_view launchText) { return LaunchVerdict(LaunchTargetOf(launchText)); }
+
+bool RememberLaunch(std::string_view launchText, bool allowed) { return RememberLaunch(LaunchTargetOf(launchText), allowed); }

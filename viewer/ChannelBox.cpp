@@ -54,6 +54,8 @@ void TChannelBox::AddChannels(const std::vector<std::pair<QString, QPixmap>>& ch
 
 QPixmap TChannelBox::Picture(int index) const { return itemData(index, kPictureRole).value<QPixmap>(); }
 
+void TChannelBox::SetPicture(int index, const QPixmap& picture) { setItemData(index, picture, kPictureRole); }
+
 QRect TChannelBox::PictureRect(const QRect& row, const QSize& picture) {
   const QRect room(row.left(), row.top() + kPictureGap, kTextLeft - kPictureGap, row.height() - 2 * kPictureGap);
   const QSize shown = picture.boundedTo(room.size());

@@ -24,6 +24,8 @@ class TChannelBox : public TOwnerDrawComboBox {
   // Adds the entries in this order, in one insertion however many there are.
   void AddChannels(const std::vector<std::pair<QString, QPixmap>>& channels);
   QPixmap Picture(int index) const;
+  // Gives entry index another picture.
+  void SetPicture(int index, const QPixmap& picture);
 
   // The row height for the box's font: a channel logo with a clear pixel above and below, so
   // that the logos of neighbouring rows never touch, and a line of the name.

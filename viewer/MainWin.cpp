@@ -138,6 +138,7 @@ void TMainWin::FormCreate() {
   ReadMacros();
   SplashStep();
   libraries.reset();
+  AskAboutPackageLibraries();
 
   SetFavoritesPanel(Ini.Favorites);
   SetTypesPanel(Ini.Types);

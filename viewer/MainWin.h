@@ -173,6 +173,13 @@ class TMainWin : public QMainWindow, public IGetDataRunMain {
   void cbChannelChange();
   // A macro button: runs the macro at that index of the macro list.
   void MacrosClick(int index);
+  // The image libraries of the package that this user has not answered for yet (they were
+  // left out of the pictures just read) are asked about once the first list shows; when
+  // allowed, the logos are drawn again with them.
+  void AskAboutPackageLibraries();
+  // Every channel logo, category and macro picture read again from its logo, the buttons
+  // and the box showing the new pictures.
+  void RedrawLogos();
   // One macro action (1..14); with refresh the list is rebuilt afterwards.
   void RunAction(int index, bool refresh, const std::string& argument);
 

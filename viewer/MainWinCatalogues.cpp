@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QToolBar>
 #include <QWidget>
+#include <filesystem>
 #include <memory>
 
 #include "ChannelBox.h"
@@ -12,6 +13,7 @@
 #include "ImageLibs.h"
 #include "ImageLists.h"
 #include "MainWin.h"
+#include "ModuleAskWin.h"
 #include "Paths.h"
 #include "Picture.h"
 #include "PlainText.h"
@@ -270,6 +272,54 @@ void TMainWin::DisposeMacros() {
   FLaterButton = nullptr;
   FImageMacros.Trim(ImageMacrosCount);
   FMacroList.clear();
+}
+
+// ---- Pictures from the package's own libraries -------------------------------------------
+
+void TMainWin::AskAboutPackageLibraries() {
+  const std::vector<std::filesystem::path> libraries = TakeUnansweredImageLibraries();
+  if (libraries.empty()) return;
+  AfterFirstList([this, libraries, package = Ini.DirOfData] {
+    // The package may have been left meanwhile: its libraries are asked about when it is
+    // read again.
+    if (package != Ini.DirOfData) return;
+    TModuleAskWin* question = AskAboutModules(package, libraries, this);
+    if (question == nullptr) return;
+    connect(question, &TPermitAskWin::answered, this, [this, package](bool allowed) {
+      if (allowed && package == Ini.DirOfData) RedrawLogos();
+    });
+  });
+}
+
+void TMainWin::RedrawLogos() {
+  const TImageLibraryScope libraries;
+  for (std::size_t i = 0; i < FChannels.size(); ++i) {
+    TChannelEntry& entry = FChannels[i];
+    const QPixmap picture = ChannelPicture(entry.logo);
+    SetPicture(entry.channel, picture);
+    if (static_cast<int>(i) < cbChannel->count()) cbChannel->SetPicture(static_cast<int>(i), picture);
+  }
+  cbChannel->update();
+
+  for (TType& type : FTypeList)
+    if (type.FImageIndex >= 0) GetLogoIndex(FImageTypes, type.FLogo, ikCateg, type.FImageIndex);
+  for (QAction* button : FTypeButtons) {
+    const int tag = button->data().toInt();
+    if (!button->isCheckable() || tag < kTagFirstType || tag - kTagFirstType >= static_cast<int>(FTypeList.size()))
+      continue;
+    button->setIcon(FImageTypes.Icon(FTypeList[static_cast<std::size_t>(tag - kTagFirstType)].FImageIndex));
+  }
+
+  for (TMacros& macro : FMacroList)
+    if (macro.FImageIndex >= 0) GetLogoIndex(FImageMacros, macro.FLogo, ikMacros, macro.FImageIndex);
+  for (QAction* button : tbTools->actions()) {
+    if (button == FNowButton || button == FLaterButton || button->isSeparator() || !button->data().isValid()) continue;
+    const int index = button->data().toInt();
+    if (index >= 0 && index < static_cast<int>(FMacroList.size()))
+      button->setIcon(FImageMacros.Icon(FMacroList[static_cast<std::size_t>(index)].FImageIndex));
+  }
+  // The list draws channel logos and category pictures in its rows.
+  lvData->viewport()->update();
 }
 
 void TMainWin::MacrosClick(int index) {

@@ -41,6 +41,7 @@ void TMainWin::ReadPackage() {
   ReadFavorites();
   ReadMacros();
   libraries.reset();
+  AskAboutPackageLibraries();
   // Reminders belong to their package too; the list of the one left was saved there.
   if (RemindWin) RemindWin->ReadList(Ini.DirOfData);
 

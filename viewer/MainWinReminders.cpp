@@ -27,7 +27,7 @@ void TMainWin::InitReminders() {
   };
   hooks.RemindsMenu = findChild<QMenu*>(QStringLiteral("mReminds"));
   hooks.Owner = this;
-  FLaunches = std::make_unique<TReminderLaunches>([this](const std::string& text) { RunProg(text); }, this);
+  FLaunches = std::make_unique<TReminderLaunches>([](const TLaunchTarget& target) { RunLaunchTarget(target); }, this);
   // Reminders due before the timer's first tick fire at that tick.
   FRemindTicker.Start(plat::Now());
   // The favourites were read after the first list: today's levels follow them.

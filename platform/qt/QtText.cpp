@@ -43,3 +43,11 @@ QStringList CharsNot1251(const QString& text) {
   }
   return missing;
 }
+
+QString NamedCharsNot1251(const QString& text) {
+  QStringList named;
+  for (const QString& c : CharsNot1251(text))
+    named.push_back(QStringLiteral("\"%1\" (U+%2)")
+                        .arg(c, QString::number(c.toUcs4().value(0), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+  return named.join(QStringLiteral(", "));
+}

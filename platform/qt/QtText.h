@@ -10,3 +10,6 @@ std::string FromQ(const QString& text);
 // The characters of text that Windows-1251 has no byte for, which FromQ would turn into
 // "?": each once, in the order they first appear (a surrogate pair is one character).
 QStringList CharsNot1251(const QString& text);
+// Those characters as a message names them to the user: each in quotes with its code point,
+// '"✓" (U+2713), "😀" (U+1F600)'; empty when the text has none.
+QString NamedCharsNot1251(const QString& text);

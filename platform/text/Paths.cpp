@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <system_error>
 
 #include "Encoding.h"
@@ -202,6 +203,25 @@ std::string GetCurrentDir() {
 bool SetCurrentDir(std::string_view folder) {
   if (folder.empty()) return false;
   return ::chdir(ToFsPath(folder).c_str()) == 0;
+}
+
+fs::path FindProgramInPath(std::string_view name) {
+  if (name.empty() || name.find('/') != std::string_view::npos) return {};
+  const char* search = std::getenv("PATH");
+  if (search == nullptr) return {};
+  std::string_view rest(search);
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::string_view folder = rest.substr(0, colon);
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    // An empty or relative entry would make the current folder's files programs of PATH.
+    if (folder.empty() || folder.front() != '/') continue;
+    const fs::path candidate = fs::path(folder) / fs::path(name);
+    struct stat st {};
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+  }
+  return {};
 }
 
 fs::path ExecutableFsPath() {

@@ -56,6 +56,11 @@ bool NameLessNtfs(std::string_view a, std::string_view b);
 
 std::string GetCurrentDir();                 // with a trailing "/"
 bool SetCurrentDir(std::string_view folder);
+// The program a bare name (no "/"; UTF-8, as the file system has it) starts from the search
+// path: the first absolute folder of $PATH holding an executable regular file of that name.
+// Empty when none does, or the name has a folder part.
+std::filesystem::path FindProgramInPath(std::string_view name);
+
 // The running executable's full path.
 std::string ExecutablePath();
 // The same as the file system has it: what is handed to the system (an autostart entry)

@@ -15,6 +15,7 @@
 
 #include "ConverterRegistry.h"
 #include "Encoding.h"
+#include "ModulePermits.h"
 #include "Settings.h"
 #include "TempDir.h"
 
@@ -30,9 +31,12 @@ class ConvertWindowsTest : public IsolatedTest {
     Ini.Converter = 1;  // Script: every source enabled
     namespace fs = std::filesystem;
     fs::create_directories("data/conv");
-    for (const char* name : {"conv_script", "conv_inet"})
-      fs::copy_file(fs::path(VIDORRA_TEST_CONV_MODULES_DIR) / (std::string(name) + ".vdc"),
-                    fs::path("data/conv") / (std::string(name) + ".vdc"));
+    // This user has allowed the package's converters.
+    for (const char* name : {"conv_script", "conv_inet"}) {
+      const fs::path module = fs::path("data/conv") / (std::string(name) + ".vdc");
+      fs::copy_file(fs::path(VIDORRA_TEST_CONV_MODULES_DIR) / (std::string(name) + ".vdc"), module);
+      RememberModule(FileIdentityOf(module), true);
+    }
     fs::copy_file(fs::path(VIDORRA_SOURCE_DIR) / "plugins/converters/Zelvona/files/Zelvona.rtf", "data/conv/inet.rtf");
     unsetenv("VD_TESTCONV_SCRIPT");
   }

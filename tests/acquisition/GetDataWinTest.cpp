@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -42,6 +43,7 @@
 #include "HttpTestServer.h"
 #include "IniFile.h"
 #include "MessageBox.h"
+#include "ModulePermits.h"
 #include "PrintDialogs.h"
 #include "FileDialogs.h"
 #include "QtText.h"
@@ -115,11 +117,33 @@ class GetDataWinTest : public IsolatedTest {
     IsolatedTest::TearDown();
   }
 
-  // Puts converter modules (conv_script, conv_inet, conv_nodata) into the package.
-  void Install(std::initializer_list<const char*> names) {
+  // Puts converter modules into the package as it came from elsewhere: not allowed yet.
+  static void Bring(std::initializer_list<const char*> names, const char* from = nullptr) {
     for (const char* name : names)
-      fs::copy_file(fs::path(VIDORRA_TEST_CONV_MODULES_DIR) / (std::string(name) + ".vdc"),
+      fs::copy_file(fs::path(VIDORRA_TEST_CONV_MODULES_DIR) / (std::string(from ? from : name) + ".vdc"),
                     fs::path("data/conv") / (std::string(name) + ".vdc"), fs::copy_options::overwrite_existing);
+  }
+  // Whether a module file is mapped into this process: its code has run.
+  static bool Mapped(const fs::path& module) {
+    const auto maps = plat::ReadWholeFile(std::string_view("/proc/self/maps"));
+    return maps && maps->find(fs::canonical(module).string()) != std::string::npos;
+  }
+  // The one module question open now, or null (and a failure) when there is not exactly one.
+  static TModuleAskWin* OnlyQuestion() {
+    const std::vector<TModuleAskWin*> open = ModuleQuestions();
+    EXPECT_EQ(open.size(), 1u);
+    return open.size() == 1 ? open[0] : nullptr;
+  }
+
+  // Puts converter modules (conv_script, conv_inet, conv_nodata) into the package, as this
+  // user has allowed them.
+  void Install(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      const fs::path module = fs::path("data/conv") / (std::string(name) + ".vdc");
+      fs::copy_file(fs::path(VIDORRA_TEST_CONV_MODULES_DIR) / (std::string(name) + ".vdc"), module,
+                    fs::copy_options::overwrite_existing);
+      ASSERT_TRUE(RememberModule(FileIdentityOf(module), true));
+    }
   }
   static void Script(const std::string& script) { setenv("VD_TESTCONV_SCRIPT", script.c_str(), 1); }
 
@@ -168,6 +192,127 @@ TEST_F(GetDataWinTest, ListsTheConvertersOfThePackageAndSelectsTheOneUsedLast) {
   Ini.Converter = 7;
   win = Window();
   EXPECT_EQ(Child<QComboBox>(win.get(), "cbPlugin")->currentIndex(), 0);
+}
+
+// A converter that the package brings loads only once this user allowed it, for its bytes:
+// until then it is not listed (its code never runs) and the window asks about it without
+// waiting; "Да" lists it at once, "Нет" keeps it out, a question closed asks again.
+TEST_F(GetDataWinTest, PackageConvertersLoadOnlyOnceThisUserAllowedThem) {
+  Bring({"conv_script", "conv_inet"});
+  Ini.Converter = 1;
+  {
+    auto win = Window();
+    win->show();
+    EXPECT_EQ(win->ConverterCount(), 0);
+    EXPECT_FALSE(win->GetDataEnabled());
+    EXPECT_FALSE(Mapped("data/conv/conv_script.vdc"));
+    EXPECT_FALSE(Mapped("data/conv/conv_inet.vdc"));
+    TModuleAskWin* question = OnlyQuestion();
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->isVisible());
+    const QString text = question->Question();
+    for (const char* part : {"«data»", "conv/conv_inet.vdc", "conv/conv_script.vdc"})
+      EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
+    auto* no = Child<QPushButton>(question, "bNo");
+    EXPECT_TRUE(no->isDefault());
+    EXPECT_EQ(question->focusWidget(), no);
+    Child<QPushButton>(question, "bYes")->click();
+    // At once, in the window that asked.
+    ASSERT_EQ(win->ConverterCount(), 2);
+    auto* list = Child<QComboBox>(win.get(), "cbPlugin");
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentIndex(), 1);
+    EXPECT_TRUE(win->GetDataEnabled());
+    EXPECT_TRUE(Child<QToolButton>(win.get(), "sbMoreInfo")->isEnabled());
+  }
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  const auto opened = [this] {
+    auto win = Window();
+    win->show();
+    return win;
+  };
+  // The next opening lists both without a question.
+  {
+    auto win = opened();
+    EXPECT_EQ(win->ConverterCount(), 2);
+    EXPECT_TRUE(ModuleQuestions().empty());
+  }
+  // A file that changed is asked about again; "Нет" keeps it out, and is kept.
+  Bring({"conv_inet"}, "conv_nodata");
+  {
+    auto win = opened();
+    EXPECT_EQ(win->ConverterCount(), 1);
+    EXPECT_FALSE(Mapped("data/conv/conv_inet.vdc"));
+    TModuleAskWin* question = OnlyQuestion();
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->Question().contains(QStringLiteral("conv/conv_inet.vdc")));
+    EXPECT_FALSE(question->Question().contains(QStringLiteral("conv_script")));
+    Child<QPushButton>(question, "bNo")->click();
+    EXPECT_EQ(win->ConverterCount(), 1);
+  }
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  {
+    auto win = opened();
+    EXPECT_EQ(win->ConverterCount(), 1);
+    EXPECT_TRUE(ModuleQuestions().empty());
+  }
+  // A question closed without an answer leaves the module out and asks at the next opening.
+  Bring({"conv_inet"});
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    auto win = opened();
+    EXPECT_EQ(win->ConverterCount(), 1);
+    TModuleAskWin* question = OnlyQuestion();
+    ASSERT_NE(question, nullptr);
+    question->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// Allowed while a conversion runs, the converters are read again only when it has returned:
+// the one running keeps its module and its record meanwhile.
+TEST_F(GetDataWinTest, ConvertersAllowedDuringAConversionAreListedAfterIt) {
+  Install({"conv_script"});
+  Bring({"conv_inet"});
+  Script("status working\nset 19:00 A\nstd 1 1 0");
+  auto win = Window();
+  win->show();
+  TModuleAskWin* question = OnlyQuestion();
+  ASSERT_NE(question, nullptr);
+  // Answered while the converter processes messages (its status line).
+  int listedMeanwhile = -1;
+  QObject::connect(win.get(), &TGetDataWin::convertingChanged, &scope, [&](bool converting) {
+    if (!converting) return;
+    QTimer::singleShot(0, &scope, [&] {
+      ASSERT_TRUE(win->Converting());
+      Child<QPushButton>(question, "bYes")->click();
+      listedMeanwhile = win->ConverterCount();
+    });
+  });
+  win->bGetDataClick();
+  EXPECT_EQ(listedMeanwhile, 1);
+  EXPECT_EQ(win->Runs(), 1);
+  EXPECT_EQ(win->Done(), 1);
+  ASSERT_EQ(win->ConverterCount(), 2);
+  ASSERT_NE(win->SelectedConverter(), nullptr);
+  EXPECT_EQ(win->SelectedConverter()->Name(), "Script");
+  EXPECT_TRUE(win->GetDataEnabled());
+}
+
+// The quick load runs the window unseen: the question comes over the main window, and once
+// allowed the converter is there for the next load.
+TEST_F(GetDataWinTest, QuickLoadAsksAboutThePackagesConvertersWithoutWaiting) {
+  Bring({"conv_script"});
+  Script("set 19:00 A\nstd 1 1 0");
+  plat::ScopedMessageAnswers boxes;
+  EXPECT_FALSE(mFileLoadDataClick(main, false).Committed);
+  EXPECT_EQ(GetDataWin, nullptr);
+  TModuleAskWin* question = OnlyQuestion();
+  ASSERT_NE(question, nullptr);
+  EXPECT_TRUE(question->isVisible());
+  Child<QPushButton>(question, "bYes")->click();
+  EXPECT_TRUE(mFileLoadDataClick(main, false).Committed);
+  GetDataWin = nullptr;
 }
 
 TEST_F(GetDataWinTest, WithoutConvertersNothingCanBeLoadedAndOKSaysWhy) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "ImageList.h"
 #include "ImageLists.h"
 #include "MessageBox.h"
+#include "ModulePermits.h"
+#include "Registry.h"
 #include "Resources.h"
 #include "Settings.h"
 #include "TempDir.h"
@@ -72,11 +75,16 @@ class ImageLibsTest : public IsolatedTest {
     IsolatedTest::TearDown();
   }
 
-  // Copies a file into the work folder (the current folder), creating folders.
+  // Copies a file into the work folder (the current folder), creating folders. A library is
+  // one this user has allowed wherever it lies: where it may be loaded from is the rule
+  // these tests look at.
   void Put(const fs::path& from, const std::string& to) const {
     const fs::path target = work_ / to;
     fs::create_directories(target.parent_path());
     fs::copy_file(from, target, fs::copy_options::overwrite_existing);
+    if (target.extension() == ".vdl") {
+      ASSERT_TRUE(RememberModule(FileIdentityOf(target), true));
+    }
   }
   // The loads and unloads the test libraries recorded, one per line.
   std::string Log() const { return ReadBytes(log_); }
@@ -556,6 +564,67 @@ TEST_F(ImageLibsTest, LibraryOutsideTheTwoFoldersIsNeverLoaded) {
   ASSERT_EQ(GetLogoIndex(list, "pictures.vdl:News", ikCateg, -1), 0);
   EXPECT_EQ(Middle(list.Pixmap(0)), kGreen);
   EXPECT_EQ(Log(), "load pictures\nunload pictures\n");
+}
+
+// A library of the program's own package loads as it is; one that another package brings
+// loads only as this user allowed it, for its bytes as they were then. Until then it counts
+// as missing (its code never runs) and waits to be asked about.
+TEST_F(ImageLibsTest, APackagesOwnLibraryLoadsOnlyAsThisUserAllowedIt) {
+  const fs::path pack = work_ / "Data/Pack/pictures.vdl";
+  fs::copy_file(Library("pictures"), pack);
+
+  struct Case {
+    const char* name;
+    std::function<void()> before;  // what this user said, or what happened since
+    QRgb picture;                  // kDefault: the library was not loaded
+    bool waits;                    // it waits to be asked about
+  };
+  const Case cases[] = {
+      {"never asked", [] {}, kDefault, true},
+      {"allowed", [&] { ASSERT_TRUE(RememberModule(FileIdentityOf(pack), true)); }, kGreen, false},
+      {"allowed, then rewritten",
+       [&] {
+         ASSERT_TRUE(RememberModule(FileIdentityOf(pack), true));
+         std::ofstream(pack, std::ios::app) << "more";
+       },
+       kDefault, true},
+      {"refused", [&] { ASSERT_TRUE(RememberModule(FileIdentityOf(pack), false)); }, kDefault, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::copy_file(Library("pictures"), pack, fs::copy_options::overwrite_existing);
+    plat::TRegistry().DeleteKey(std::string(kRegistryKey) + "\\" + std::string(kModulePermitsKey));
+    fs::remove(log_);
+    c.before();
+    TImageList list(16, 16);
+    ASSERT_EQ(GetLogoIndex(list, "pictures.vdl:News", ikCateg, -1), 0);
+    if (c.picture == kDefault)
+      EXPECT_EQ(list.Pixmap(0).toImage(), DefaultInList(ikCateg));
+    else
+      EXPECT_EQ(Middle(list.Pixmap(0)), c.picture);
+    std::vector<std::string> items;
+    LoadListVDL(items, ikCateg);
+    EXPECT_EQ(items.empty(), c.picture == kDefault);
+    EXPECT_EQ(Log(), c.picture == kDefault ? "" : "load pictures\nunload pictures\nload pictures\nunload pictures\n");
+    const std::vector<fs::path> waiting = TakeUnansweredImageLibraries();
+    EXPECT_EQ(waiting, c.waits ? std::vector<fs::path>{fs::canonical(pack)} : std::vector<fs::path>{});
+    EXPECT_TRUE(TakeUnansweredImageLibraries().empty());
+  }
+  // Data\Default\ needs no answer: the build and signed updates fill it.
+  fs::copy_file(Library("chanlogos"), work_ / "Data/Default/chanlogos.vdl");
+  EXPECT_EQ(Middle(LoadChannelLogo("chanlogos.vdl:OKT")), kRed);
+  EXPECT_TRUE(TakeUnansweredImageLibraries().empty());
+}
+
+// Libraries met while another package was in use are not asked about for this one.
+TEST_F(ImageLibsTest, LibrariesWaitingForAnAnswerAreThoseOfTheCurrentPackage) {
+  fs::create_directories(work_ / "Data/Other");
+  fs::copy_file(Library("pictures"), work_ / "Data/Other/pictures.vdl");
+  Ini.DirOfData = "Data\\Other\\";
+  TImageList list(16, 16);
+  GetLogoIndex(list, "pictures.vdl:News", ikCateg, -1);
+  Ini.DirOfData = "Data\\Pack\\";
+  EXPECT_TRUE(TakeUnansweredImageLibraries().empty());
 }
 
 TEST_F(ImageLibsTest, LibraryInTheDataPackageIsFoundWhateverTheLetterCaseOfItsPath) {

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "AlertRemWin.h"
@@ -31,11 +33,13 @@
 #include "MainWindowTest.h"
 #include "MessageBox.h"
 #include "Paths.h"
+#include "ProgramEntry.h"
 #include "Registry.h"
 #include "RemindWin.h"
 #include "Resources.h"
 #include "Settings.h"
 #include "Shell.h"
+#include "TempDir.h"
 #include "TextFile.h"
 #include "WavePlayer.h"
 #include "WidgetFit.h"
@@ -60,6 +64,20 @@ std::unique_ptr<TReminder> MakeReminder(int kind, TDateTime moment, std::string_
 }
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The pixels of a shown line box's text that it cannot show: with the cursor at the end the
+// box scrolls its text by what does not fit (it settles the scroll when it paints).
+int HiddenPixels(QLineEdit* box) {
+  const auto cursorX = [box] {
+    box->repaint();
+    return qRound(box->inputMethodQuery(Qt::ImCursorRectangle).toRectF().center().x());
+  };
+  box->home(false);
+  const int start = cursorX();
+  box->end(false);
+  const int end = cursorX();
+  return box->fontMetrics().horizontalAdvance(box->text()) - (end - start);
+}
 
 }  // namespace
 
@@ -118,6 +136,12 @@ class ReminderWindowsTest : public MainWindowTest {
   // The editor as the main window's menu opens it: over the main window, or where it was
   // left, with the whole of its text box to be seen.
   void CheckEditorOpening(TMainWin& win) {
+    // In the program's own font, which is narrower than the tests' and so fits less.
+    struct TFontBack {
+      QFont font = QApplication::font();
+      ~TFontBack() { QApplication::setFont(font); }
+    } const restore;
+    ApplyProgramFont();
     const QPoint mainCentre = win.frameGeometry().center();
     bool opened = false;
     AnswerNext<TItRemindWin>([&](TItRemindWin& editor) {
@@ -143,6 +167,7 @@ class ReminderWindowsTest : public MainWindowTest {
         shot.save(QStringLiteral("%1/reminders-editor-%2dpi.png")
                       .arg(QString::fromUtf8(shots))
                       .arg(qRound(editor.screen()->logicalDotsPerInch() * ratio)));
+      CheckEditorShowsWholeTexts(editor);
       Child<QPushButton>(&editor, "bCancel")->click();
     });
     Child<QAction>(&win, "mRemindAdd")->trigger();
@@ -155,6 +180,41 @@ class ReminderWindowsTest : public MainWindowTest {
       Child<QPushButton>(&editor, "bCancel")->click();
     });
     Child<QAction>(&win, "mRemindAdd")->trigger();
+  }
+
+  // Every date of a year shows whole in the date box (the longest ones name Sunday and
+  // September), and a long program path whole in the launch box.
+  void CheckEditorShowsWholeTexts(TItRemindWin& editor) const {
+    auto* date = Child<QDateEdit>(&editor, "dtDate");
+    auto* dateText = date->findChild<QLineEdit*>();
+    ASSERT_NE(dateText, nullptr);
+    // The date box keeps its text box's cursor in the part of the date being edited, so
+    // its room is measured: the frameless text box less its margins and the 2 pixels a line
+    // box keeps on each side.
+    const QMargins margins = dateText->textMargins();
+    const int room = dateText->contentsRect().width() - margins.left() - margins.right() - 4;
+    int widest = 0;
+    QString widestText;
+    for (QDate day(2026, 1, 1); day.year() == 2026; day = day.addDays(1)) {
+      date->setDate(day);
+      if (const int width = dateText->fontMetrics().horizontalAdvance(dateText->text()); width > widest) {
+        widest = width;
+        widestText = dateText->text();
+      }
+    }
+    EXPECT_LE(widest, room) << widestText.toStdString();
+
+    editor.More(true);
+    auto* launch = Child<QLineEdit>(&editor, "feLaunch");
+    launch->setText(Q("Программы/Запись эфира/record-evening-news.sh - --channel 5 --minutes 90"));
+    QApplication::processEvents();
+    EXPECT_LE(HiddenPixels(launch), 1) << launch->width();
+    EXPECT_TRUE(editor.rect().contains(launch->geometry()));
+    EXPECT_TRUE(editor.screen()->availableGeometry().contains(editor.frameGeometry())) << editor.width();
+    if (const char* shots = std::getenv("VIDORRA_SCREENSHOT_DIR"))
+      editor.grab().save(QStringLiteral("%1/reminders-editor-launch-%2dpi.png")
+                             .arg(QString::fromUtf8(shots))
+                             .arg(qRound(editor.screen()->logicalDotsPerInch() * editor.devicePixelRatio())));
   }
 
   plat::RecordingWavePlayer player_;
@@ -609,6 +669,227 @@ TEST_F(ReminderWindowsTest, LaunchMadeInTheEditorRunsWithoutAQuestion) {
   EXPECT_EQ(win->ReminderLaunches().Questions().size(), 1u);
 }
 
+// The answer holds for the program file the question was about: a script rewritten since,
+// or a link pointed at another file (even one with the same bytes), is asked about again.
+TEST_F(ReminderWindowsTest, AnAllowedLaunchIsAskedAboutAgainOnceItsProgramChanged) {
+  MakeTool("tools/run.sh");
+  MakeTool("tools/linked.sh");
+  MakeTool("tools/other.sh");
+  fs::create_symlink("linked.sh", ProgramFolder() / "tools/link.sh");
+  WriteText("Data/Default/reminder.rml",
+            "[Скрипт]\nType=2\nTime=12:30\nText=Скрипт\nLaunch=tools/run.sh - --script\n"
+            "[Ссылка]\nType=2\nTime=12:31\nText=Ссылка\nLaunch=tools/link.sh - --link\n");
+  plat::ScopedShellRecorder shell;
+  auto win = Start();
+  TReminderLaunches& launches = win->ReminderLaunches();
+  const auto launched = [&shell](const char* arg) {
+    int n = 0;
+    for (const plat::ShellCall& call : shell.Calls()) n += call.args.contains(QString::fromUtf8(arg)) ? 1 : 0;
+    return n;
+  };
+  const struct {
+    const char* arg;
+    TDateTime at;
+    std::function<void()> change;
+    const char* shown;  // a part of the question asked again
+  } cases[] = {
+      {"--script", AtSecond(13, 12, 30),
+       [this] { std::ofstream(ProgramFolder() / "tools/run.sh", std::ios::app) << "echo changed\n"; }, "run.sh"},
+      {"--link", AtSecond(13, 12, 31),
+       [this] {
+         fs::remove(ProgramFolder() / "tools/link.sh");
+         fs::create_symlink("other.sh", ProgramFolder() / "tools/link.sh");
+       },
+       "(ссылка на "},
+  };
+  // Wednesday: each is asked about and allowed.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    TickAt(*win, c.at);
+    ASSERT_EQ(launches.Questions().size(), 1u);
+    Child<QPushButton>(launches.Questions()[0], "bYes")->click();
+    EXPECT_EQ(launched(c.arg), 1);
+  }
+  // Thursday: both run without a question.
+  for (const auto& c : cases) TickAt(*win, c.at + 1.0);
+  EXPECT_TRUE(launches.Questions().empty());
+  for (const auto& c : cases) EXPECT_EQ(launched(c.arg), 2) << c.arg;
+  // Friday, after the changes: each is asked about again and does not run meanwhile.
+  for (const auto& c : cases) c.change();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    TickAt(*win, c.at + 2.0);
+    EXPECT_EQ(launched(c.arg), 2);
+    ASSERT_EQ(launches.Questions().size(), 1u);
+    const QString question = launches.Questions()[0]->Question();
+    EXPECT_TRUE(question.contains(Q(c.shown))) << question.toStdString();
+    launches.Questions()[0]->close();
+    QApplication::processEvents();
+  }
+}
+
+// "Да" runs the program and arguments the question showed, as they were resolved when it
+// asked: not what the reminder's text names by the time the user answers. The question's
+// focus and default button are "Нет", and an ended question is let go.
+TEST_F(ReminderWindowsTest, YesRunsWhatTheQuestionShowed) {
+  const fs::path bin = ProgramFolder().parent_path() / "bin";
+  fs::create_directories(bin);
+  std::ofstream(bin / "showtool") << "#!/bin/sh\n";
+  fs::permissions(bin / "showtool", fs::perms::owner_all);
+  const ScopedEnv path("PATH", bin.string());
+  MakeTool("tools/run.sh");
+  WriteText("Data/Default/reminder.rml",
+            "[Путь]\nType=2\nTime=12:30\nText=Путь\nLaunch=showtool - --path\n"
+            "[Правка]\nType=2\nTime=12:31\nText=Правка\nLaunch=tools/run.sh - --edited\n");
+  plat::ScopedShellRecorder shell;
+  auto win = Start();
+  TReminderLaunches& launches = win->ReminderLaunches();
+
+  TickAt(*win, AtSecond(13, 12, 30));
+  ASSERT_EQ(launches.Questions().size(), 1u);
+  TLaunchAskWin* question = launches.Questions()[0];
+  EXPECT_TRUE(question->Question().contains(QString::fromStdString((bin / "showtool").string())));
+  auto* no = Child<QPushButton>(question, "bNo");
+  EXPECT_EQ(question->focusWidget(), no);
+  EXPECT_TRUE(no->isDefault());
+  EXPECT_FALSE(Child<QPushButton>(question, "bYes")->isDefault());
+  // A program of the same name turns up in the current folder while the question waits.
+  MakeTool("showtool");
+  Child<QPushButton>(question, "bYes")->click();
+  ASSERT_EQ(shell.Calls().size(), 1u);
+  EXPECT_EQ(shell.Calls()[0].program, QString::fromStdString((bin / "showtool").string()));
+  EXPECT_EQ(shell.Calls()[0].args, QStringList{QStringLiteral("--path")});
+
+  // The program file is rewritten while the question waits: "Да" runs nothing, and the file
+  // as it is now is asked about the next time.
+  fs::remove(ProgramFolder() / "showtool");
+
+  TickAt(*win, AtSecond(13, 12, 31));
+  ASSERT_EQ(launches.Questions().size(), 1u);
+  std::ofstream(ProgramFolder() / "tools/run.sh", std::ios::app) << "echo changed\n";
+  Child<QPushButton>(launches.Questions()[0], "bYes")->click();
+  EXPECT_EQ(shell.Calls().size(), 1u);
+  // The next day the allowed launch runs as allowed, the other is asked about again.
+  TickAt(*win, AtSecond(14, 12, 31));
+  ASSERT_EQ(shell.Calls().size(), 2u);
+  EXPECT_EQ(shell.Calls()[1].program, QString::fromStdString((bin / "showtool").string()));
+  ASSERT_EQ(launches.Questions().size(), 1u);
+  EXPECT_TRUE(launches.Questions()[0]->Question().contains(QStringLiteral("--edited")));
+  launches.Questions()[0]->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(launches.Questions().empty());
+  EXPECT_EQ(launches.QuestionEntries(), 0u);
+}
+
+// OK allows a launch only when the user set or changed it in the editor. One that came with
+// the package and was left as it came is still asked about when it fires, even with its row
+// in sight, also when its box was unticked and ticked again.
+TEST_F(ReminderWindowsTest, EditorAllowsOnlyALaunchTheUserSetOrChanged) {
+  MakeTool("tools/run.sh");
+  WriteText("Data/Default/reminder.rml",
+            "[1]\nType=2\nTime=12:40\nText=Как есть\nLaunch=tools/run.sh - --as-is\n"
+            "[2]\nType=2\nTime=12:41\nText=Поправлено\nLaunch=tools/run.sh - --old\n"
+            "[3]\nType=2\nTime=12:42\nText=Включено\n"
+            "[4]\nType=2\nTime=12:43\nText=Снова\nLaunch=tools/run.sh - --again\n");
+  Ini.MoreRemind = true;
+  plat::ScopedShellRecorder shell;
+  auto win = Start();
+  const struct {
+    const char* text;
+    std::function<void(TItRemindWin&)> edit;
+    TDateTime at;
+    const char* runs;  // the argument of the launch run without a question; null: it asks
+  } cases[] = {
+      {"Как есть", [](TItRemindWin&) {}, AtSecond(13, 12, 40), nullptr},
+      {"Поправлено",
+       [](TItRemindWin& editor) { Child<QLineEdit>(&editor, "feLaunch")->setText(Q("tools/run.sh - --new")); },
+       AtSecond(13, 12, 41), "--new"},
+      {"Включено",
+       [](TItRemindWin& editor) {
+         Child<QCheckBox>(&editor, "cbLaunch")->setChecked(true);
+         Child<QLineEdit>(&editor, "feLaunch")->setText(Q("tools/run.sh - --on"));
+       },
+       AtSecond(13, 12, 42), "--on"},
+      {"Снова",
+       [](TItRemindWin& editor) {
+         Child<QCheckBox>(&editor, "cbLaunch")->setChecked(false);
+         Child<QCheckBox>(&editor, "cbLaunch")->setChecked(true);
+       },
+       AtSecond(13, 12, 43), nullptr},
+  };
+  auto* lv = Child<QTableWidget>(RemindWin, "lvRemind");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    lv->selectRow(RowOfText(c.text));
+    bool edited = false;
+    AnswerNext<TItRemindWin>([&](TItRemindWin& editor) {
+      edited = true;
+      EXPECT_TRUE(Child<QLineEdit>(&editor, "feLaunch")->isVisible());
+      c.edit(editor);
+      Child<QPushButton>(&editor, "bOK")->click();
+    });
+    Child<QToolButton>(RemindWin, "sbProp")->click();
+    ASSERT_TRUE(edited);
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::size_t before = shell.Calls().size();
+    TickAt(*win, c.at);
+    if (c.runs) {
+      ASSERT_EQ(shell.Calls().size(), before + 1);
+      EXPECT_EQ(shell.Calls().back().args, QStringList{Q(c.runs)});
+      EXPECT_TRUE(win->ReminderLaunches().Questions().empty());
+    } else {
+      EXPECT_EQ(shell.Calls().size(), before);
+      ASSERT_EQ(win->ReminderLaunches().Questions().size(), 1u);
+      win->ReminderLaunches().Questions()[0]->close();
+      QApplication::processEvents();
+    }
+  }
+}
+
+// What the reminder file cannot spell in Windows-1251 is refused with a message naming the
+// field and the characters, as the channel editor does, and nothing is stored.
+TEST_F(ReminderWindowsTest, EditorRefusesTextsTheReminderFileCannotSpell) {
+  Ini.MoreRemind = true;
+  auto win = Start();
+  const struct {
+    const char* label;
+    const char* text;
+    const char* sound;
+    const char* launch;
+    const char* said;  // a part of the message
+  } cases[] = {
+      {"text", "Матч ✓ начало", "", "", "Поле \"Текст\" напоминания содержит знаки"},
+      {"text beyond the first plane", "Кино 😀", "", "", "\"😀\" (U+1F600)"},
+      {"two signs, each once", "♫ и ✓ ♫", "", "", "\"♫\" (U+266B), \"✓\" (U+2713)."},
+      {"sound file", "Звук", "Sounds/звонок♪.wav", "", "Поле \"Звук\""},
+      {"launch", "Запуск", "", "tools/café.sh", "Поле \"Запустить\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    plat::ScopedMessageAnswers answers;
+    bool opened = false;
+    AnswerNext<TItRemindWin>([&](TItRemindWin& editor) {
+      opened = true;
+      Child<QPlainTextEdit>(&editor, "mText")->setPlainText(Q(c.text));
+      Child<QCheckBox>(&editor, "cbSound")->setChecked(*c.sound != 0);
+      Child<QLineEdit>(&editor, "feSound")->setText(Q(c.sound));
+      Child<QCheckBox>(&editor, "cbLaunch")->setChecked(*c.launch != 0);
+      Child<QLineEdit>(&editor, "feLaunch")->setText(Q(c.launch));
+      Child<QPushButton>(&editor, "bOK")->click();
+      ASSERT_EQ(answers.Requests().size(), 1u);
+      EXPECT_TRUE(answers.Requests()[0].text.contains(Q(c.said))) << answers.Requests()[0].text.toStdString();
+      EXPECT_TRUE(editor.isVisible());
+      Child<QPushButton>(&editor, "bCancel")->click();
+    });
+    Child<QAction>(win.get(), "mRemindAdd")->trigger();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(RemindWin->List().Count(), 0);
+  }
+  EXPECT_FALSE(fs::exists(ProgramFolder() / "Data/Default/reminder.rml"));
+}
+
 TEST_F(ReminderWindowsTest, ListIsSavedIntoThePackageItWasReadFrom) {
   WriteText("Data/Default/reminder.rml", "[Мой]\nType=2\nTime=09:00\nText=старый пакет\n");
   WriteText("Data/Other/reminder.rml", "[Чужой]\nType=2\nTime=10:00\nText=новый пакет\n");
@@ -787,8 +1068,9 @@ TEST_F(ReminderWindowsTest, WindowsFitTheirCaptions) {
        }},
       {"launch question",
        [] {
-         return std::make_unique<TLaunchAskWin>(W("Программы/Запись эфира/record.sh - --channel 5 --minutes 90"),
-                                                W("Утренняя зарядка\r\nс ведущим"));
+         return std::make_unique<TLaunchAskWin>(
+             LaunchTargetOf(W("Программы/Запись эфира/record.sh - --channel 5 --minutes 90")),
+             W("Утренняя зарядка\r\nс ведущим"));
        }},
   };
   const char* shots = std::getenv("VIDORRA_SCREENSHOT_DIR");

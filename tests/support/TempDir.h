@@ -31,6 +31,21 @@ std::string ReadBytes(const std::filesystem::path& file);
 // Writes a file with exactly these bytes, making its folders and replacing what is there.
 void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
 
+// An environment variable set for the life of the object, then restored (or removed when it
+// was not set before).
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::string old_;
+  bool had_ = false;
+};
+
 // Points VIDORRA_REGISTRY, XDG_CONFIG_HOME and XDG_RUNTIME_DIR into a temporary folder for
 // the whole test, and the current folder too; restores everything afterwards.
 class IsolatedTest : public ::testing::Test {

@@ -26,6 +26,7 @@
 #include "ItTypes.h"
 #include "ItFavorWin.h"
 #include "MainWindowTest.h"
+#include "ModuleAskWin.h"
 #include "ProgressWin.h"
 #include "RemindWin.h"
 #include "SaveDataWin.h"
@@ -89,7 +90,14 @@ std::vector<TWindowFitCase> FixedWindows() {
       {"reminder list", [] { return std::make_unique<TRemindWin>(); }},
       {"alert", [] { return std::make_unique<TAlertRemWin>(); }},
       {"reminder editor", [] { return std::make_unique<TItRemindWin>(); }},
-      {"launch question", [] { return std::make_unique<TLaunchAskWin>("tools/run.sh - -x", "text"); }},
+      {"launch question", [] { return std::make_unique<TLaunchAskWin>(LaunchTargetOf("tools/run.sh - -x"), "text"); }},
+      {"module question",
+       [] {
+         const std::filesystem::path package = std::filesystem::current_path() / "Data" / "Подарок";
+         return std::make_unique<TModuleAskWin>(
+             W("Data\\Подарок\\"),
+             std::vector<TFileIdentity>{{package / "logos.vdl", "0"}, {package / "conv" / "listings.vdc", "1"}});
+       }},
       {"find text", [] { return std::make_unique<TSearchWin>(); }},
       {"save weeks", [] { return std::make_unique<TSaveDataWin>(std::vector<TWeekBoxEntry>{}, -1); }},
   };

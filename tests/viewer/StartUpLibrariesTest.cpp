@@ -1,14 +1,21 @@
 // What the start loads: the image libraries that the catalogues' pictures name.
+#include <QApplication>
 #include <QImage>
+#include <QPushButton>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ChannelBox.h"
+#include "ImageLibs.h"
 #include "MainWin.h"
 #include "MainWindowTest.h"
+#include "ModuleAskWin.h"
 #include "Picture.h"
+#include "Settings.h"
 #include "TextFile.h"
 
 namespace {
@@ -58,6 +65,78 @@ TEST_F(StartUpLibrariesTest, EachImageLibraryIsOpenedOnceForAllThePicturesOfTheS
     ASSERT_TRUE(list[i].channel.FPicture);
     const QImage picture = list[i].channel.FPicture->Pixmap.toImage();
     EXPECT_EQ(picture.pixel(picture.width() / 2, picture.height() / 2), i % 2 ? 0xFFFF0000u : 0xFF0000FFu);
+  }
+}
+
+// A library that the data package brings is left out until this user allows it: its logos
+// show the default picture and its code never runs. The question comes once the first list
+// shows; "Да" draws the logos at once, "Нет" is kept, a question closed asks at the next
+// start. The libraries of the program's own package need no answer.
+TEST_F(StartUpLibrariesTest, APackagesOwnLibraryIsUsedOnlyOnceThisUserAllowedIt) {
+  Place(fs::path(VIDORRA_TEST_IMAGELIBS_DIR) / "pictures.vdl", "Data/Default/pictures.vdl");
+  const struct {
+    const char* package;
+    const char* answer;  // the button pressed; null: the question is closed
+    bool drawn;          // the logos show the library's pictures, then and at the next start
+    bool askedAgain;     // the next start asks again
+  } cases[] = {
+      {"Yes", "bYes", true, false},
+      {"No", "bNo", false, false},
+      {"Later", nullptr, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.package);
+    const std::string package = std::string("Data/") + c.package + "/";
+    Place(fs::path(VIDORRA_TEST_IMAGELIBS_DIR) / "chanlogos.vdl", package + "chanlogos.vdl");
+    WriteText(package + "channel.chl", "Первый = k1.vdg, chanlogos.vdl:OKT\nВторой = k2.vdg, chanlogos.vdl:alv\n");
+    WriteText(package + "categor.ctl", "Новости = pictures.vdl:News, новости\n");
+    Ini.DirOfData = std::string("Data\\") + c.package + "\\";
+    WriteIni();
+    fs::remove(log_);
+
+    const auto logos = [](const TMainWin& win) {
+      std::vector<QRgb> middles;
+      for (std::size_t i = 1; i < win.Channels().size(); ++i) {
+        const QImage picture = win.Channels()[i].channel.FPicture->Pixmap.toImage();
+        middles.push_back(picture.pixel(picture.width() / 2, picture.height() / 2));
+      }
+      return middles;
+    };
+    const QImage fallback = SetDefaultImg(ikChannel).toImage();
+    const std::vector<QRgb> defaults(2, fallback.pixel(fallback.width() / 2, fallback.height() / 2));
+    const std::vector<QRgb> drawn = {0xFFFF0000u, 0xFF0000FFu};
+    {
+      auto win = NewMainWin();
+      EXPECT_EQ(Log(), "load pictures\nunload pictures\n");
+      EXPECT_EQ(logos(*win), defaults);
+      ASSERT_TRUE(WaitUntil([] { return ModuleQuestions().size() == 1; }));
+      TModuleAskWin* question = ModuleQuestions()[0];
+      const QString text = question->Question();
+      EXPECT_TRUE(text.contains(QStringLiteral("«%1»").arg(QString::fromUtf8(c.package)))) << text.toStdString();
+      EXPECT_TRUE(text.contains(QStringLiteral("chanlogos.vdl")));
+      EXPECT_FALSE(text.contains(QStringLiteral("pictures.vdl")));
+      if (const char* shots = std::getenv("VIDORRA_SCREENSHOT_DIR"))
+        question->grab().save(QString::fromUtf8(shots) + QStringLiteral("/module-question.png"));
+      if (c.answer)
+        Child<QPushButton>(question, c.answer)->click();
+      else
+        question->close();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      // Without a new start: the box and the channels show the answer.
+      EXPECT_EQ(logos(*win), c.drawn ? drawn : defaults);
+      auto* box = Child<TChannelBox>(win.get(), "cbChannel");
+      const QImage inBox = box->Picture(1).toImage();
+      EXPECT_EQ(inBox.pixel(inBox.width() / 2, inBox.height() / 2), c.drawn ? drawn[0] : defaults[0]);
+    }
+    auto again = NewMainWin();
+    EXPECT_EQ(logos(*again), c.drawn ? drawn : defaults);
+    // The question would come with the work left until the first list shows.
+    bool settled = false;
+    again->AfterFirstList([&settled] { settled = true; });
+    ASSERT_TRUE(WaitUntil([&settled] { return settled; }));
+    EXPECT_EQ(ModuleQuestions().size(), c.askedAgain ? 1u : 0u);
+    for (TModuleAskWin* question : ModuleQuestions()) question->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 

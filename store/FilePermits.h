@@ -1,0 +1,45 @@
+#pragma once
+// What this user said about a file that came from elsewhere: a program a reminder starts, a
+// module a data package brings. An answer is kept in the settings store, bound to the file
+// it was given for: the file its path leads to (links and ".." resolved) and that file's
+// bytes (SHA-256). A file rewritten since, or a path that now leads to another file, counts
+// as never asked about. The store holds digests under the user's own key only
+// (plat::UserDigest): neither the path nor the file's hash can be read out of it.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+enum class TPermitVerdict { Unasked, Allowed, Refused };
+
+// The file an answer is bound to; both fields empty when the path leads to no regular file.
+struct TFileIdentity {
+  std::filesystem::path Real;  // links and ".." resolved
+  std::string Sha256;          // of its bytes, 64 hex digits
+  bool Exists() const { return !Real.empty(); }
+  friend bool operator==(const TFileIdentity&, const TFileIdentity&) = default;
+};
+// The identity of the file at `file` (links followed); empty when there is no regular file
+// there or it cannot be read.
+TFileIdentity FileIdentityOf(const std::filesystem::path& file);
+
+// One kind of answers: kept under a sub-key of the program's settings key, their digests made
+// for a purpose of their own (up to 8 characters), so answers of one kind never stand for
+// another's.
+class TFilePermits {
+ public:
+  constexpr TFilePermits(std::string_view subKey, std::string_view purpose) : FSubKey(subKey), FPurpose(purpose) {}
+
+  // The answer about `subject` (what the question named: a program with its parameters, a
+  // module's path) given for the file as it is now. Unasked also when the answer was given
+  // for another file or other bytes, and when the store or the user's key cannot be read.
+  TPermitVerdict Verdict(std::string_view subject, const TFileIdentity& file) const;
+  // Keeps the answer about `subject` for that file, in place of any earlier one. False when
+  // it could not be kept (no key, a store that cannot be written): it is asked again.
+  bool Remember(std::string_view subject, const TFileIdentity& file, bool allowed) const;
+
+  std::string_view SubKey() const { return FSubKey; }
+
+ private:
+  std::string_view FSubKey;
+  std::string_view FPurpose;
+};

@@ -1,0 +1,66 @@
+#include "ModulePermits.h"
+
+#include <system_error>
+
+#include "Paths.h"
+#include "Settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr TFilePermits kModulePermits(kModulePermitsKey, "module");
+
+}  // namespace
+
+bool LiesInside(const fs::path& file, const std::string& folder) {
+  std::error_code ec;
+  const fs::path root = fs::canonical(plat::ToFsPath(folder), ec);
+  if (ec || !fs::is_directory(root, ec)) return false;
+  auto f = file.begin();
+  for (auto r = root.begin(); r != root.end(); ++r, ++f)
+    if (f == file.end() || *f != *r) return false;
+  return f != file.end();
+}
+
+TModuleCheck CheckModule(const fs::path& module) {
+  TModuleCheck check;
+  check.File = FileIdentityOf(module);
+  if (!check.File.Exists()) return check;
+  if (LiesInside(check.File.Real, std::string(kDefaultDirOfData))) {
+    check.Use = TModuleUse::Load;
+    return check;
+  }
+  // The resolved path names the module in the store: the same file reached another way is
+  // the same module.
+  switch (kModulePermits.Verdict(check.File.Real.native(), check.File)) {
+    case TPermitVerdict::Allowed: check.Use = TModuleUse::Load; break;
+    case TPermitVerdict::Refused: check.Use = TModuleUse::Skip; break;
+    case TPermitVerdict::Unasked: check.Use = TModuleUse::Ask; break;
+  }
+  return check;
+}
+
+bool RememberModule(const TFileIdentity& file, bool allowed) {
+  if (!file.Exists()) return false;
+  return kModulePermits.Remember(file.Real.native(), file, allowed);
+}
+
+std::string PackageFolderName(const std::string& dirOfData) {
+  std::string name = dirOfData;
+  while (!name.empty() && (name.back() == '\\' || name.back() == '/')) name.pop_back();
+  const std::size_t cut = name.find_last_of("\\/");
+  return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+std::vector<std::string> ModuleNamesIn(const std::string& dirOfData, const std::vector<fs::path>& modules) {
+  std::error_code ec;
+  const fs::path root = fs::canonical(plat::ToFsPath(dirOfData), ec);
+  std::vector<std::string> names;
+  for (const fs::path& module : modules) {
+    const fs::path inside = ec ? fs::path() : module.lexically_relative(root);
+    const bool below = !inside.empty() && *inside.begin() != "..";
+    names.push_back(below ? inside.string() : module.string());
+  }
+  return names;
+}
