@@ -1,6 +1,5 @@
 #include "Spelling1251.h"
 
-#include <QStringList>
 
 #include "MessageBox.h"
 #include "QtText.h"
