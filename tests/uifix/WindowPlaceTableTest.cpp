@@ -30,6 +30,7 @@
 #include "Types.h"
 #include "Update.h"
 #include "WidgetFit.h"
+#include "WindowPlace.h"
 
 namespace fs = std::filesystem;
 
@@ -114,10 +115,13 @@ TEST_F(WindowPlaceTableTest, EveryWindowClosedWithEscOpensWhereTheUserLeftIt) {
     ReadFormPos(c.section, stored);
     EXPECT_EQ(QPoint(stored.Left, stored.Top), left.topLeft()) << "section " << c.section;
 
+    // Back where it was left, as far as the screen holds the whole window.
+    const TFormPos fitted =
+        FitFormPosToScreens(TFormPos{left.x(), left.y(), left.height(), left.width(), false}, ScreenRects());
     const std::unique_ptr<QWidget> again = c.make();
     again->show();
     SettleWindows();
-    EXPECT_EQ(again->geometry().topLeft(), left.topLeft());
+    EXPECT_EQ(again->geometry().topLeft(), QPoint(fitted.Left, fitted.Top));
     if (c.sized) {
       EXPECT_EQ(again->size(), left.size());
     }
