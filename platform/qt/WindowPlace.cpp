@@ -34,11 +34,13 @@ TFormPos WindowFormPos(const QWidget* window) {
 
 namespace {
 
+// The frame as the window system has it. The widget's own copy is renewed only when the
+// window moves or is resized, so it may not know a frame drawn after the window was shown.
 TFrameMargins FrameOf(const QWidget* window) {
-  const QRect frame = window->frameGeometry();
-  const QRect inside = window->geometry();
-  return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
-          frame.bottom() - inside.bottom()};
+  const QWindow* handle = window->windowHandle();
+  if (handle == nullptr) return {};
+  const QMargins m = handle->frameMargins();
+  return {m.left(), m.top(), m.right(), m.bottom()};
 }
 
 bool HasFrame(const TFrameMargins& m) { return m.Left > 0 || m.Top > 0 || m.Right > 0 || m.Bottom > 0; }
@@ -95,37 +97,54 @@ void PutOnScreens(QWidget* window, TFormPos pos, bool withSize, const TFrameMarg
 }
 
 // Until a window is shown its frame is not known, so a place put before its first show may
-// leave the title bar or the bottom border off the screen. Once the window system has shown
-// the window in its frame, this brings the whole framed window onto the screens, once, and
-// goes away; a window that needs no moving is left exactly where it was put.
+// leave the title bar or the bottom border off the screen. Once the window is shown and the
+// window system tells its frame, this brings the whole framed window onto the screens, once,
+// and goes away; a window that needs no moving is left exactly where it was put. A window
+// system that draws no frame tells none: the keeper then goes when the window is hidden.
 class TFrameFit : public QObject {
  public:
   explicit TFrameFit(QWidget* window) : QObject(window), FWindow(window) { FWindow->installEventFilter(this); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == FWindow && event->type() == QEvent::Show && FWindow->windowHandle() != nullptr) {
-      FWindow->windowHandle()->installEventFilter(this);
-    } else if (watched == FWindow->windowHandle() && event->type() == QEvent::Expose &&
-               FWindow->windowHandle()->isExposed()) {
-      // The window system maps a window only after it has framed it.
-      if (IsNormal(FWindow)) {
-        const TFormPos now = WindowFormPos(FWindow);
-        const TFrameMargins frame = FrameOf(FWindow);
-        const TFormPos fitted = FitFormPosToScreens(now, ScreenRects(), frame);
-        if (fitted.Left != now.Left || fitted.Top != now.Top || fitted.Width != now.Width ||
-            fitted.Height != now.Height)
-          PutOnScreens(FWindow, now, true, frame);
+    if (FDone) return QObject::eventFilter(watched, event);
+    QWindow* handle = FWindow->windowHandle();
+    if (watched == FWindow && event->type() == QEvent::Show && handle != nullptr) {
+      handle->installEventFilter(this);
+    } else if (watched == FWindow && event->type() == QEvent::Hide) {
+      Done();
+    } else if (watched == handle && handle->isExposed() &&
+               (event->type() == QEvent::Expose || event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+      // The frame becomes known once the window manager has framed the window, which may be
+      // told only after the window is first shown.
+      const TFrameMargins frame = FrameOf(FWindow);
+      if (HasFrame(frame)) {
+        if (IsNormal(FWindow)) {
+          const TFormPos now = WindowFormPos(FWindow);
+          const TFormPos fitted = FitFormPosToScreens(now, ScreenRects(), frame);
+          if (fitted.Left != now.Left || fitted.Top != now.Top || fitted.Width != now.Width ||
+              fitted.Height != now.Height)
+            PutOnScreens(FWindow, now, true, frame);
+        }
+        Done();
       }
-      FWindow->windowHandle()->removeEventFilter(this);
-      FWindow->removeEventFilter(this);
-      deleteLater();
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
+  void Done() {
+    if (FDone) return;
+    FDone = true;
+    if (QWindow* handle = FWindow->windowHandle()) handle->removeEventFilter(this);
+    FWindow->removeEventFilter(this);
+    // Out of the window's children at once, so a place put again arms a new one.
+    setParent(nullptr);
+    deleteLater();
+  }
+
   QWidget* FWindow;
+  bool FDone = false;
 };
 
 bool HasFrameFit(const QWidget* window) {

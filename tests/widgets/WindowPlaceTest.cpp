@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -73,8 +75,11 @@ class WindowPlaceTest : public IsolatedTest {
     IsolatedTest::TearDown();
   }
 
+  // The window's frame as the window system has it (the widget's own copy is renewed only
+  // when the window moves or is resized, so it may not know a frame drawn after the show).
+  static QRect Frame(const QWidget& w) { return w.windowHandle() ? w.windowHandle()->frameGeometry() : w.frameGeometry(); }
   // Where a person sees the window: its frame's place and its inside's size.
-  static QRect Shown(const QWidget& w) { return QRect(w.frameGeometry().topLeft(), w.size()); }
+  static QRect Shown(const QWidget& w) { return QRect(Frame(w).topLeft(), w.size()); }
   static QRect Screen() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 };
 
@@ -104,9 +109,14 @@ TEST_F(WindowPlaceTest, AWindowReopenedTenTimesStaysExactlyWhereItWasLeft) {
       // Where the window system put it: some put the inside where the frame was asked.
       ASSERT_EQ(win.size(), c.size);
       inside = win.geometry();
-      left = win.frameGeometry().topLeft();
+      left = Frame(win).topLeft();
       win.reject();
     }
+    // Moved to the very corner, a window whose manager put the inside there has its title bar
+    // above the screen: it comes back whole on the screen.
+    const QPoint back(std::max(left.x(), Screen().left()) - left.x(), std::max(left.y(), Screen().top()) - left.y());
+    left += back;
+    inside.translate(back);
     for (int i = 1; i <= 10; ++i) {
       TPlacedWin win(c.name, c.withSize);
       win.show();
@@ -191,7 +201,7 @@ TEST_F(WindowPlaceTest, AStoredPlaceOpensWithTheWholeFramedWindowOnTheScreen) {
     TKeptWin win("Kept");
     win.show();
     SettleWindows();
-    const QRect frame = win.frameGeometry();
+    const QRect frame = Frame(win);
     const QRect inside = win.geometry();
     EXPECT_TRUE(screen.contains(frame));
     EXPECT_TRUE(c.placed(frame, inside)) << "on the screen " << screen.x() << "," << screen.y() << " "
