@@ -100,7 +100,7 @@ void PutOnScreens(QWidget* window, TFormPos pos, bool withSize, const TFrameMarg
 // leave the title bar or the bottom border off the screen. Once the window is shown and the
 // window system tells its frame, this brings the whole framed window onto the screens, once,
 // and goes away; a window that needs no moving is left exactly where it was put. A window
-// system that draws no frame tells none: the keeper then goes when the window is hidden.
+// system that draws no frame tells none: this then goes when the window is hidden.
 class TFrameFit : public QObject {
  public:
   explicit TFrameFit(QWidget* window) : QObject(window), FWindow(window) { FWindow->installEventFilter(this); }
