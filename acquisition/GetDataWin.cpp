@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -57,6 +58,37 @@ QString FileFilter() {
   return QStringLiteral(
       u"Веб-страница (*.htm;*.html)|*.htm;*.html|Текстовый файл (*.txt)|*.txt|Все файлы (*.*)|*.*");
 }
+
+// Every row of the log as wide as the widest one, so that one scrolls into sight whole. The
+// log lays its rows out as of one size, as a log of thousands of rows must (rows of their
+// own sizes are all measured again at each row added), and takes that size from one row: this
+// gives it the widest row's width. Each row is measured once, when the log first lays it out.
+class TLogRowDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  // The log was emptied.
+  void Clear() {
+    FMeasured = 0;
+    FWidest = 0;
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QAbstractItemModel* model = index.model();
+    const int rows = model->rowCount(index.parent());
+    if (FMeasured > rows) FMeasured = FWidest = 0;
+    for (; FMeasured < rows; ++FMeasured) {
+      const QModelIndex row = model->index(FMeasured, index.column(), index.parent());
+      FWidest = std::max(FWidest, QStyledItemDelegate::sizeHint(option, row).width());
+    }
+    const QSize own = QStyledItemDelegate::sizeHint(option, index);
+    return {std::max(FWidest, own.width()), own.height()};
+  }
+
+ private:
+  mutable int FMeasured = 0;
+  mutable int FWidest = 0;
+};
 
 }  // namespace
 
@@ -119,6 +151,10 @@ void TGetDataWin::CreateControls() {
   stStatus->setMinimumHeight(metrics.height() + 2 * (stStatus->frameWidth() + stStatus->margin()));
   const int row = std::max(metrics.height(), lvLogs->iconSize().height()) + 2;
   lvLogs->setMinimumHeight(4 * row + 2 * lvLogs->frameWidth());
+  auto* rows = new TLogRowDelegate(lvLogs);
+  lvLogs->setItemDelegate(rows);
+  connect(lvLogs->model(), &QAbstractItemModel::modelReset, rows, [rows] { rows->Clear(); });
+  connect(lvLogs->model(), &QAbstractItemModel::rowsRemoved, rows, [rows] { rows->Clear(); });
   // The browse button is as tall as the file box it belongs to.
   feFileButton->setFixedHeight(feFile->sizeHint().height());
 

@@ -32,11 +32,16 @@ std::int64_t Gap(std::int64_t start, std::int64_t size, std::int64_t screenStart
 }
 
 // Puts [start, start + size) inside the screen's span, its start edge winning when it cannot fit.
-int Clamp(int start, int size, int screenStart, int screenSize) {
-  const std::int64_t maxStart = std::int64_t{screenStart} + screenSize - std::max(size, 0);
-  std::int64_t v = std::min<std::int64_t>(start, maxStart);
-  v = std::max<std::int64_t>(v, screenStart);
-  return static_cast<int>(v);
+std::int64_t Clamp(std::int64_t start, std::int64_t size, std::int64_t screenStart, std::int64_t screenSize) {
+  const std::int64_t maxStart = screenStart + screenSize - std::max<std::int64_t>(size, 0);
+  return std::max(std::min(start, maxStart), screenStart);
+}
+
+// A size cut to the room a screen of screenSize leaves beside the frame; -1 (no value) stays.
+int FitSize(int size, std::int64_t frame, int screenSize) {
+  if (size == -1) return -1;
+  const std::int64_t room = std::max<std::int64_t>(0, screenSize - frame);
+  return size < 0 || size > room ? static_cast<int>(room) : size;
 }
 
 }  // namespace
@@ -90,13 +95,19 @@ void WriteFormPos(const std::string& Name, const TFormPos& Pos, bool WithSize, b
   ini.UpdateFile();
 }
 
-TFormPos FitFormPosToScreens(const TFormPos& Pos, const std::vector<TScreenRect>& Screens) {
+TFormPos FitFormPosToScreens(const TFormPos& Pos, const std::vector<TScreenRect>& Screens, const TFrameMargins& Frame) {
   if (Screens.empty()) return Pos;
   TFormPos out = Pos;
   const bool placed = !(Pos.Left == -1 && Pos.Top == -1);
-  // A size with no value counts as nothing when looking for the screen.
-  const int w = Pos.Width > 0 ? Pos.Width : 0;
-  const int h = Pos.Height > 0 ? Pos.Height : 0;
+  const std::int64_t frameLeft = std::max(Frame.Left, 0);
+  const std::int64_t frameTop = std::max(Frame.Top, 0);
+  const std::int64_t frameWidth = frameLeft + std::max(Frame.Right, 0);
+  const std::int64_t frameHeight = frameTop + std::max(Frame.Bottom, 0);
+  // The framed window as the place would put it; a size with no value counts as nothing.
+  const std::int64_t left = std::int64_t{Pos.Left} - frameLeft;
+  const std::int64_t top = std::int64_t{Pos.Top} - frameTop;
+  const std::int64_t w = (Pos.Width > 0 ? Pos.Width : 0) + frameWidth;
+  const std::int64_t h = (Pos.Height > 0 ? Pos.Height : 0) + frameHeight;
 
   std::size_t best = 0;
   if (placed) {
@@ -106,9 +117,9 @@ TFormPos FitFormPosToScreens(const TFormPos& Pos, const std::vector<TScreenRect>
     for (std::size_t i = 0; i < Screens.size(); ++i) {
       const TScreenRect& s = Screens[i];
       // A size of 0 still marks a point, which counts as inside a screen that holds it.
-      const std::int64_t overlap = Overlap(Pos.Left, Pos.Top, std::max(w, 1), std::max(h, 1), s);
-      const std::int64_t gx = Gap(Pos.Left, w, s.Left, s.Width);
-      const std::int64_t gy = Gap(Pos.Top, h, s.Top, s.Height);
+      const std::int64_t overlap = Overlap(left, top, std::max<std::int64_t>(w, 1), std::max<std::int64_t>(h, 1), s);
+      const std::int64_t gx = Gap(left, w, s.Left, s.Width);
+      const std::int64_t gy = Gap(top, h, s.Top, s.Height);
       const double gap = static_cast<double>(gx) * static_cast<double>(gx) + static_cast<double>(gy) * static_cast<double>(gy);
       if (overlap > bestOverlap || (bestOverlap == 0 && overlap == 0 && gap < bestGap)) {
         best = i;
@@ -119,24 +130,13 @@ TFormPos FitFormPosToScreens(const TFormPos& Pos, const std::vector<TScreenRect>
   }
   const TScreenRect& screen = Screens[best];
 
-  bool cutWidth = false;
-  bool cutHeight = false;
-  if (Pos.Width != -1 && (Pos.Width < 0 || Pos.Width > screen.Width)) {
-    out.Width = screen.Width;
-    cutWidth = true;
-  }
-  if (Pos.Height != -1 && (Pos.Height < 0 || Pos.Height > screen.Height)) {
-    out.Height = screen.Height;
-    cutHeight = true;
-  }
+  out.Width = FitSize(Pos.Width, frameWidth, screen.Width);
+  out.Height = FitSize(Pos.Height, frameHeight, screen.Height);
   if (!placed) return out;
 
-  const int nw = out.Width > 0 ? out.Width : 0;
-  const int nh = out.Height > 0 ? out.Height : 0;
-  const bool onScreen = std::any_of(Screens.begin(), Screens.end(), [&](const TScreenRect& s) {
-    return Overlap(out.Left, out.Top, std::max(nw, 1), std::max(nh, 1), s) > 0;
-  });
-  if (!onScreen || cutWidth) out.Left = Clamp(out.Left, nw, screen.Left, screen.Width);
-  if (!onScreen || cutHeight) out.Top = Clamp(out.Top, nh, screen.Top, screen.Height);
+  const std::int64_t fittedW = (out.Width > 0 ? out.Width : 0) + frameWidth;
+  const std::int64_t fittedH = (out.Height > 0 ? out.Height : 0) + frameHeight;
+  out.Left = static_cast<int>(Clamp(left, fittedW, screen.Left, screen.Width) + frameLeft);
+  out.Top = static_cast<int>(Clamp(top, fittedH, screen.Top, screen.Height) + frameTop);
   return out;
 }

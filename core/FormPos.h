@@ -38,10 +38,19 @@ struct TScreenRect {
   int Height = 0;
 };
 
-// Brings a stored place back onto the screens: a size larger than the screen, or negative
-// (other than -1, "no value"), becomes the screen's size; a place that lies off every screen
-// moves onto the screen nearest to it, and an axis whose size was cut is moved inside that
-// screen too. The screen is the one the place overlaps most, else the nearest one; a record
-// without a place (Left and Top -1) is measured against the first screen. Nothing changes
-// when no screen is given.
-TFormPos FitFormPosToScreens(const TFormPos& Pos, const std::vector<TScreenRect>& Screens);
+// The frame the window system draws around a window's inside (title bar, borders), in pixels.
+struct TFrameMargins {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+};
+
+// Brings a stored place (the window's inside) back onto the screens so that the whole window,
+// its frame included, lies on one screen: the screen the framed window overlaps most, else the
+// nearest one. The window is moved onto that screen, and a window still too large for it is
+// made as large as the screen holds; a negative size (other than -1, "no value") counts as too
+// large. A record without a place (Left and Top -1) has only its size fitted, to the first
+// screen. Nothing changes when no screen is given.
+TFormPos FitFormPosToScreens(const TFormPos& Pos, const std::vector<TScreenRect>& Screens,
+                             const TFrameMargins& Frame = {});

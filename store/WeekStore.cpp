@@ -62,15 +62,26 @@ void TWeekStore::SortWeeks() {
   std::stable_sort(weeks_.begin(), weeks_.end(), [](const TWeekEntry& a, const TWeekEntry& b) { return a.key < b.key; });
 }
 
-TWeekView TWeekStore::ReadWeek() {
-  weeks_.clear();
+std::vector<TWeekEntry> TWeekStore::ListWeekFolders() {
+  folderStamp_ = StampOf(plat::ToFsPath(Ini.DirOfData));
+  folderSeen_ = FileClockNow();
+  std::vector<TWeekEntry> weeks;
   for (const plat::DirEntry& e : plat::ListDir(Ini.DirOfData)) {
     // A link is no week: purging it would reach wherever it points.
     if (!e.isDir || e.isSymlink || e.name.empty() || e.name.front() == '.') continue;
     TDateTime date = 0;
-    if (ReadWeekFolderName(e.name, date)) AddWeek(date);
+    if (!ReadWeekFolderName(e.name, date)) continue;
+    TWeekEntry week;
+    week.key = DateKey(date);
+    week.dates = DatesOfWeek(date);
+    weeks.push_back(week);
   }
-  SortWeeks();
+  std::stable_sort(weeks.begin(), weeks.end(), [](const TWeekEntry& a, const TWeekEntry& b) { return a.key < b.key; });
+  return weeks;
+}
+
+TWeekView TWeekStore::ReadWeek() {
+  weeks_ = ListWeekFolders();
   // The archive is what lies behind: the week shown now (of the programme date or of today)
   // and the next one, which an unattended load may have fetched, are never purged, and a
   // week dated later than that is no archive and does not count against the limit.
@@ -114,18 +125,38 @@ TWeekView TWeekStore::WeekNow(bool registerFlag, TDateTime wanted, TDateTime fal
     view.added = true;
     view.registerMenuItem = registerFlag;
   }
-  view = BoxFromList(WeekBegin(fallback), view);
-  if (view.selected < 0) {
-    // Shown without a week in the list (the folder existed unlisted, or could not be made):
-    // the entry goes in its place by date and is marked, so nothing looks it up in the list.
-    const TDateTime monday = WeekBegin(fallback);
-    auto at = std::find_if(view.box.begin(), view.box.end(),
-                           [&](const TWeekBoxEntry& e) { return DateKey(e.monday) > DateKey(monday); });
-    at = view.box.insert(at, {WeekRangeStr(1, monday), monday, false});
-    view.selected = static_cast<int>(at - view.box.begin());
-    view.weekDates = DatesOfWeek(fallback);
-  }
+  return BoxShowing(WeekBegin(fallback), view);
+}
+
+TWeekView TWeekStore::BoxShowing(TDateTime monday, TWeekView view) const {
+  view = BoxFromList(monday, view);
+  if (view.selected >= 0) return view;
+  // Shown without a week in the list (the folder existed unlisted, could not be made, or has
+  // gone): the entry goes in its place by date and is marked, so nothing looks it up in the list.
+  auto at = std::find_if(view.box.begin(), view.box.end(),
+                         [&](const TWeekBoxEntry& e) { return DateKey(e.monday) > DateKey(monday); });
+  at = view.box.insert(at, {WeekRangeStr(1, monday), monday, false});
+  view.selected = static_cast<int>(at - view.box.begin());
+  view.weekDates = DatesOfWeek(monday);
   return view;
+}
+
+bool TWeekStore::FoldersChanged() const {
+  // A change within the step of the file system's clock after the last look keeps the stamp.
+  return StampOf(plat::ToFsPath(Ini.DirOfData)) != folderStamp_ || StampUnsettled(folderStamp_, folderSeen_);
+}
+
+std::optional<TWeekView> TWeekStore::FollowFolders(TDateTime shownMonday) {
+  std::vector<TWeekEntry> weeks = ListWeekFolders();
+  const auto mondays = [](const std::vector<TWeekEntry>& list) {
+    std::vector<int> keys;
+    for (const TWeekEntry& week : list) keys.push_back(DateKey(week.Monday()));
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  };
+  if (mondays(weeks) == mondays(weeks_)) return std::nullopt;
+  weeks_ = std::move(weeks);
+  return BoxShowing(WeekBegin(shownMonday), {});
 }
 
 const TWeekEntry* TWeekStore::FindWeek(TDateTime date) const {

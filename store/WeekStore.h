@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DateTime.h"
+#include "ListingFile.h"
 
 using TWeekDates = std::array<TDateTime, 7>;  // Monday .. Sunday
 
@@ -34,7 +35,8 @@ struct TWeekEntry {
 struct TWeekBoxEntry {
   std::string text;       // WeekRangeStr kind 1 of the Monday
   TDateTime monday = 0;
-  bool listed = false;    // false: shown, but no week of the list (its folder could not be made)
+  bool listed = false;    // false: shown, but no week of the list (no folder of its own)
+  friend bool operator==(const TWeekBoxEntry&, const TWeekBoxEntry&) = default;
 };
 
 // What the week box shows after WeekNow.
@@ -62,6 +64,17 @@ class TWeekStore {
 
   void DisposeWeeks() { weeks_.clear(); }
 
+  // Whether a folder of the data package may have been made, removed or renamed since the
+  // week list was last read from the disk (by another program): one look at the package
+  // folder's own stamp, which every such change renews.
+  bool FoldersChanged() const;
+  // The week list read again from the week folders as they are now, when the weeks differ
+  // from the ones listed: the week shown (shownMonday) stays shown, in the box also when its
+  // folder has gone (unlisted, like a week whose folder could not be made). Nothing is
+  // deleted here: the archive limit waits for the next ReadWeek. nullopt when the weeks are
+  // the same.
+  std::optional<TWeekView> FollowFolders(TDateTime shownMonday);
+
   // The week list, sorted.
   const std::vector<TWeekEntry>& Weeks() const { return weeks_; }
   // The listed week whose Monday is that of date's week; nullptr when none is.
@@ -71,8 +84,16 @@ class TWeekStore {
 
  private:
   std::vector<TWeekEntry> weeks_;
+  TFileStamp folderStamp_;       // of the package folder when the weeks were last listed
+  std::int64_t folderSeen_ = 0;  // when that was (FileClockNow)
 
   void AddWeek(TDateTime date);
   void SortWeeks();
+  // The week folders of the package, sorted; the package folder's stamp taken first, so a
+  // change made while they are listed shows at the next look.
+  std::vector<TWeekEntry> ListWeekFolders();
   TWeekView BoxFromList(TDateTime wantedMonday, TWeekView view) const;
+  // The box with the week of `monday` selected: its listed entry, else one put in its place
+  // by date without a week of the list behind it.
+  TWeekView BoxShowing(TDateTime monday, TWeekView view) const;
 };

@@ -30,6 +30,7 @@
 #include "IniFile.h"
 #include "LaunchAskWin.h"
 #include "Paths.h"
+#include "ProgrammeList.h"
 #include "ProgressWin.h"
 #include "RemindWin.h"
 #include "SearchWin.h"
@@ -464,8 +465,7 @@ void TMainWin::ReadMainPos() {
   ReadFormPos("Notes", notes);
   ApplyNotesHeight(notes.Height);
 
-  FColumnsStored = false;
-  FColumnsFitted = {};
+  FWidthKept = {};
   const std::string file = DesktopCfgFileToRead();
   if (file.empty()) return;
   plat::TIniFile cfg(file);
@@ -473,7 +473,7 @@ void TMainWin::ReadMainPos() {
     const std::string key = "Width" + std::to_string(i);
     if (!cfg.ValueExists("MainColumns", key)) continue;
     Ini.ColWidth[static_cast<std::size_t>(i)] = cfg.ReadInteger("MainColumns", key, 20);
-    FColumnsStored = true;
+    FWidthKept[static_cast<std::size_t>(i)] = true;
   }
 }
 
@@ -488,7 +488,14 @@ void TMainWin::WriteMainPos() {
 
   if (!plat::DirectoryExists(Ini.DirOfData)) return;
   plat::TIniFile cfg(DesktopCfgFile());
-  for (int i = 0; i < 5; ++i)
+  const TColumnLayout measured{true};
+  const int channelSlot = measured.WidthSlot(measured.ChannelColumn());
+  const int timeSlot = measured.WidthSlot(measured.TimeColumn());
+  for (int i = 0; i < 5; ++i) {
+    // The channel and time widths are measured from the names and times once they show;
+    // until then the width is no one's choice and the next start measures it.
+    if ((i == channelSlot || i == timeSlot) && !FWidthKept[static_cast<std::size_t>(i)]) continue;
     cfg.WriteInteger("MainColumns", "Width" + std::to_string(i), Ini.ColWidth[static_cast<std::size_t>(i)]);
+  }
   cfg.UpdateFile();
 }

@@ -469,10 +469,15 @@ class TMainWin : public QMainWindow, public IGetDataRunMain {
   // when the day was read again.
   bool FollowDisk(int dataIndex, bool dropSelection);
   void SetColumns(int mode);
-  // On a first start (no widths stored) the channel and time columns of the layout shown are
-  // made as wide as the channel names and the shown times; the title takes the rest.
+  // The channel and time columns of the layout shown, while no width of theirs is kept, are
+  // made as wide as the channel names and the shown times once the list shows rows; the title
+  // takes the rest.
   void FitFirstColumns();
+  // A column of the list was resized: by the user when the header is pressed.
+  void lvDataSectionResized(int column);
   void UpdateProgress(std::size_t position, std::size_t count);
+  // Status panel 1 shows that channel, as wide as its name needs.
+  void ShowStatusChannel(int channel);
   void stStatusDrawPanel(QPainter& painter, int panel, const QRect& rect);
   void stStatusMouseMove(int x);
   void SetProgrammeButtons(bool enabled);
@@ -489,6 +494,9 @@ class TMainWin : public QMainWindow, public IGetDataRunMain {
   // ---- Weeks (MainWinWeek.cpp) ----
   // Carries out what a navigation command decided.
   void ApplyNavStep(const TNavStep& step);
+  // Week folders another program made or removed join or leave the week box and the Week
+  // menu; the shown week stays shown.
+  void FollowWeekFolders();
   void FillWeekBox();
   void RebuildWeekMenu();
   void stDateResize();
@@ -517,8 +525,12 @@ class TMainWin : public QMainWindow, public IGetDataRunMain {
   std::unique_ptr<TPlugInList> FPlugins;
   TToolBarTies FTies;
   int FColumnMode = -1;
-  bool FColumnsStored = false;  // desktop.cfg gave the list's widths
-  std::array<bool, 2> FColumnsFitted{};  // FitFirstColumns gave: the time, the channel
+  // By slot of Ini.ColWidth: the width is one to keep, since desktop.cfg gave it, the user
+  // dragged it, or FitFirstColumns measured it from the texts shown. The channel and time
+  // widths are stored only then: a default kept from an empty list would pass for a choice.
+  std::array<bool, 5> FWidthKept{};
+  bool FHeaderPressed = false;  // a mouse button is down on the list's header
+  QWidget* FHeaderViewport = nullptr;  // compared as kept: it has events while being destroyed
   int FLastChannel = -1;
   int FStatusChannel = 0;  // the channel status panel 1 shows
   std::size_t FProgressPos = 0;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -76,11 +77,12 @@ void TMainWin::SetColumns(int mode) {
 
 void TMainWin::FitFirstColumns() {
   const TColumnLayout& layout = FModel->Layout();
-  // Each width once a run: the time column's is shared by both layouts, so a width the user
-  // gave it in one is not measured over in the other.
-  const bool time = !FColumnsFitted[0];
-  const bool channel = layout.ChannelColumn() >= 0 && !FColumnsFitted[1];
-  if (FColumnsStored || (!time && !channel) || FModel->rowCount() == 0) return;
+  const auto kept = [&](int column) { return FWidthKept[static_cast<std::size_t>(layout.WidthSlot(column))]; };
+  // Each width once: the time column's is shared by both layouts, so a width measured or
+  // given in one is not measured over in the other.
+  const bool time = !kept(layout.TimeColumn());
+  const bool channel = layout.ChannelColumn() >= 0 && !kept(layout.ChannelColumn());
+  if ((!time && !channel) || FModel->rowCount() == 0) return;
   QHeaderView* header = lvData->horizontalHeader();
   // A list not shown yet has not been given its room: the window's width stands for it.
   const int room = lvData->isVisible() ? lvData->viewport()->width() : width();
@@ -90,21 +92,27 @@ void TMainWin::FitFirstColumns() {
     texts.push_back(FModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
     const int width = FitColumnWidth(lvData->font(), texts, padding, header->sectionSize(column), room / share);
     header->resizeSection(column, width);
-    Ini.ColWidth[static_cast<std::size_t>(layout.WidthSlot(column))] = width;
+    const auto slot = static_cast<std::size_t>(layout.WidthSlot(column));
+    Ini.ColWidth[slot] = width;
+    FWidthKept[slot] = true;
   };
   if (channel) {
-    FColumnsFitted[1] = true;
     QStringList names;
     for (int i = 1; i < cbChannel->count(); ++i) names.push_back(cbChannel->itemText(i));
     fit(layout.ChannelColumn(), names, 3);
   }
   if (time) {
-    FColumnsFitted[0] = true;
     QStringList times;
     for (int row = 0; row < FModel->rowCount(); ++row)
       times.push_back(FModel->index(row, layout.TimeColumn()).data().toString());
     fit(layout.TimeColumn(), times, 4);
   }
+}
+
+void TMainWin::lvDataSectionResized(int column) {
+  if (!FHeaderPressed || FColumnMode == -1) return;
+  const int slot = FModel->Layout().WidthSlot(column);
+  if (slot >= 0) FWidthKept[static_cast<std::size_t>(slot)] = true;
 }
 
 void TMainWin::lvDataColumnClick(int column) { SortBy(FModel->Layout().Tag(column)); }
@@ -234,13 +242,21 @@ void TMainWin::ViewStatusLine() {
   const QString date = ToQ(DatePanelText(ShownDate()));
   stStatus->SetPanelText(spDate, date);
   stStatus->SetPanelWidth(spDate, stStatus->TextWidth(date) + 10);
-  FStatusChannel = cbChannel->currentIndex();
-  stStatus->SetPanelWidth(spChannel, stStatus->TextWidth(cbChannel->currentText()) + 40);
+  ShowStatusChannel(cbChannel->currentIndex());
   const QString sort = ToQ(SortPanelText(Ini.Sort));
   stStatus->SetPanelText(spSort, sort);
   stStatus->SetPanelWidth(spSort, stStatus->TextWidth(sort) + 12);
   stStatus->SetPanelText(spProgress, QString());
   stStatus->SetPanelText(spCount, ToQ(CountText(FModel->rowCount())));
+  stStatus->update();
+}
+
+void TMainWin::ShowStatusChannel(int channel) {
+  FStatusChannel = channel;
+  // Room for the logo and the whole name: the channel of a programme of the all-channels view
+  // may be longer than the box's own text.
+  const QString name = channel >= 0 && channel < cbChannel->count() ? cbChannel->itemText(channel) : QString();
+  stStatus->SetPanelWidth(spChannel, stStatus->TextWidth(name) + 40);
   stStatus->update();
 }
 
@@ -276,7 +292,7 @@ void TMainWin::SetProgrammeButtons(bool enabled) {
 void TMainWin::lvDataSelectItem() {
   const int row = SelectedRow();
   if (row < 0) {
-    FStatusChannel = cbChannel->currentIndex();
+    ShowStatusChannel(cbChannel->currentIndex());
     stStatus->SetPanelText(spLength, QString());
     stStatus->SetPanelText(spRemain, QString());
     stStatus->update();
@@ -301,7 +317,7 @@ void TMainWin::lvDataSelectItem() {
   SetProgrammeButtons(true);
   for (QAction* button : FMarkButtons) button->setChecked(false);
 
-  FStatusChannel = programme.FChannel;
+  ShowStatusChannel(programme.FChannel);
   if (programme.FFavorite >= 0 && programme.FFavorite <= 2) {
     const auto level = static_cast<std::size_t>(programme.FFavorite);
     if (FFavorMenuItems[level]) FFavorMenuItems[level]->setChecked(true);
@@ -449,6 +465,13 @@ void TMainWin::lvDataKeyDown(int key, Qt::KeyboardModifiers modifiers, bool& han
 }
 
 bool TMainWin::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FHeaderViewport) {
+    // The header resizes a column under the mouse (a drag, a double click on the edge).
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+      FHeaderPressed = true;
+    else if (event->type() == QEvent::MouseButtonRelease)
+      FHeaderPressed = static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
+  }
   if (watched == stDate && event->type() == QEvent::Resize) stDateResize();
   if (watched == lvData->viewport() && event->type() == QEvent::Paint) {
     // Queued, so they run once this paint has reached the screen.

@@ -135,6 +135,10 @@ void TMainWin::CreateWidgets() {
   FTitleFill = new TLastColumnFill(lvData);
   lvData->installEventFilter(this);
   connect(lvData->horizontalHeader(), &QHeaderView::sectionClicked, this, &TMainWin::lvDataColumnClick);
+  FHeaderViewport = lvData->horizontalHeader()->viewport();
+  FHeaderViewport->installEventFilter(this);
+  connect(lvData->horizontalHeader(), &QHeaderView::sectionResized, this,
+          [this](int column, int, int) { lvDataSectionResized(column); });
   connect(lvData->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { lvDataSelectItem(); });
   connect(lvData, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { pMainList->popup(lvData->viewport()->mapToGlobal(at)); });

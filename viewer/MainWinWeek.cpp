@@ -22,6 +22,8 @@
 // ---- Carrying out a navigation step --------------------------------------------------------
 
 void TMainWin::ApplyNavStep(const TNavStep& step) {
+  // Whatever reads or shows the day again also shows the weeks as the disk has them now.
+  if (step.ReadDay || step.ChannelChange || step.Rebuild) FollowWeekFolders();
   if (step.WeekBox) FillWeekBox();
   if (step.Week) {
     {
@@ -62,6 +64,12 @@ void TMainWin::ReadWeek() { ApplyNavStep(FNav.ApplyWeekView(FWeekStore.ReadWeek(
 
 void TMainWin::WeekNow(bool registerFlag, TDateTime wanted, TDateTime fallback) {
   ApplyNavStep(FNav.ApplyWeekView(FWeekStore.WeekNow(registerFlag, wanted, fallback)));
+}
+
+void TMainWin::FollowWeekFolders() {
+  if (!FWeekStore.FoldersChanged()) return;
+  if (const std::optional<TWeekView> view = FWeekStore.FollowFolders(FNav.WeekDates()[0]))
+    ApplyNavStep(FNav.ApplyWeekView(*view));
 }
 
 void TMainWin::FillWeekBox() {

@@ -1,5 +1,7 @@
 #include "PrintDialogs.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -20,11 +22,35 @@ bool RunRealPrintDialog(PrintDialogRequest::Kind kind, QPrinter& printer, QWidge
     QPageSetupDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
   }
+  // Left to itself the dialog takes whatever follows the name's last dot for an extension and
+  // puts ".pdf" in its place, which cuts a title that ends in a date.
+  const QPrinter::OutputFormat format = printer.outputFormat();
+  const QString before = printer.outputFileName();
+  printer.setOutputFileName(ProposedPdfFile(printer.docName(), format == QPrinter::PdfFormat ? before : QString()));
+  // The name alone must not make the dialog offer the file before the printer.
+  if (format != QPrinter::PdfFormat) printer.setOutputFormat(format);
   QPrintDialog dialog(&printer, parent);
-  return dialog.exec() == QDialog::Accepted;
+  if (dialog.exec() == QDialog::Accepted) return true;
+  printer.setOutputFileName(before);
+  if (format != QPrinter::PdfFormat) printer.setOutputFormat(format);
+  return false;
 }
 
 }  // namespace
+
+QString ProposedPdfFile(const QString& docName, const QString& lastFile) {
+  QString folder;
+  if (!lastFile.isEmpty()) {
+    folder = QFileInfo(lastFile).absolutePath();
+  } else {
+    const QString home = QDir::homePath();
+    const QString current = QDir::currentPath();
+    folder = current == home || current.startsWith(home + QLatin1Char('/')) ? current : home;
+  }
+  QString name = docName.isEmpty() ? QStringLiteral("print") : docName;
+  name.replace(QLatin1Char('/'), QLatin1Char('-'));
+  return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
 
 PrintDialogAnswerer PrintDialogService::SetAnswerer(PrintDialogAnswerer answerer) {
   return std::exchange(CurrentPrintAnswerer(), std::move(answerer));

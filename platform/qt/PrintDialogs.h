@@ -49,7 +49,14 @@ class PrintDialogService {
   static bool Run(PrintDialogRequest::Kind kind, QPrinter& printer, QWidget* parent);
 };
 
-// The print dialog: true to print with the printer as chosen.
+// The file the print dialog proposes for printing into a PDF file: the document's whole
+// name with ".pdf" after it (a "/" in the name becomes "-"), in the folder of the PDF file
+// last written (lastFile), else in the current folder when it lies in the home folder, else
+// in the home folder.
+QString ProposedPdfFile(const QString& docName, const QString& lastFile);
+
+// The print dialog: true to print with the printer as chosen. Printing into a file proposes
+// ProposedPdfFile; a cancelled dialog leaves the printer as it was.
 bool ExecPrintDialog(QPrinter& printer, QWidget* parent = nullptr);
 // The printer set-up dialog (paper, orientation, margins): true when confirmed.
 bool ExecPageSetupDialog(QPrinter& printer, QWidget* parent = nullptr);

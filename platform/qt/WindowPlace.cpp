@@ -1,10 +1,12 @@
 #include "WindowPlace.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
+#include <QWindow>
 #include <QWidget>
 #include <algorithm>
 
@@ -30,21 +32,135 @@ TFormPos WindowFormPos(const QWidget* window) {
   return pos;
 }
 
-void ApplyFormPos(QWidget* window, TFormPos pos, bool withSize) {
-  pos = FitFormPosToScreens(pos, ScreenRects());
-  QSize size = window->size();
-  if (withSize) {
-    size = QSize(pos.Width != -1 ? pos.Width : size.width(), pos.Height != -1 ? pos.Height : size.height())
-               .expandedTo(window->minimumSize())
-               .boundedTo(window->maximumSize());
+namespace {
+
+// The frame as the window system has it. The widget's own copy is renewed only when the
+// window moves or is resized, so it may not know a frame drawn after the window was shown.
+TFrameMargins FrameOf(const QWidget* window) {
+  const QWindow* handle = window->windowHandle();
+  if (handle == nullptr) return {};
+  const QMargins m = handle->frameMargins();
+  return {m.left(), m.top(), m.right(), m.bottom()};
+}
+
+bool HasFrame(const TFrameMargins& m) { return m.Left > 0 || m.Top > 0 || m.Right > 0 || m.Bottom > 0; }
+
+bool IsNormal(const QWidget* window) {
+  return !(window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+}
+
+// A window the window system draws a frame around: a main window or a dialog.
+bool Framed(const QWidget* window) {
+  const Qt::WindowType type = window->windowType();
+  return (type == Qt::Window || type == Qt::Dialog) && !(window->windowFlags() & Qt::FramelessWindowHint);
+}
+
+// The frame the window system will draw around the window: its own once it is shown, else
+// that of another shown window of the program, since the window manager draws them alike;
+// none while no window is shown (the window's first show then tells, see TFrameFit).
+TFrameMargins ExpectedFrame(const QWidget* window) {
+  if (!Framed(window)) return {};
+  if (window->isVisible()) return FrameOf(window);
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (other == window || !other->isVisible() || !Framed(other)) continue;
+    const TFrameMargins frame = FrameOf(other);
+    if (HasFrame(frame)) return frame;
   }
+  return {};
+}
+
+// The window's inside put at pos, brought with its frame onto the screens: with WithSize the
+// stored size, else the window's own, within the window's limits either way. The size a
+// window cannot go below may still stick out; its left and top edges then stay on screen.
+void PutOnScreens(QWidget* window, TFormPos pos, bool withSize, const TFrameMargins& frame) {
+  const std::vector<TScreenRect> screens = ScreenRects();
+  if (!withSize) {
+    pos.Width = window->width();
+    pos.Height = window->height();
+  } else {
+    if (pos.Width == -1) pos.Width = window->width();
+    if (pos.Height == -1) pos.Height = window->height();
+  }
+  TFormPos fitted = FitFormPosToScreens(pos, screens, frame);
+  QSize size = withSize ? QSize(fitted.Width, fitted.Height) : window->size();
+  size = size.expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
+  // The place for the size the window takes.
+  pos.Width = size.width();
+  pos.Height = size.height();
+  fitted = FitFormPosToScreens(pos, screens, frame);
   // setGeometry places the inside; move() would place the frame, which the window system
   // may take for the inside's place while it does not know the frame yet.
   if (pos.Left != -1 && pos.Top != -1)
-    window->setGeometry(pos.Left, pos.Top, size.width(), size.height());
+    window->setGeometry(fitted.Left, fitted.Top, size.width(), size.height());
   else
     window->resize(size);
-  if (pos.Maximized) window->setWindowState(window->windowState() | Qt::WindowMaximized);
+}
+
+// Until a window is shown its frame is not known, so a place put before its first show may
+// leave the title bar or the bottom border off the screen. Once the window is shown and the
+// window system tells its frame, this brings the whole framed window onto the screens, once,
+// and goes away; a window that needs no moving is left exactly where it was put. A window
+// system that draws no frame tells none: this then goes when the window is hidden.
+class TFrameFit : public QObject {
+ public:
+  explicit TFrameFit(QWidget* window) : QObject(window), FWindow(window) { FWindow->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (FDone) return QObject::eventFilter(watched, event);
+    QWindow* handle = FWindow->windowHandle();
+    if (watched == FWindow && event->type() == QEvent::Show && handle != nullptr) {
+      handle->installEventFilter(this);
+    } else if (watched == FWindow && event->type() == QEvent::Hide) {
+      Done();
+    } else if (watched == handle && handle->isExposed() &&
+               (event->type() == QEvent::Expose || event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+      // The frame becomes known once the window manager has framed the window, which may be
+      // told only after the window is first shown.
+      const TFrameMargins frame = FrameOf(FWindow);
+      if (HasFrame(frame)) {
+        if (IsNormal(FWindow)) {
+          const TFormPos now = WindowFormPos(FWindow);
+          const TFormPos fitted = FitFormPosToScreens(now, ScreenRects(), frame);
+          if (fitted.Left != now.Left || fitted.Top != now.Top || fitted.Width != now.Width ||
+              fitted.Height != now.Height)
+            PutOnScreens(FWindow, now, true, frame);
+        }
+        Done();
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void Done() {
+    if (FDone) return;
+    FDone = true;
+    if (QWindow* handle = FWindow->windowHandle()) handle->removeEventFilter(this);
+    FWindow->removeEventFilter(this);
+    // Out of the window's children at once, so a place put again arms a new one.
+    setParent(nullptr);
+    deleteLater();
+  }
+
+  QWidget* FWindow;
+  bool FDone = false;
+};
+
+bool HasFrameFit(const QWidget* window) {
+  for (const QObject* child : window->children())
+    if (dynamic_cast<const TFrameFit*>(child) != nullptr) return true;
+  return false;
+}
+
+}  // namespace
+
+void ApplyFormPos(QWidget* window, TFormPos pos, bool withSize) {
+  const bool maximized = pos.Maximized;
+  PutOnScreens(window, pos, withSize, ExpectedFrame(window));
+  if (maximized) window->setWindowState(window->windowState() | Qt::WindowMaximized);
+  if (!window->isVisible() && Framed(window) && !HasFrameFit(window))
+    new TFrameFit(window);
 }
 
 void ReadWindowPlace(QWidget* window, const std::string& name, bool withSize) {

@@ -6,8 +6,10 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -73,6 +75,11 @@ TEST_F(ConvertScreenshots, ConversionWindowAndItsSmallWindows) {
              1);
     win.bGetDataClick();
     Save(win, "getdata-failed.png");
+    // The log scrolled to its right end: the longest row ends there.
+    auto* log = win.findChild<QListWidget*>(QStringLiteral("lvLogs"));
+    log->horizontalScrollBar()->setValue(log->horizontalScrollBar()->maximum());
+    Save(win, "getdata-failed-right.png");
+    log->horizontalScrollBar()->setValue(0);
 
     // A conversion under way: the status line and the disabled buttons.
     ScriptEveryKindOfRow(plat::Utf8ToCp1251("status Загрузка данных из Internet... 48,512 байт\n") + "wait\n");

@@ -101,6 +101,30 @@ TEST_F(ConvertWindowsFitTest, WindowsAreNeverSmallerThanTheirFormsSay) {
   }
 }
 
+// A row longer than the log can be scrolled into sight whole, wherever it stands in the log.
+TEST_F(ConvertWindowsFitTest, TheLongestLogRowScrollsIntoSightWhole) {
+  const std::string longest = plat::Utf8ToCp1251(
+      "Канал \"Спортивный\" не найден в списке каналов сайта: строки с 14 по 212 пропущены, "
+      "проверьте синонимы канала в списке каналов");
+  for (const int points : kFonts) {
+    SCOPED_TRACE(points);
+    UseFont(points);
+    ForgetPlaces();
+    TGetDataWin win(nullptr);
+    ShowForFit(win);
+    setenv("VD_TESTCONV_SCRIPT", ("msg 4 " + plat::Utf8ToCp1251("Начало") + "\nmsg 2 " + longest + "\nmsg 4 " +
+                                  plat::Utf8ToCp1251("Конец") + "\n").c_str(), 1);
+    win.bGetDataClick();
+    QApplication::processEvents();
+    auto* log = win.findChild<QListWidget*>(QStringLiteral("lvLogs"));
+    ASSERT_EQ(log->count(), 3);
+    const int needed = log->iconSize().width() + log->fontMetrics().horizontalAdvance(log->item(1)->text());
+    ASSERT_GT(needed, log->viewport()->width()) << "the row fits without scrolling";
+    EXPECT_GE(log->horizontalScrollBar()->maximum() + log->viewport()->width(), needed);
+    win.hide();
+  }
+}
+
 TEST_F(ConvertWindowsFitTest, LogAndCountersStayReadableAfterALongConversion) {
   for (const int points : kFonts) {
     SCOPED_TRACE(points);

@@ -125,33 +125,45 @@ TEST_F(FormPosTest, AMaximisedWindowKeepsItsNormalPlace) {
   EXPECT_FALSE(fs::exists("Data/Gone"));
 }
 
-TEST(FormPosFit, BringsAPlaceBackOntoTheScreens) {
+TEST(FormPosFit, BringsTheWholeWindowBackOntoTheScreens) {
   const std::vector<TScreenRect> one{{0, 0, 1920, 1080}};
   const std::vector<TScreenRect> two{{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+  const std::vector<TScreenRect> laptop{{0, 0, 1366, 768}};
+  const TFrameMargins none;
+  const TFrameMargins frame{4, 24, 4, 4};  // a title bar and thin borders
   struct Case {
     const char* what;
     std::vector<TScreenRect> screens;
+    TFrameMargins frame;
     TFormPos in, out;
   } const cases[] = {
       // Left, Top, Height, Width, Maximized
-      {"on screen", one, {100, 100, 400, 300, false}, {100, 100, 400, 300, false}},
-      {"partly off: left alone", one, {1800, 1000, 400, 300, true}, {1800, 1000, 400, 300, true}},
-      {"right of the only screen", one, {3000, 100, 400, 300, false}, {1620, 100, 400, 300, false}},
-      {"above and left", one, {-900, -700, 400, 300, false}, {0, 0, 400, 300, false}},
-      {"on a second screen", two, {2000, 100, 400, 300, false}, {2000, 100, 400, 300, false}},
-      {"beyond the second screen", two, {3500, 500, 400, 300, false}, {2900, 500, 400, 300, false}},
-      {"below the second screen, nearest to it", two, {2000, 1100, 400, 300, false}, {2000, 624, 400, 300, false}},
-      {"too wide for its screen", two, {2000, 10, 300, 2000, false}, {1920, 10, 300, 1280, false}},
-      {"too high, off screen", one, {100, 5000, 2000, 400, false}, {100, 0, 1080, 400, false}},
-      {"negative size", one, {100, 100, -50, -20, false}, {0, 0, 1080, 1920, false}},
-      {"no value stays", one, {-1, -1, 120, -1, false}, {-1, -1, 120, -1, false}},
-      {"no place, a column too wide", one, {-1, -1, -1, 5000, false}, {-1, -1, -1, 1920, false}},
-      {"no screens known", {}, {9000, 9000, 99999, 99999, false}, {9000, 9000, 99999, 99999, false}},
+      {"on screen", one, none, {100, 100, 400, 300, false}, {100, 100, 400, 300, false}},
+      {"on screen with its frame", one, frame, {100, 100, 400, 300, false}, {100, 100, 400, 300, false}},
+      {"partly off the bottom right", one, none, {1800, 1000, 400, 300, true}, {1620, 680, 400, 300, true}},
+      {"right of the only screen", one, none, {3000, 100, 400, 300, false}, {1620, 100, 400, 300, false}},
+      {"above and left", one, none, {-900, -700, 400, 300, false}, {0, 0, 400, 300, false}},
+      {"on a second screen", two, none, {2000, 100, 400, 300, false}, {2000, 100, 400, 300, false}},
+      {"astride both screens, mostly on the first", two, none, {1700, 100, 400, 300, false}, {1620, 100, 400, 300, false}},
+      {"beyond the second screen", two, none, {3500, 500, 400, 300, false}, {2900, 500, 400, 300, false}},
+      {"below the second screen, nearest to it", two, none, {2000, 1100, 400, 300, false}, {2000, 624, 400, 300, false}},
+      {"too wide for its screen", two, none, {2000, 10, 300, 2000, false}, {1920, 10, 300, 1280, false}},
+      {"too high, off screen", one, none, {100, 5000, 2000, 400, false}, {100, 0, 1080, 400, false}},
+      {"negative size", one, none, {100, 100, -50, -20, false}, {0, 0, 1080, 1920, false}},
+      {"no value stays", one, none, {-1, -1, 120, -1, false}, {-1, -1, 120, -1, false}},
+      {"no place, too wide", one, none, {-1, -1, -1, 5000, false}, {-1, -1, -1, 1920, false}},
+      {"no screens known", {}, frame, {9000, 9000, 99999, 99999, false}, {9000, 9000, 99999, 99999, false}},
+      // Stored at a smaller font, the main window's status bar below a laptop's screen.
+      {"its bottom below the screen", laptop, frame, {195, 139, 700, 975, false}, {195, 64, 700, 975, false}},
+      {"its title bar above the screen", laptop, frame, {100, 5, 300, 400, false}, {100, 24, 300, 400, false}},
+      {"its left border off the screen", laptop, frame, {1, 100, 300, 400, false}, {4, 100, 300, 400, false}},
+      {"as high as the screen: shrunk by its frame", laptop, frame, {10, 10, 768, 500, false}, {10, 24, 740, 500, false}},
+      {"no place, too large with its frame", laptop, frame, {-1, -1, 900, 1366, false}, {-1, -1, 740, 1358, false}},
       // A damaged desktop.cfg can hold any number: the far ends of the range still land on screen.
-      {"far right and below", two, {INT32_MAX, INT32_MAX, 300, 400, false}, {2800, 724, 300, 400, false}},
-      {"far left and above", two, {INT32_MIN, INT32_MIN, 300, 400, false}, {0, 0, 300, 400, false}},
+      {"far right and below", two, frame, {INT32_MAX, INT32_MAX, 300, 400, false}, {2796, 720, 300, 400, false}},
+      {"far left and above", two, frame, {INT32_MIN, INT32_MIN, 300, 400, false}, {4, 24, 300, 400, false}},
   };
-  for (const Case& c : cases) EXPECT_EQ(FitFormPosToScreens(c.in, c.screens), c.out) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(FitFormPosToScreens(c.in, c.screens, c.frame), c.out) << c.what;
 }
 
 // A data package whose desktop.cfg is a link - to a file in the user's home, to nothing -

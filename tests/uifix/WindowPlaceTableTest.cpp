@@ -3,6 +3,7 @@
 // window that keeps a place is one row of PlacedWindows().
 #include <QGuiApplication>
 #include <QClipboard>
+#include <QWindow>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "Types.h"
 #include "Update.h"
 #include "WidgetFit.h"
+#include "WindowPlace.h"
 
 namespace fs = std::filesystem;
 
@@ -98,6 +100,7 @@ TEST_F(WindowPlaceTableTest, EveryWindowClosedWithEscOpensWhereTheUserLeftIt) {
     SCOPED_TRACE(c.name);
     fs::remove("Data/Default/desktop.cfg");
     QRect left;
+    TFrameMargins frame;
     {
       const std::unique_ptr<QWidget> win = c.make();
       win->show();
@@ -106,6 +109,9 @@ TEST_F(WindowPlaceTableTest, EveryWindowClosedWithEscOpensWhereTheUserLeftIt) {
       win->setGeometry(QRect(QPoint(97, 63), size));
       SettleWindows();
       left = win->geometry();
+      const QRect framed = win->windowHandle()->frameGeometry();
+      frame = {left.left() - framed.left(), left.top() - framed.top(), framed.right() - left.right(),
+               framed.bottom() - left.bottom()};
       SendKey(*win, Qt::Key_Escape);
       SettleWindows();
       ASSERT_FALSE(win->isVisible()) << "Esc did not close it";
@@ -114,10 +120,13 @@ TEST_F(WindowPlaceTableTest, EveryWindowClosedWithEscOpensWhereTheUserLeftIt) {
     ReadFormPos(c.section, stored);
     EXPECT_EQ(QPoint(stored.Left, stored.Top), left.topLeft()) << "section " << c.section;
 
+    // Back where it was left, as far as the screen holds the whole window with its frame.
+    const TFormPos fitted =
+        FitFormPosToScreens(TFormPos{left.x(), left.y(), left.height(), left.width(), false}, ScreenRects(), frame);
     const std::unique_ptr<QWidget> again = c.make();
     again->show();
     SettleWindows();
-    EXPECT_EQ(again->geometry().topLeft(), left.topLeft());
+    EXPECT_EQ(again->geometry().topLeft(), QPoint(fitted.Left, fitted.Top));
     if (c.sized) {
       EXPECT_EQ(again->size(), left.size());
     }

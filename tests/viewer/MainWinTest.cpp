@@ -582,12 +582,12 @@ TEST_F(MainWinTest, StatusBarPanelsAndHints) {
   auto* status = Child<TStatusBar>(win.get(), "stStatus");
   ASSERT_EQ(status->PanelCount(), 7);
   // Hints by panel, taken strictly inside a panel; the remaining time's hint follows its sign.
-  const QRect remain = status->PanelRect(TMainWin::spRemain);
+  // (The panels move with the channel panel, which is as wide as the name it shows.)
   win->SelectRow(RowOf(*win, "Хоккей"));
-  status->OnMouseMove(remain.center().x());
+  status->OnMouseMove(status->PanelRect(TMainWin::spRemain).center().x());
   EXPECT_EQ(status->toolTip(), QStringLiteral("Осталось до начала эфира"));
   win->SelectRow(RowOf(*win, "Футбол. Лига"));
-  status->OnMouseMove(remain.center().x());
+  status->OnMouseMove(status->PanelRect(TMainWin::spRemain).center().x());
   EXPECT_EQ(status->toolTip(), QStringLiteral("Осталось до конца эфира"));
   status->OnMouseMove(status->PanelRect(TMainWin::spCount).center().x());
   EXPECT_EQ(status->toolTip(), QStringLiteral("Количество телепередач"));

@@ -63,7 +63,16 @@ TEST_F(Screenshots, MainWindowAndSmallWindows) {
     save(win, "main-one.png");
     Child<QAction>(&win, "mViewNotesAlways")->trigger();
     Child<QComboBox>(&win, "cbChannel")->setCurrentIndex(0);
-    win.SelectRow(5);
+    // A programme of the channel with the longest name, which the status bar shows.
+    auto* channels = Child<QComboBox>(&win, "cbChannel");
+    int longest = 0;
+    for (std::size_t row = 0; row < win.Rows().size(); ++row) {
+      const auto name = [&](std::size_t r) {
+        return channels->itemText(win.DayList().Data(static_cast<std::size_t>(win.Rows()[r].Data.FDataIndex)).FChannel);
+      };
+      if (name(row).size() > name(static_cast<std::size_t>(longest)).size()) longest = static_cast<int>(row);
+    }
+    win.SelectRow(longest);
     save(win, "main-notes.png");
 
     QMenu* popup = Child<QMenu>(&win, "pMainList");

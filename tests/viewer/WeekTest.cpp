@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include <filesystem>
+#include <functional>
 
 #include "Dates.h"
 #include "MainWin.h"
@@ -117,4 +118,68 @@ TEST_F(WeekTest, TodayInANewWeekAddsThatWeekToBoxAndMenu) {
   EXPECT_EQ(win->ShownDate(), plat::EncodeDate(2024, 3, 6));
   WeekItems(*win)[3]->trigger();
   EXPECT_EQ(win->ShownDate(), plat::EncodeDate(2024, 4, 3));
+}
+
+// Another program makes a week folder and removes another while the window runs: F5 and the
+// next day switch show the weeks as the disk has them, in the box and in the Week menu, and the
+// new week leads to its listings. The shown week stays shown.
+TEST_F(WeekTest, WeeksAnotherProgramMakesOrRemovesShowAtF5AndAtTheNextDaySwitch) {
+  const struct {
+    const char* what;
+    std::function<void(TMainWin&)> show;
+  } cases[] = {
+      {"F5", [](TMainWin& win) { Child<QAction>(&win, "mViewRefrash")->trigger(); }},
+      {"a day switch", [](TMainWin& win) { Child<QAction>(&win, "tbDay4")->trigger(); }},
+  };
+  const TDateTime mondays[] = {plat::EncodeDate(2024, 3, 11), plat::EncodeDate(2024, 3, 18),
+                               plat::EncodeDate(2024, 3, 25)};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // As the fixture left them (the week shown is made by the window, within the archive limit).
+    fs::remove_all(ProgramFolder() / "Data/Default/25.03.2024");
+    fs::remove_all(ProgramFolder() / "Data/Default/11.03.2024");
+    WriteText("Data/Default/04.03.2024/ch1.vdg", "[06.03.2024]\n10:00=Прошлая среда\n");
+    auto win = NewMainWin();
+    auto* box = Child<QComboBox>(win.get(), "cbWeek");
+    ASSERT_EQ(box->count(), 3);
+
+    WriteText("Data/Default/25.03.2024/ch1.vdg", "[27.03.2024]\n10:00=Через две недели\n[29.03.2024]\n10:00=Пятница\n");
+    fs::remove_all(ProgramFolder() / "Data/Default/04.03.2024");
+    c.show(*win);
+    ASSERT_EQ(box->count(), 3);
+    EXPECT_EQ(box->itemText(0), QStringLiteral("11.03.2024 – 17.03.2024"));
+    EXPECT_EQ(box->itemText(2), QStringLiteral("25.03.2024 – 31.03.2024"));
+    EXPECT_EQ(box->currentIndex(), 0);
+    EXPECT_EQ(win->Navigation().WeekDates()[0], mondays[0]);
+    const auto items = WeekItems(*win);
+    ASSERT_EQ(items.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(items[i]->text(), ToQ(WeekRangeStr(4, mondays[i])));
+      EXPECT_EQ(items[i]->isChecked(), i == 0);
+    }
+    items[2]->trigger();
+    EXPECT_EQ(box->currentIndex(), 2);
+    EXPECT_FALSE(FirstTitle(*win).empty());
+  }
+}
+
+// The folder of the shown week goes: the week stays shown and in the box (where it was), the
+// others follow the disk; choosing another week then leaves it.
+TEST_F(WeekTest, TheShownWeeksFolderRemovedByAnotherProgramKeepsTheWeekShown) {
+  auto win = NewMainWin();
+  auto* box = Child<QComboBox>(win.get(), "cbWeek");
+  ASSERT_EQ(box->currentIndex(), 1);
+  fs::remove_all(ProgramFolder() / "Data/Default/11.03.2024");
+  fs::remove_all(ProgramFolder() / "Data/Default/18.03.2024");
+  Child<QAction>(win.get(), "mViewRefrash")->trigger();
+  ASSERT_EQ(box->count(), 2);
+  EXPECT_EQ(box->itemText(0), QStringLiteral("04.03.2024 – 10.03.2024"));
+  EXPECT_EQ(box->itemText(1), QStringLiteral("11.03.2024 – 17.03.2024"));
+  EXPECT_EQ(box->currentIndex(), 1);
+  EXPECT_EQ(win->ShownDate(), plat::EncodeDate(2024, 3, 13));
+  // The menu lists the stored weeks only.
+  ASSERT_EQ(WeekItems(*win).size(), 1u);
+  WeekItems(*win)[0]->trigger();
+  EXPECT_EQ(win->ShownDate(), plat::EncodeDate(2024, 3, 6));
+  EXPECT_EQ(FirstTitle(*win), "Прошлая среда");
 }

@@ -2,12 +2,16 @@
 // confirmed answer does to the printer, and that a cancelled or unanswered one prints nothing.
 #include "PrintDialogs.h"
 
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "RealDialog.h"
 #include "TempDir.h"
 
 using namespace plat;
@@ -62,6 +66,44 @@ TEST_F(PrintDialogsTest, APrinterSetToTheAnsweredFileReallyWritesIt) {
   ASSERT_TRUE(painter.end());
   ASSERT_TRUE(std::filesystem::exists(pdf));
   EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+}
+
+// Printing into a file proposes the document's whole name: a week's title ends in a date,
+// whose last part is no extension to be replaced.
+TEST_F(PrintDialogsTest, APdfFileTakesTheDocumentsWholeName) {
+  const QString week = QStringLiteral("ТВ программа (14.12.2026 – 20.12.2026)");
+  struct Case {
+    QString docName;
+    QString lastFile;
+    QString expected;  // the whole path, or only the file's name when no file was written before
+  };
+  const Case cases[] = {
+      {week, QString(), week + QStringLiteral(".pdf")},
+      {week, QStringLiteral("/srv/out/ТВ программа (07.12.2026 – 13.12.2026).pdf"), QStringLiteral("/srv/out/") + week + QStringLiteral(".pdf")},
+      {QStringLiteral("Отчёт v1.2"), QStringLiteral("/srv/out/a.pdf"), QStringLiteral("/srv/out/Отчёт v1.2.pdf")},
+      {QStringLiteral("Неделя 1/2"), QStringLiteral("/srv/a.pdf"), QStringLiteral("/srv/Неделя 1-2.pdf")},
+      {QString(), QString(), QStringLiteral("print.pdf")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.docName.toStdString());
+    const QString proposed = ProposedPdfFile(c.docName, c.lastFile);
+    EXPECT_EQ(c.lastFile.isEmpty() ? QFileInfo(proposed).fileName() : proposed, c.expected);
+  }
+
+  // The real dialog shows it; cancelled, it leaves the printer as it was.
+  const AllowRealDialogs allow;
+  QPrinter printer;
+  printer.setDocName(week);
+  const QString before = printer.outputFileName();
+  QString shown;
+  const WhenShown<QPrintDialog> look([&](QPrintDialog* dialog) {
+    if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) shown = file->text();
+    dialog->reject();
+  });
+  EXPECT_FALSE(ExecPrintDialog(printer));
+  EXPECT_TRUE(look.Acted());
+  EXPECT_EQ(QFileInfo(shown).fileName(), week + QStringLiteral(".pdf"));
+  EXPECT_EQ(printer.outputFileName(), before);
 }
 
 TEST_F(PrintDialogsTest, AnAnswererOfTheTestIsRestoredWhenANestedOneEnds) {

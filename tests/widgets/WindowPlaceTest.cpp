@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -73,8 +75,11 @@ class WindowPlaceTest : public IsolatedTest {
     IsolatedTest::TearDown();
   }
 
+  // The window's frame as the window system has it (the widget's own copy is renewed only
+  // when the window moves or is resized, so it may not know a frame drawn after the show).
+  static QRect Frame(const QWidget& w) { return w.windowHandle() ? w.windowHandle()->frameGeometry() : w.frameGeometry(); }
   // Where a person sees the window: its frame's place and its inside's size.
-  static QRect Shown(const QWidget& w) { return QRect(w.frameGeometry().topLeft(), w.size()); }
+  static QRect Shown(const QWidget& w) { return QRect(Frame(w).topLeft(), w.size()); }
   static QRect Screen() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 };
 
@@ -104,9 +109,14 @@ TEST_F(WindowPlaceTest, AWindowReopenedTenTimesStaysExactlyWhereItWasLeft) {
       // Where the window system put it: some put the inside where the frame was asked.
       ASSERT_EQ(win.size(), c.size);
       inside = win.geometry();
-      left = win.frameGeometry().topLeft();
+      left = Frame(win).topLeft();
       win.reject();
     }
+    // Moved to the very corner, a window whose manager put the inside there has its title bar
+    // above the screen: it comes back whole on the screen.
+    const QPoint back(std::max(left.x(), Screen().left()) - left.x(), std::max(left.y(), Screen().top()) - left.y());
+    left += back;
+    inside.translate(back);
     for (int i = 1; i <= 10; ++i) {
       TPlacedWin win(c.name, c.withSize);
       win.show();
@@ -155,6 +165,51 @@ TEST_F(WindowPlaceTest, StoredPlacesAreKeptToTheWindowsLimitsAndTheScreen) {
       EXPECT_EQ(win.geometry().topLeft(), c.expected.topLeft());
     }
     std::filesystem::remove("data/desktop.cfg");
+  }
+}
+
+// Places stored at a smaller font or on a larger screen: the window opens whole on the screen,
+// its title bar and borders included, moved no farther than needed and made smaller only
+// when it is still too large.
+TEST_F(WindowPlaceTest, AStoredPlaceOpensWithTheWholeFramedWindowOnTheScreen) {
+  const QRect screen = Screen();
+  const int left = screen.left() + 40;
+  const int top = screen.top() + 60;
+  struct Case {
+    const char* what;
+    TFormPos stored;  // Left, Top, Height, Width
+    // Where the framed window (frame) with its inside (inside) is to be.
+    std::function<bool(const QRect& frame, const QRect& inside)> placed;
+  };
+  const Case cases[] = {
+      {"its bottom below the screen", {left, screen.bottom() - 100, 300, 250, false},
+       [&](const QRect& f, const QRect& i) { return f.bottom() == screen.bottom() && i.left() == left && i.height() == 300; }},
+      {"its right edge beyond the screen", {screen.right() - 100, top, 300, 250, false},
+       [&](const QRect& f, const QRect& i) { return f.right() == screen.right() && i.top() == top && i.width() == 250; }},
+      {"its title bar above the screen", {left, screen.top(), 300, 250, false},
+       [&](const QRect& f, const QRect& i) { return f.top() == screen.top() && i.left() == left && i.height() == 300; }},
+      {"as high as the screen", {left, screen.top(), screen.height(), 250, false},
+       [&](const QRect& f, const QRect& i) { return f.top() == screen.top() && f.height() == screen.height() && i.left() == left; }},
+      {"larger than the screen both ways",
+       {screen.left() - 50, screen.top() - 50, screen.height() + 100, screen.width() + 100, false},
+       [&](const QRect& f, const QRect&) { return f == screen; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove("data/desktop.cfg");
+    WriteFormPos("Kept", c.stored, true, false);
+    TKeptWin win("Kept");
+    win.show();
+    SettleWindows();
+    const QRect frame = Frame(win);
+    const QRect inside = win.geometry();
+    EXPECT_TRUE(screen.contains(frame));
+    EXPECT_TRUE(c.placed(frame, inside)) << "on the screen " << screen.x() << "," << screen.y() << " "
+                                         << screen.width() << "x" << screen.height() << " the window takes "
+                                         << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                         << frame.height() << ", inside " << inside.x() << "," << inside.y() << " "
+                                         << inside.width() << "x" << inside.height();
+    win.hide();
   }
 }
 

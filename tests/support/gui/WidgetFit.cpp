@@ -1,9 +1,10 @@
 #include "WidgetFit.h"
 
+#include "WindowManager.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,7 +15,6 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTextDocument>
-#include <QThread>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
@@ -142,17 +142,7 @@ void CheckGroupBox(const QGroupBox* box, std::vector<std::string>& faults) {
 
 }  // namespace
 
-void SettleWindows() {
-  QApplication::processEvents();
-  const QString platform = QGuiApplication::platformName();
-  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < 250) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-}
+void SettleWindows() { WaitForWindowManager(); }
 
 void ShowForFit(QWidget& window) {
   window.show();

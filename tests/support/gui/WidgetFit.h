@@ -14,7 +14,8 @@
 class QWidget;
 
 // Lets shown, moved and resized windows settle: handles pending events, and on a real
-// window system (a test run on a display) waits a moment for the window manager to act.
+// window system (a test run on a display) waits until the window manager has acted on what
+// it was asked (WaitForWindowManager).
 void SettleWindows();
 
 // Shows the window (offscreen under the tests) at the size it has, which for a window just
