@@ -8,7 +8,7 @@ packages=(
   libcurl4-openssl-dev libsodium-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation
-  xvfb xauth openbox
+  xvfb xauth openbox libxcb1-dev
   desktop-file-utils
 )
 
