@@ -112,6 +112,8 @@ class TMainWin : public QMainWindow, public IGetDataRunMain {
   // Reads and shows the first list when that waits for the first paint; nothing otherwise.
   void FillFirstList();
   bool FirstListPending() const { return FFirstListPending; }
+  // What the start left until after the first list (AfterFirstList) has run.
+  bool AfterFirstListDone() const { return FFirstListDone; }
   // The first list's files are still being read on threads of their own.
   bool ReadingAhead() const { return FStore.Prefetching(); }
   // Work the start can leave until the user sees the filled list: run right after the first

@@ -188,14 +188,11 @@ TEST_F(StartUpTest, WhatTheStartLeavesUntilAfterItsFirstListIsThereThen) {
     QList<QSize> iconSizes;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
-      if (!MainWin || SplashWin || MainWin->FirstListPending()) return;
+      if (!MainWin || SplashWin || MainWin->FirstListPending() || !MainWin->AfterFirstListDone()) return;
       closer.stop();
-      // The loop turns once more, so what the first list's paint left for later has run.
-      QTimer::singleShot(50, [&] {
-        iconSizes = MainWin->windowIcon().availableSizes();
-        seen = titles(MainWin->TodayList());
-        MainWin->mFileExitClick();
-      });
+      iconSizes = MainWin->windowIcon().availableSizes();
+      seen = titles(MainWin->TodayList());
+      MainWin->mFileExitClick();
     });
     closer.start(5);
     entry.Run();
