@@ -71,11 +71,10 @@ void TReminderLaunches::Fire(const std::string& launchText, const std::string& r
   if (const auto open = FAsking.find(key); open != FAsking.end() && open->second.Question) return;
   auto* question = new TLaunchAskWin(target, reminderText, FOwner);
   FAsking[key] = TAsking{question, question};
-  // Both connections go with the question; this object cuts them when it goes first.
-  QObject::connect(question, &TPermitAskWin::answered,
+  QObject::connect(question, &TPermitAskWin::answered, &FReceiver,
                    [this, key, target](bool allowed) { Answered(key, target, allowed); });
   // However the question ends, it is no longer open.
-  QObject::connect(question, &QObject::destroyed, [this, key](QObject* window) {
+  QObject::connect(question, &QObject::destroyed, &FReceiver, [this, key](QObject* window) {
     const auto at = FAsking.find(key);
     if (at != FAsking.end() && at->second.Window == window) FAsking.erase(at);
   });

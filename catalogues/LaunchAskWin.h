@@ -5,6 +5,7 @@
 // launch and runs exactly what the question showed, "Нет" refuses it; both are remembered
 // for that program file (LaunchPermits). Closing the question answers nothing: the launch
 // does not run and is asked about the next time.
+#include <QObject>
 #include <QPointer>
 #include <functional>
 #include <map>
@@ -55,4 +56,7 @@ class TReminderLaunches {
     const QObject* Window = nullptr;  // the same, to know it while it is being destroyed
   };
   std::map<std::string, TAsking> FAsking;  // by program and parameters
+  // The receiver of every question's signals: a question that outlives this object, an
+  // answered one its owner still holds, then calls nothing of it.
+  QObject FReceiver;
 };

@@ -2,6 +2,8 @@
 // and in the editor fire at their minute, favourite programmes raise their alerts ahead, the
 // alert window queues, puts off and closes alerts, and the list window, its file and the
 // main menu stay in step with all of it.
+#include <QCoreApplication>
+#include <QPointer>
 #include <QAction>
 #include <QGroupBox>
 #include <QImage>
@@ -554,6 +556,24 @@ TEST_F(ReminderWindowsTest, AllowedLaunchStartsTheProgramWithItsArgumentsWithout
   EXPECT_EQ(args, "one|'two;$(x)'|three four|");
   ASSERT_FALSE(player_.calls.empty());
   EXPECT_EQ(player_.calls.back().file, "Sounds/own.wav");
+}
+
+// An answered question is closed and deleted later, so the main window may go first: the
+// question's end then calls nothing of the launches the main window took with it.
+TEST_F(ReminderWindowsTest, AnAnsweredQuestionOutlivingTheMainWindowCallsNothingOfIt) {
+  auto win = Start();
+  auto r = MakeReminder(2, AtSecond(13, 12, 30), "запуск");
+  r->FLaunch = true;
+  r->FLaunchFile = "my-tools/never-run.sh";
+  RemindWin->UpdateItem(std::move(r), 0);
+  TickAt(*win, AtSecond(13, 12, 30));
+  ASSERT_EQ(win->ReminderLaunches().Questions().size(), 1u);
+  const QPointer<QWidget> question = win->ReminderLaunches().Questions()[0];
+  Child<QPushButton>(question, "bNo")->click();
+  ASSERT_TRUE(question) << "deleted later, not at once";
+  win.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(question);
 }
 
 // A data package may come from anyone: a launch its reminder file names runs only once this
