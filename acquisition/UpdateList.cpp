@@ -276,9 +276,8 @@ bool TUpdateList::Read(const std::atomic<bool>* cancel) {
     if (eq == std::string::npos) continue;
     UpdateEntry entry;
     entry.Key = Trim(std::string_view(line).substr(0, eq));
-    std::string value = Trim(std::string_view(line).substr(eq + 1));
     // One pair of enclosing quotes goes, as when the INI reader reads a single value.
-    if (plat::IsIniQuoted(value)) value = value.substr(1, value.size() - 2);
+    const std::string value(plat::UnquoteIniValue(Trim(std::string_view(line).substr(eq + 1))));
     if (entry.Key.empty() || Trim(value).empty()) continue;
     SplitAt(entry.Key, ':', entry.DateText, entry.Description);
     entry.Date = UpdateDateKey(entry.DateText);
