@@ -648,7 +648,8 @@ TUpdateRunResult TUpdateRun::CarryOut(const UpdateEntry& entry) {
     }
   }
   if (pending.empty()) return result;
-  // An entry's program files go to the updater together or not at all.
+  // The program files fetched for the entry are staged and listed for the updater as one
+  // entry; a failure on the way takes out again what of them was staged.
   const std::string why = Stage(pending, waitingFd.Get());
   if (!why.empty()) {
     result.Failed = true;

@@ -230,10 +230,11 @@ void TChannWin::showEvent(QShowEvent* event) {
 }
 
 void TChannWin::FirstColumnWidths() {
-  // The widths of the original form fill a wider list than this one gets at its smallest
-  // size, which hid the description behind a scroll bar. Until the user sets widths of
-  // their own: the shift and the ignore flag as wide as they need, the names as wide as the
-  // longest one, and the description the rest, with room for its caption and a few words.
+  // The designed widths (kChannelsColumnWidths) fill a wider list than this one gets at its
+  // smallest size, which would hide the description behind a scroll bar. Until the user
+  // sets widths of their own: the shift and the ignore flag as wide as they need, the names
+  // as wide as the longest one, and the description the rest, with room for its caption and
+  // a few words.
   // A window whose size is not stored yet opens wide enough for that, as far as the screen
   // allows; where the room is still short, the names give way to the description's caption.
   QHeaderView* header = lvChannels->header();
