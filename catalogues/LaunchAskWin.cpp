@@ -70,12 +70,12 @@ void TReminderLaunches::Fire(const std::string& launchText, const std::string& r
   const std::string key = LaunchKey(target);
   if (const auto open = FAsking.find(key); open != FAsking.end() && open->second.Question) return;
   auto* question = new TLaunchAskWin(target, reminderText, FOwner);
-  FAsking[key] = TAsking{question, question};
+  TAsking& asking = FAsking[key] = TAsking{question, question, {}};
   // Both connections go with the question; this object cuts them when it goes first.
   QObject::connect(question, &TPermitAskWin::answered,
                    [this, key, target](bool allowed) { Answered(key, target, allowed); });
   // However the question ends, it is no longer open.
-  QObject::connect(question, &QObject::destroyed, [this, key](QObject* window) {
+  asking.Ended = QObject::connect(question, &QObject::destroyed, [this, key](QObject* window) {
     const auto at = FAsking.find(key);
     if (at != FAsking.end() && at->second.Window == window) FAsking.erase(at);
   });
@@ -85,7 +85,11 @@ void TReminderLaunches::Fire(const std::string& launchText, const std::string& r
 }
 
 void TReminderLaunches::Answered(const std::string& key, const TLaunchTarget& target, bool allowed) {
-  FAsking.erase(key);
+  // The answered window closes later, maybe after this object: it reports its end to no one.
+  if (const auto at = FAsking.find(key); at != FAsking.end()) {
+    QObject::disconnect(at->second.Ended);
+    FAsking.erase(at);
+  }
   // The answer is kept for the file as the question showed it. A Yes runs that launch now,
   // even when the answer could not be kept (it is then asked about again the next time),
   // but not when the program file changed while the question was open: that file was never

@@ -53,6 +53,8 @@ class TReminderLaunches {
   struct TAsking {
     QPointer<TLaunchAskWin> Question;
     const QObject* Window = nullptr;  // the same, to know it while it is being destroyed
+    // Its end reported here; cut once the entry goes, as the window may outlive this object.
+    QMetaObject::Connection Ended;
   };
   std::map<std::string, TAsking> FAsking;  // by program and parameters
 };

@@ -635,6 +635,22 @@ TEST_F(ReminderWindowsTest, PackageLaunchRunsOnlyWhenThisUserAllowedIt) {
   fs::current_path(ProgramFolder());
 }
 
+// An answered question closes later, with the event loop; the main window may go first and
+// takes the question with it, after the launches it reported to are gone.
+TEST_F(ReminderWindowsTest, WindowClosedRightAfterAnAnswerTakesTheQuestionWithIt) {
+  MakeTool("tools/run.sh");
+  WriteText("Data/Default/reminder.rml", "[Матч]\nType=2\nTime=12:30\nText=Матч\nLaunch=tools/run.sh - --go\n");
+  plat::ScopedShellRecorder shell;
+  auto win = Start();
+  TickAt(*win, AtSecond(13, 12, 30));
+  ASSERT_EQ(win->ReminderLaunches().Questions().size(), 1u);
+  QPointer<TLaunchAskWin> question = win->ReminderLaunches().Questions()[0];
+  Child<QPushButton>(question.data(), "bYes")->click();
+  win.reset();
+  EXPECT_TRUE(question.isNull());
+  EXPECT_EQ(shell.Calls().size(), 1u);
+}
+
 TEST_F(ReminderWindowsTest, LaunchMadeInTheEditorRunsWithoutAQuestion) {
   MakeTool("tools/run.sh");
   WriteText("Data/Default/reminder.rml", "[Чужое]\nType=2\nTime=12:50\nText=Чужое\nLaunch=tools/run.sh - --foreign\n");
