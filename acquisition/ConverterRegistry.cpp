@@ -74,8 +74,8 @@ TConverterOptions ReadConverterOptions(const std::string& FileName) {
 
 bool WriteConverterOptions(const std::string& FileName, const TConverterOptions& Options) {
   plat::TIniFile ini(FileName);
-  // The keys of a new file come in the order the window has always saved them: the source
-  // before the file name (reading takes them the other way round).
+  // The keys of a new file come in this fixed order: the source before the file name
+  // (reading takes them the other way round).
   ini.WriteBool(kMain, "AllWeek", Options.AllWeek);
   for (int d = 0; d < 7; ++d) ini.WriteBool(kMain, DayNamesEng(d + 1), Options.Days[static_cast<std::size_t>(d)]);
   ini.WriteInteger(kMain, "DataPlace", Options.DataPlace);

@@ -57,19 +57,20 @@ class IHostSide {
   virtual int CurrentDayOfWeek() const = 0;
   virtual std::array<TDateTime, 7> WeekDates() const = 0;
 
+  // The three reads below go through the window's store, which keeps what it reads.
   // Today's programmes that feed the favourite alerts, in the list's order.
-  virtual std::vector<const TData*> TodayData() const = 0;
+  virtual std::vector<const TData*> TodayData() = 0;
   // The programmes of a real channel (1 .. count - 1) on a date, or of every channel not
   // marked ignore, in the order of the day sections of the listing files (not sorted).
-  virtual std::vector<TData> ReadChannelDay(int channel, TDateTime date) const = 0;
-  virtual std::vector<TData> ReadAllChannelsDay(TDateTime date) const = 0;
+  virtual std::vector<TData> ReadChannelDay(int channel, TDateTime date) = 0;
+  virtual std::vector<TData> ReadAllChannelsDay(TDateTime date) = 0;
   // Fills the programme list again; reset drops the selection.
   virtual void UpdateDataList(bool reset) = 0;
 
   // The main window's list of tool plug-ins (the variable InitPlugIns fills), or null.
   virtual const TPlugInList* ToolPlugIns() const = 0;
   // The owner of dialogs, message boxes and progress windows; may be null.
-  virtual QWidget* OwnerWidget() const = 0;
+  virtual QWidget* OwnerWidget() = 0;
 };
 
 // The conversion window as the conversion services see it.

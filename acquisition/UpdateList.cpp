@@ -276,9 +276,8 @@ bool TUpdateList::Read(const std::atomic<bool>* cancel) {
     if (eq == std::string::npos) continue;
     UpdateEntry entry;
     entry.Key = Trim(std::string_view(line).substr(0, eq));
-    std::string value = Trim(std::string_view(line).substr(eq + 1));
     // One pair of enclosing quotes goes, as when the INI reader reads a single value.
-    if (plat::IsIniQuoted(value)) value = value.substr(1, value.size() - 2);
+    const std::string value(plat::UnquoteIniValue(Trim(std::string_view(line).substr(eq + 1))));
     if (entry.Key.empty() || Trim(value).empty()) continue;
     SplitAt(entry.Key, ':', entry.DateText, entry.Description);
     entry.Date = UpdateDateKey(entry.DateText);
@@ -649,7 +648,8 @@ TUpdateRunResult TUpdateRun::CarryOut(const UpdateEntry& entry) {
     }
   }
   if (pending.empty()) return result;
-  // An entry's program files go to the updater together or not at all.
+  // The program files fetched for the entry are staged and listed for the updater as one
+  // entry; a failure on the way takes out again what of them was staged.
   const std::string why = Stage(pending, waitingFd.Get());
   if (!why.empty()) {
     result.Failed = true;

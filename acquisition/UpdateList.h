@@ -23,10 +23,11 @@
 // the publisher's signed manifest for exactly these bytes, not older than the one accepted
 // before (UpdateManifest.h), and every downloaded file must have the size and hash the
 // manifest gives its name before it is put anywhere. Downloads land in ~VDRUPD.NEW first;
-// an entry's "$" files are staged together once the whole entry has succeeded, or none of
-// them is, and are listed as one entry with their hashes in ~VDRUPD.TMP/~VDRUPD.SUM. The
-// updater installs only what that list names, an entry whole or not at all; what a run did
-// not stage itself is cleared from ~VDRUPD.TMP before it stages (TUpdateRun).
+// the "$" files an entry fetched are staged together once every download of the entry has
+// succeeded, or none of them is, and are listed as one entry with their hashes in
+// ~VDRUPD.TMP/~VDRUPD.SUM. The updater installs only what that list names, moving none of an
+// entry's files unless all of them can go in; what a run did not stage itself is cleared
+// from ~VDRUPD.TMP before it stages (TUpdateRun).
 #include <atomic>
 #include <climits>
 #include <map>

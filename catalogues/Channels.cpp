@@ -40,21 +40,24 @@ constexpr int kChannelsColumnWidths[] = {165, 46, 44, 65};
 constexpr int kImageItemHeight = 17;
 constexpr int kChannelsDropDownCount = 19;
 
+const QString kChannelsLogoField = QStringLiteral("Эмблема");
+const QString kChannelsListFile = QStringLiteral("списка каналов");
 const QString kListFilter = QStringLiteral("Список каналов (*.chl)|*.chl|Все файлы (*.*)|*.*");
 const QString kPictureFilter = QStringLiteral(
     "Библиотеки и картинки (*.vdl;*.bmp)|*.vdl;*.bmp|Библиотеки (*.vdl)|*.vdl|Картинки (*.bmp)|*.bmp|"
     "Все файлы (*.*)|*.*");
 
 // A row of the list owns its channel record; its picture lies in the window's image list.
-// The synonyms and the data file are kept as typed beside the record, which holds them in
-// the list file's code page: a character the code page lacks is then still there to be
-// named when the list is checked.
+// The synonyms, the data file and the logo's library are kept as typed beside the record,
+// which holds them in the list file's code page: a character the code page lacks is then
+// still there to be named when the list is checked, and shown when the row is selected again.
 class TChannelItem : public QTreeWidgetItem {
  public:
   explicit TChannelItem(QTreeWidget* list) : QTreeWidgetItem(list) {}
   TChannel channel;
   QString synonyms;
   QString file;
+  QString library;
   int slot = -1;
 };
 
@@ -227,10 +230,11 @@ void TChannWin::showEvent(QShowEvent* event) {
 }
 
 void TChannWin::FirstColumnWidths() {
-  // The widths of the original form fill a wider list than this one gets at its smallest
-  // size, which hid the description behind a scroll bar. Until the user sets widths of
-  // their own: the shift and the ignore flag as wide as they need, the names as wide as the
-  // longest one, and the description the rest, with room for its caption and a few words.
+  // The designed widths (kChannelsColumnWidths) fill a wider list than this one gets at its
+  // smallest size, which would hide the description behind a scroll bar. Until the user
+  // sets widths of their own: the shift and the ignore flag as wide as they need, the names
+  // as wide as the longest one, and the description the rest, with room for its caption and
+  // a few words.
   // A window whose size is not stored yet opens wide enough for that, as far as the screen
   // allows; where the room is still short, the names give way to the description's caption.
   QHeaderView* header = lvChannels->header();
@@ -314,6 +318,7 @@ void TChannWin::AddChannel(const TChannelEditRow& row) {
   item->setText(3, ToQ(item->channel.FDescription));
   item->synonyms = ToQ(item->channel.FSynonyms);
   item->file = ToQ(item->channel.FFileName);
+  item->library = ToQ(item->channel.FLogo);
   item->slot = Images.Add(RowPicture(row.logo, row.row.channel));
   item->setIcon(0, Images.Icon(item->slot));
 }
@@ -375,6 +380,8 @@ void TChannWin::lvChannelsSelectItem() {
     const TChannel& channel = item->channel;
     LoadImages(channel.FLogo);
     FLive = false;
+    // What the list file cannot spell is not read back from it.
+    if (!CharsNot1251(item->library).isEmpty()) eImage->setEditText(item->library);
     eName->setText(selected->text(0));
     eName2->setText(item->synonyms);
     eFile->setText(item->file);
@@ -492,6 +499,7 @@ void TChannWin::ChangeChannelFile() {
   if (!logo.empty() && plat::AnsiUpperCase(Extension(logo)) != ".BMP" && chosen >= 0)
     logo += ":" + FromQ(cbImages->itemText(chosen));
   ItemOf(item)->channel.FLogo = logo;
+  ItemOf(item)->library = eImage->currentText();
 }
 
 void TChannWin::ChangeChannelImage(int slot) {
@@ -554,7 +562,16 @@ void TChannWin::eImageChange() {
   }
 }
 
+bool TChannWin::LogoSpellable(const QString& text) {
+  QTreeWidgetItem* item = SelectedItem();
+  const QString owner = item ? QStringLiteral("канала \"%1\"").arg(item->text(0).trimmed()) : QString();
+  if (plat::CheckSpelling1251(kChannelsLogoField, owner, kChannelsListFile, text, this)) return true;
+  eImage->setFocus();
+  return false;
+}
+
 void TChannWin::sbApplyImageClick() {
+  if (!LogoSpellable(eImage->currentText())) return;
   std::string logo = LibraryText();
   if (Extension(logo).empty()) logo += ".vdl";
   LoadNewImages(logo);
@@ -568,6 +585,8 @@ void TChannWin::sbLoadImageClick() {
   dialog.FileName = ToQ(text.substr(FolderPart(text).size()));
   if (!dialog.Execute(this)) return;
   const std::string chosen = MakeRelativePath(FromQ(dialog.FileName), Ini.DirOfData);
+  // Only the part of the path that stays in the logo has to be spelled.
+  if (!LogoSpellable(LastChars1251(dialog.FileName, chosen.size()))) return;
   {
     const bool live = FLive;
     FLive = false;
@@ -662,6 +681,7 @@ void TChannWin::MoveChannel(int row, int other) {
     CopyChannel(b->channel, temporary);
     std::swap(a->synonyms, b->synonyms);
     std::swap(a->file, b->file);
+    std::swap(a->library, b->library);
     std::swap(a->slot, b->slot);
     a->setIcon(0, Images.Icon(a->slot));
     b->setIcon(0, Images.Icon(b->slot));
@@ -682,12 +702,13 @@ bool TChannWin::CheckSpelling() {
     const std::pair<QString, QString> fields[] = {{QStringLiteral("Название"), item->text(0)},
                                                   {QStringLiteral("Синонимы"), item->synonyms},
                                                   {QStringLiteral("Файл с данными"), item->file},
-                                                  {QStringLiteral("Описание"), item->text(3)}};
+                                                  {QStringLiteral("Описание"), item->text(3)},
+                                                  {kChannelsLogoField, item->library}};
     for (const auto& [label, text] : fields) {
       if (CharsNot1251(text).isEmpty()) continue;
       SelectRow(i);
-      plat::CheckSpelling1251(label, QStringLiteral("канала \"%1\"").arg(item->text(0).trimmed()),
-                              QStringLiteral("списка каналов"), text, this);
+      plat::CheckSpelling1251(label, QStringLiteral("канала \"%1\"").arg(item->text(0).trimmed()), kChannelsListFile,
+                              text, this);
       return false;
     }
   }

@@ -129,6 +129,8 @@ class TChannWin : public QDialog {
   // hold and the room the list has (or, when its size is not stored either, gets).
   void FirstColumnWidths();
   std::string LibraryText() const;
+  // False, with the warning, when the list file cannot spell a logo text as it stands.
+  bool LogoSpellable(const QString& text);
   void SetLibraryText(const std::string& text);
 
   std::unique_ptr<Ui::TChannWin> ui;

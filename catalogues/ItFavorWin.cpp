@@ -61,8 +61,8 @@ void TItFavorWin::FormCreate() {
   FImageIndexes = {0, 1, 2};
 }
 
-bool KeyPhraseTextsAllowed(QWidget* parent, const std::string& contains, const std::string& notContains) {
-  if (KeyPhraseTextAllowed(contains) && KeyPhraseTextAllowed(notContains)) return true;
+bool CheckKeyPhraseSeparators(QWidget* parent, const std::string& contains, const std::string& notContains) {
+  if (KeyPhraseHasNoSeparator(contains) && KeyPhraseHasNoSeparator(notContains)) return true;
   plat::MessageDlg(QStringLiteral("Знак \";\" разделяет ключевые фразы и не может входить в фразу."),
                    plat::CaptionWarning(), plat::MsgIcon::Warning, plat::MsgButtons::Ok, 0, parent);
   return false;
@@ -81,7 +81,7 @@ bool TItFavorWin::TextsSpellable() {
 
 void TItFavorWin::accept() {
   if (!TextsSpellable()) return;
-  if (!KeyPhraseTextsAllowed(this, FromQ(eIs->text()), FromQ(eNotIs->text()))) {
+  if (!CheckKeyPhraseSeparators(this, FromQ(eIs->text()), FromQ(eNotIs->text()))) {
     QLineEdit* field = eIs->text().contains(QLatin1Char(';')) ? eIs : eNotIs;
     field->setFocus();
     field->setSelection(static_cast<int>(field->text().indexOf(QLatin1Char(';'))), 1);

@@ -88,5 +88,5 @@ class TItFavorWin : public QDialog {
 
 // Whether both sides of a key phrase may be stored; when not, a warning says that ";"
 // separates the phrases. Texts are Windows-1251.
-bool KeyPhraseTextsAllowed(QWidget* parent, const std::string& contains, const std::string& notContains);
+bool CheckKeyPhraseSeparators(QWidget* parent, const std::string& contains, const std::string& notContains);
 

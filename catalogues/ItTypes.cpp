@@ -38,17 +38,6 @@ std::string ExtensionOf(const std::string& path) {
   return path.substr(dot);
 }
 
-// The last `count` characters of text, a character beyond the first plane counted once, as
-// the code page's one byte per character counts them.
-QString LastCharacters(const QString& text, std::size_t count) {
-  qsizetype start = text.size();
-  for (; count > 0 && start > 0; --count) {
-    --start;
-    if (start > 0 && text.at(start).isLowSurrogate() && text.at(start - 1).isHighSurrogate()) --start;
-  }
-  return text.mid(start);
-}
-
 }  // namespace
 
 TItemTypeWin::TItemTypeWin(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TItemTypeWin>()) {
@@ -185,7 +174,7 @@ void TItemTypeWin::sbLoadImageClick() {
   if (!dialog.Execute(this)) return;
   const std::string chosen = MakeRelativePath(FromQ(dialog.FileName), Ini.DirOfData);
   // Only the part of the path that stays in the logo has to be spelled.
-  if (!Spellable(kItTypesLogoField, LastCharacters(dialog.FileName, chosen.size()), eImage)) return;
+  if (!Spellable(kItTypesLogoField, LastChars1251(dialog.FileName, chosen.size()), eImage)) return;
   {
     const QSignalBlocker block(eImage);
     eImage->setEditText(ToQ(chosen));

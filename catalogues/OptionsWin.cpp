@@ -31,6 +31,7 @@
 #include "QtColor.h"
 #include "QtText.h"
 #include "SettingsFields.h"
+#include "Spelling1251.h"
 #include "Trim.h"
 #include "WavePlayer.h"
 #include "WindowPlace.h"
@@ -162,6 +163,9 @@ TFontStyles NoteStyle(const TNoteInfo& note) {
   return (note.Bold ? fsBold : 0u) | (note.Italic ? fsItalic : 0u) | (note.Underline ? fsUnderline : 0u) |
          (note.StrikeOut ? fsStrikeOut : 0u);
 }
+
+// The settings record keeps its texts in Windows-1251, as the warning names it.
+const QString kOptionsRecordName = QStringLiteral("настроек программы");
 
 void ShowError(const QString& text, QWidget* parent) {
   plat::MessageDlg(text, plat::CaptionError(), plat::MsgIcon::Error, plat::MsgButtons::Ok, 0, parent);
@@ -388,6 +392,8 @@ bool TOptionsWin::bOKClick() {
     return false;
   }
 
+  if (!TextsSpellable()) return false;
+
   const bool packageChanged = FPackages.Selected() >= 0 && !IsPackageDir(FPackages.SelectedName(), Ini.DirOfData);
   if (packageChanged && FHost) FHost->LeavePackage();
 
@@ -426,6 +432,37 @@ bool TOptionsWin::bOKClick() {
   }
 
   WriteIni();
+  return true;
+}
+
+bool TOptionsWin::TextsSpellable() {
+  const QString columnFormat = QStringLiteral("формата колонки \"Время\"");
+  const QString reminder = QStringLiteral("напоминания");
+  const QString server = QStringLiteral("сервера обновления");
+  const struct {
+    QWidget* page;
+    QWidget* control;
+    QString field;
+    QString owner;
+    QString text;
+  } texts[] = {
+      {ui->tsGeneral, ui->eUpdateHost, QStringLiteral("Сервер обновления"), QString(), ui->eUpdateHost->currentText()},
+      {ui->tsGeneral, ui->eUpdateHostName, QStringLiteral("Имя"), server, ui->eUpdateHostName->text()},
+      {ui->tsGeneral, ui->eUpdateHostPassword, QStringLiteral("Пароль"), server, ui->eUpdateHostPassword->text()},
+      {ui->tsView, ui->cbTimeFormat, QStringLiteral("В режиме одного канала"), columnFormat,
+       ui->cbTimeFormat->currentText()},
+      {ui->tsView, ui->cbTimeFormat2, QStringLiteral("В режиме всех каналов"), columnFormat,
+       ui->cbTimeFormat2->currentText()},
+      {ui->tsRemind, ui->mRemindFormat, QStringLiteral("Формат текста"), reminder, ui->mRemindFormat->toPlainText()},
+      {ui->tsRemind, ui->feRemindSound, QStringLiteral("Звук"), reminder, ui->feRemindSound->text()},
+  };
+  for (const auto& t : texts) {
+    if (CharsNot1251(t.text).isEmpty()) continue;
+    ui->pcOptions->setCurrentWidget(t.page);
+    plat::CheckSpelling1251(t.field, t.owner, kOptionsRecordName, t.text, this);
+    t.control->setFocus();
+    return false;
+  }
   return true;
 }
 
@@ -525,6 +562,9 @@ void TOptionsWin::mPStdColorClick() {
 // Reminder page
 
 void TOptionsWin::sbRemindTestSoundClick() {
+  if (!plat::CheckSpelling1251(QStringLiteral("Звук"), QStringLiteral("напоминания"), kOptionsRecordName,
+                               ui->feRemindSound->text(), this))
+    return;
   const std::string file = MakeRelativePath(FromQ(ui->feRemindSound->text()), "");
   ui->feRemindSound->setText(ToQ(file));
   if (FHost) FHost->PlayWav(file);
@@ -560,10 +600,17 @@ void TOptionsWin::FallBackToDefault() {
   if (FHost) FHost->ReadPackage();
 }
 
+bool TOptionsWin::PackageNameSpellable(const QString& name) {
+  // The name becomes the package's folder, which the settings name in Windows-1251.
+  return plat::CheckSpelling1251(QStringLiteral("Название"), QStringLiteral("пакета данных"), kOptionsRecordName,
+                                 name, this);
+}
+
 void TOptionsWin::tbAddClick() {
   QString value;
   if (!plat::InputQuery(QStringLiteral("Новый пакет"), QStringLiteral("Введите название пакета данных:"), value, this))
     return;
+  if (!PackageNameSpellable(value)) return;
   const std::string name = PackageNameOf(FromQ(value));
   if (name.empty()) return;
   const TPackageResult result = CreatePackage(name);
@@ -608,6 +655,7 @@ void TOptionsWin::tbEditClick() {
   if (!plat::InputQuery(QStringLiteral("Переименовать пакет"), QStringLiteral("Введите название пакета данных:"),
                         value, this))
     return;
+  if (!PackageNameSpellable(value)) return;
   const std::string newName = PackageNameOf(FromQ(value));
   if (newName.empty() || newName == oldName) return;
   const bool current = IsPackageDir(oldName, Ini.DirOfData);

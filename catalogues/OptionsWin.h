@@ -96,6 +96,10 @@ class TOptionsWin : public QDialog {
   // the main window reads it.
   void FallBackToDefault();
   void ShowPackageError(TPackageResult result, bool creating);
+  // False, with a warning on the page of the text, when the settings record cannot spell a
+  // typed text it keeps.
+  bool TextsSpellable();
+  bool PackageNameSpellable(const QString& name);
 
   std::unique_ptr<Ui::TOptionsWin> ui;
   IOptionsHost* FHost;

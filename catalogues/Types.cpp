@@ -516,7 +516,7 @@ void TTypesWin::bOKClick() {
 // ---- Key-phrase commands ---------------------------------------------------------------
 
 bool TTypesWin::PhraseAllowed(const std::string& contains, const std::string& notContains) {
-  return KeyPhraseTextsAllowed(this, contains, notContains);
+  return CheckKeyPhraseSeparators(this, contains, notContains);
 }
 
 void TTypesWin::tbWordsAddClick() {

@@ -6,8 +6,8 @@
 //
 // A programme (TData) is lent to plug-ins, but never by this in-memory layout: the host
 // builds a read-only 64-bit POD view of each record (declared with the plug-in contract in
-// sdk/) and hands that across the module boundary. The 32-bit object layout that modules of
-// the old platform read by offset does not exist here and nothing may depend on it.
+// sdk/) and hands that across the module boundary. No module reads this layout, and nothing
+// may depend on it.
 #include <array>
 #include <cstdint>
 #include <memory>

@@ -219,7 +219,7 @@ void KoiToWin(std::string& text) {
   for (char& c : text) c = static_cast<char>(plat::KoiToWinByte(static_cast<unsigned char>(c)));
 }
 
-std::string StripQuotes(std::string_view text) {
+std::string StripTitleQuotes(std::string_view text) {
   std::size_t b = 0, e = text.size();
   while (b < e && IsQuoteMark(text[b])) ++b;
   while (e > b && IsQuoteMark(text[e - 1])) --e;

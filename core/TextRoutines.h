@@ -65,7 +65,7 @@ void KoiToWin(std::string& text);
 
 // Leading and trailing '"', "«" and "»" removed, unless one of them is left inside, in
 // which case the text comes back unchanged.
-std::string StripQuotes(std::string_view text);
+std::string StripTitleQuotes(std::string_view text);
 
 // "* * *" when title is exactly "***", else text.
 std::string StarsTitle(std::string_view text, std::string_view title);

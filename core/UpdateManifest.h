@@ -26,8 +26,8 @@
 //   entry
 //   ...
 //
-// Each "entry" line begins the files of one update entry, which go in together or not at
-// all: the updater installs an entry only when every one of its files still has its hash.
+// Each "entry" line begins the files of one update entry: the updater moves none of them
+// unless every one of them, as it reads it, has its hash.
 #include <cstdint>
 #include <optional>
 #include <string>

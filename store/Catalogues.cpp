@@ -333,7 +333,7 @@ void AppendTypeWords(std::string& words, const TKeyPhraseRow& row) {
   CutWordsEnd(words);
 }
 
-bool KeyPhraseTextAllowed(std::string_view text) { return text.find(';') == std::string_view::npos; }
+bool KeyPhraseHasNoSeparator(std::string_view text) { return text.find(';') == std::string_view::npos; }
 
 bool WriteTypes(std::string_view fileName, const std::vector<TType>& types) {
   if (types.empty()) return true;

@@ -132,13 +132,13 @@ std::vector<TKeyPhraseRow> SplitTypeWords(std::string_view words);
 // The entries back into a list: the contains side ("|" escaped, a blank after a trailing
 // "\"), "|" and the trimmed not-contains side when there is one, ";" after each once the
 // text is not empty; trailing blanks, ";" and unescaped "|" cut. A ";" has no escape: an
-// entry holding one reads back as two (KeyPhraseTextAllowed).
+// entry holding one reads back as two (KeyPhraseHasNoSeparator).
 std::string JoinTypeWords(const std::vector<TKeyPhraseRow>& rows);
 // An entry moved in from elsewhere: ";" + the entry, then the trailing cut above. Nothing
 // changes when both sides are empty.
 void AppendTypeWords(std::string& words, const TKeyPhraseRow& row);
 // A text may stand in an entry when it holds no ";", the separator of entries.
-bool KeyPhraseTextAllowed(std::string_view text);
+bool KeyPhraseHasNoSeparator(std::string_view text);
 
 // ---- Favourites ---------------------------------------------------------------------
 

@@ -22,10 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string_view UnquotedValue(std::string_view value) {
-  return plat::IsIniQuoted(value) ? value.substr(1, value.size() - 2) : value;
-}
-
 // Letter case folded the way keys and sections are compared.
 std::uint64_t FoldedHash(std::string_view s) {
   std::uint64_t h = 1469598103934665603ull;
@@ -136,7 +132,7 @@ void TListingFile::CutDay(const TSection& section) const {
     TEntry entry;
     entry.key = plat::TrimIniBlanks(line.substr(0, eq));
     entry.raw = plat::TrimIniBlanks(line.substr(eq + 1));
-    entry.value = UnquotedValue(entry.raw);
+    entry.value = plat::UnquoteIniValue(entry.raw);
     section.entries.push_back(entry);
     section.end = pos;
   }
@@ -327,7 +323,7 @@ fs::path TWeekFolder::Target(std::string_view fileName) const {
 
 std::string ValueWithMark(std::string_view raw, std::size_t markAt, bool hasMark, int level) {
   const bool quoted = plat::IsIniQuoted(raw);
-  const std::string_view value = quoted ? raw.substr(1, raw.size() - 2) : raw;
+  const std::string_view value = plat::UnquoteIniValue(raw);
   markAt = std::min(markAt, value.size());
   std::string changed(value.substr(0, markAt));
   if (level >= 0 && level <= 2) {

@@ -4,9 +4,9 @@
 // of a week's file); an entry's key and values are views into the bytes. A day once cut is
 // kept: asking for it is const but not safe from two threads at a time (the store's
 // read-ahead hands a file to the store only after its thread has ended). The reading rules
-// are those of the INI class the listing files were always read with: lines end at CR LF,
-// LF or a lone CR; blanks (space, tab, vertical tab, form feed) around names and values
-// are not part of them; a line starting with ";" is a comment; a "[" line starts a section
+// are those of the INI class (platform/text/IniFile.h): lines end at CR LF, LF or a lone
+// CR; blanks (space, tab, vertical tab, form feed) around names and values are not part of
+// them; a line starting with ";" is a comment; a "[" line starts a section
 // whose name ends at the first "]"; sections are matched ignoring letter case and only the
 // first section of a name counts; one pair of enclosing quotes is stripped from a value
 // read; of two entries of a day with the same key (ignoring case) the first one's value is

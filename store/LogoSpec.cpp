@@ -7,7 +7,7 @@
 namespace {
 
 // Only a LogoSpec longer than the bare "C:" carries a drive; "C:" alone is a library "C" with
-// an empty image name, as it always was.
+// an empty image name.
 bool HasDriveMark(std::string_view text, char mark) { return text.size() > 2 && text[1] == mark; }
 
 }  // namespace

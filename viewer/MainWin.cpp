@@ -59,7 +59,7 @@ TMainWin::TMainWin(TFirstList firstList, QWidget* parent) : QMainWindow(parent) 
 
 TMainWin::~TMainWin() {
   DoneReminders();
-  if (HostSide() == &FHostSide) {
+  if (HostSide() == this) {
     SetHostSide(nullptr);
     SetProgressWindowFactory({});
   }
@@ -90,7 +90,7 @@ void TMainWin::FormCreate() {
   if (!plat::DirectoryExists(Ini.DirOfData)) Ini.DirOfData = std::string(kDefaultDirOfData);
 
   // The plug-ins' OnInit may already call the host: it must find this window there.
-  SetHostSide(&FHostSide);
+  SetHostSide(this);
   SetProgressWindowFactory([](QWidget* owner) -> QWidget* {
     auto* window = new TProgressWin(owner);
     ProgressWin = window;

@@ -63,7 +63,7 @@ class TReminderLaunches;
 class TStatusBar;
 class TTrayIcon;
 
-class TMainWin : public QMainWindow, public IGetDataRunMain {
+class TMainWin : public QMainWindow, public IGetDataRunMain, public IHostSide {
   Q_OBJECT
  public:
   // Status bar panels.
@@ -121,7 +121,7 @@ class TMainWin : public QMainWindow, public IGetDataRunMain {
   void AfterFirstList(std::function<void()> work);
 
   // ---- Tool plug-ins -----------------------------------------------------------------
-  const TPlugInList* ToolPlugIns() const { return FPlugins.get(); }
+  const TPlugInList* ToolPlugIns() const override { return FPlugins.get(); }
 
   // ---- Tray, show and hide -----------------------------------------------------------
   TTrayIcon* Tray() const { return FTray; }
@@ -318,21 +318,22 @@ class TMainWin : public QMainWindow, public IGetDataRunMain {
   // The advanced search while it is open, else null.
   TAdvFindWin* AdvFindWindow() const;
 
-  // ---- What the plug-in API asks of the window (through FHostSide) -------------------
-  const TChannelList& Channels() const { return FChannels; }
-  int CurrentChannelIndex() const;
-  void RereadChannels();
-  void SelectChannel(int index);
-  int CurrentDayOfWeek() const { return FNav.ShownDay(); }
-  std::array<TDateTime, 7> WeekDates() const { return FNav.WeekDates(); }
+  // ---- IHostSide (what the plug-in API asks of the window) ----------------------------
+  const TChannelList& Channels() const override { return FChannels; }
+  int CurrentChannelIndex() const override;
+  void RereadChannels() override;
+  void SelectChannel(int index) override;
+  int CurrentDayOfWeek() const override { return FNav.ShownDay(); }
+  std::array<TDateTime, 7> WeekDates() const override { return FNav.WeekDates(); }
   // TodayList as pointers.
-  std::vector<const TData*> TodayData();
+  std::vector<const TData*> TodayData() override;
   // A day of one channel, or of every channel not left out of the all-channels view, read
   // through the store, which keeps the week in memory (a date of another week lets the
   // shown week go).
-  std::vector<TData> ReadChannelDay(int channel, TDateTime date);
-  std::vector<TData> ReadAllChannelsDay(TDateTime date);
-  void UpdateDataList(bool reset) { ViewData(reset); }
+  std::vector<TData> ReadChannelDay(int channel, TDateTime date) override;
+  std::vector<TData> ReadAllChannelsDay(TDateTime date) override;
+  void UpdateDataList(bool reset) override { ViewData(reset); }
+  QWidget* OwnerWidget() override { return this; }
 
   // ---- IGetDataRunMain (what the listing loads need of the window) -------------------
   QWidget* Owner() override { return this; }
@@ -414,31 +415,6 @@ class TMainWin : public QMainWindow, public IGetDataRunMain {
     TMainWin& FWin;
   };
 
-  // The window as the plug-in API sees it (acquisition/HostApi.h). The interface's reads are
-  // const on this side object; today's list and the listing days are read through the
-  // window, whose store keeps what it reads.
-  class THostSide final : public IHostSide {
-   public:
-    explicit THostSide(TMainWin& win) : FWin(win) {}
-    const TChannelList& Channels() const override { return FWin.Channels(); }
-    int CurrentChannelIndex() const override { return FWin.CurrentChannelIndex(); }
-    void RereadChannels() override { FWin.RereadChannels(); }
-    void SelectChannel(int index) override { FWin.SelectChannel(index); }
-    int CurrentDayOfWeek() const override { return FWin.CurrentDayOfWeek(); }
-    std::array<TDateTime, 7> WeekDates() const override { return FWin.WeekDates(); }
-    std::vector<const TData*> TodayData() const override { return FWin.TodayData(); }
-    std::vector<TData> ReadChannelDay(int channel, TDateTime date) const override {
-      return FWin.ReadChannelDay(channel, date);
-    }
-    std::vector<TData> ReadAllChannelsDay(TDateTime date) const override { return FWin.ReadAllChannelsDay(date); }
-    void UpdateDataList(bool reset) override { FWin.UpdateDataList(reset); }
-    const TPlugInList* ToolPlugIns() const override { return FWin.ToolPlugIns(); }
-    QWidget* OwnerWidget() const override { return &FWin; }
-
-   private:
-    TMainWin& FWin;
-  };
-
   // ---- Reminders (MainWinReminders.cpp) ----
   // The reminder windows reach the window through their hooks, set here.
   void InitReminders();
@@ -514,7 +490,6 @@ class TMainWin : public QMainWindow, public IGetDataRunMain {
   TTitleMatcher FMatcher;  // FTypeRules and FFavorWords compiled for the list
   std::vector<TMacros> FMacroList;
   TMacroView FMacroView{*this};
-  THostSide FHostSide{*this};
   TFavorFilter FFavorFilter{};
   std::array<TFontStyles, 3> FFavorStyle{};
   TFontStyles FNoteStyle = 0;

@@ -28,7 +28,7 @@ void TMainWin::AddToFavorit(const std::optional<TPhraseRow>& row) {
   if (!row) return;
   const int level = std::max(0, row->FavorLevel);
   QPointer<TItFavorWin> dialog = new TItFavorWin(this, &FImageTypes);
-  dialog->eIs->setText(ToQ(StripQuotes(row->Title)));
+  dialog->eIs->setText(ToQ(StripTitleQuotes(row->Title)));
   dialog->InitForm(level, true);
   TItFavorWin* phrase = dialog.data();
   // The lists change only once favorit.fvl holds the phrase; until then the dialog stays
@@ -55,7 +55,7 @@ void TMainWin::AddToFavorit(const std::optional<TPhraseRow>& row) {
 void TMainWin::AddToCateg(const std::optional<TPhraseRow>& row) {
   if (!row) return;
   QPointer<TItFavorWin> dialog = new TItFavorWin(this, &FImageTypes);
-  dialog->eIs->setText(ToQ(StripQuotes(row->Title)));
+  dialog->eIs->setText(ToQ(StripTitleQuotes(row->Title)));
   dialog->InitTypes2(FTypeList);
   TItFavorWin* phrase = dialog.data();
   // As for the favourite levels: the category keeps the phrase only once categor.ctl does.

@@ -20,7 +20,7 @@
 void TMainWin::mSearchFindClick() {
   if (!SearchWin) return;
   const std::optional<TPhraseRow> row = SelectedPhraseRow();
-  SearchWin->SetText(row ? StripQuotes(row->Title) : std::string());
+  SearchWin->SetText(row ? StripTitleQuotes(row->Title) : std::string());
   SearchWin->cbTextChange();
   SearchWin->setWindowModality(Qt::ApplicationModal);
   if (SearchWin->exec() == QDialog::Accepted) SearchText();

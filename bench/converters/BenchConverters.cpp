@@ -159,12 +159,12 @@ class TBenchHostSide : public IHostSide {
   void SelectChannel(int) override {}
   int CurrentDayOfWeek() const override { return 0; }
   std::array<TDateTime, 7> WeekDates() const override { return week; }
-  std::vector<const TData*> TodayData() const override { return {}; }
-  std::vector<TData> ReadChannelDay(int, TDateTime) const override { return {}; }
-  std::vector<TData> ReadAllChannelsDay(TDateTime) const override { return {}; }
+  std::vector<const TData*> TodayData() override { return {}; }
+  std::vector<TData> ReadChannelDay(int, TDateTime) override { return {}; }
+  std::vector<TData> ReadAllChannelsDay(TDateTime) override { return {}; }
   void UpdateDataList(bool) override {}
   const TPlugInList* ToolPlugIns() const override { return nullptr; }
-  QWidget* OwnerWidget() const override { return nullptr; }
+  QWidget* OwnerWidget() override { return nullptr; }
 };
 
 // Pages by path; the collectors parse the lines below a heading, as the program's do.

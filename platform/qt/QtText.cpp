@@ -51,3 +51,12 @@ QString NamedCharsNot1251(const QString& text) {
                         .arg(c, QString::number(c.toUcs4().value(0), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
   return named.join(QStringLiteral(", "));
 }
+
+QString LastChars1251(const QString& text, std::size_t count) {
+  qsizetype start = text.size();
+  for (; count > 0 && start > 0; --count) {
+    --start;
+    if (start > 0 && text.at(start).isLowSurrogate() && text.at(start - 1).isHighSurrogate()) --start;
+  }
+  return text.mid(start);
+}

@@ -13,3 +13,6 @@ QStringList CharsNot1251(const QString& text);
 // Those characters as a message names them to the user: each in quotes with its code point,
 // '"✓" (U+2713), "😀" (U+1F600)'; empty when the text has none.
 QString NamedCharsNot1251(const QString& text);
+// The end of text that FromQ turns into its last `count` bytes: a character beyond the first
+// plane is one byte there, as every other character is.
+QString LastChars1251(const QString& text, std::size_t count);

@@ -38,11 +38,6 @@ Parsed Parse(std::string_view raw) {
   return p;
 }
 
-std::string StripQuotes(std::string_view value) {
-  if (IsIniQuoted(value)) value = value.substr(1, value.size() - 2);
-  return std::string(value);
-}
-
 std::optional<int> ParseInteger(std::string_view text) {
   std::string_view s = text;
   bool negative = false;
@@ -96,6 +91,10 @@ std::string OneLine(std::string_view text) {
 
 bool IsIniQuoted(std::string_view value) {
   return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+}
+
+std::string_view UnquoteIniValue(std::string_view value) {
+  return IsIniQuoted(value) ? value.substr(1, value.size() - 2) : value;
 }
 
 bool IniValueNeedsQuotes(std::string_view value) {
@@ -194,13 +193,13 @@ void TIniFile::SetLine(int index, std::string line) {
 std::string TIniFile::ReadString(std::string_view section, std::string_view ident, std::string_view def) const {
   const int key = FindKey(FindSection(section), ident);
   if (key < 0) return std::string(def);
-  return StripQuotes(Parse(lines_[static_cast<std::size_t>(key)]).value);
+  return std::string(UnquoteIniValue(Parse(lines_[static_cast<std::size_t>(key)]).value));
 }
 
 int TIniFile::ReadInteger(std::string_view section, std::string_view ident, int def) const {
   const int key = FindKey(FindSection(section), ident);
   if (key < 0) return def;
-  return ParseInteger(StripQuotes(Parse(lines_[static_cast<std::size_t>(key)]).value)).value_or(def);
+  return ParseInteger(UnquoteIniValue(Parse(lines_[static_cast<std::size_t>(key)]).value)).value_or(def);
 }
 
 bool TIniFile::ReadBool(std::string_view section, std::string_view ident, bool def) const {

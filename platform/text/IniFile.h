@@ -20,6 +20,8 @@ namespace plat {
 std::string OneLine(std::string_view text);
 // Whether the reader takes a pair of enclosing quotes ("..." or '...') away from a stored value.
 bool IsIniQuoted(std::string_view value);
+// A stored value as the reader gives it: without that one pair of enclosing quotes.
+std::string_view UnquoteIniValue(std::string_view value);
 // Whether the reader would take a pair of enclosing quotes or blanks at either end away
 // from the value, were it stored as it is.
 bool IniValueNeedsQuotes(std::string_view value);

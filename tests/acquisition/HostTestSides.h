@@ -75,20 +75,20 @@ class TestHostSide : public IHostSide {
   }
   int CurrentDayOfWeek() const override { return day; }
   std::array<TDateTime, 7> WeekDates() const override { return week; }
-  std::vector<const TData*> TodayData() const override {
+  std::vector<const TData*> TodayData() override {
     std::vector<const TData*> out;
     for (const TData& d : today) out.push_back(&d);
     return out;
   }
-  std::vector<TData> ReadChannelDay(int channel, TDateTime date) const override {
+  std::vector<TData> ReadChannelDay(int channel, TDateTime date) override {
     return Copy([&](TDayList& l) { store->ReadD(channel, l, date); });
   }
-  std::vector<TData> ReadAllChannelsDay(TDateTime date) const override {
+  std::vector<TData> ReadAllChannelsDay(TDateTime date) override {
     return Copy([&](TDayList& l) { store->ReadDAllChannel(l, date); });
   }
   void UpdateDataList(bool reset) override { listUpdates.push_back(reset); }
   const TPlugInList* ToolPlugIns() const override { return tools == nullptr ? nullptr : tools->get(); }
-  QWidget* OwnerWidget() const override { return owner; }
+  QWidget* OwnerWidget() override { return owner; }
 
  private:
   template <class F>

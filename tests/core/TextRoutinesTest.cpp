@@ -293,7 +293,7 @@ TEST(KoiToWin, EveryLetterAndNothingElse) {
   EXPECT_EQ(others, before);
 }
 
-TEST(StripQuotes, OuterMarksOnly) {
+TEST(StripTitleQuotes, OuterMarksOnly) {
   const struct {
     const char* in;
     const char* out;
@@ -308,7 +308,7 @@ TEST(StripQuotes, OuterMarksOnly) {
       {"Word", "Word"},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(StripQuotes(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(StripTitleQuotes(c.in), c.out) << c.in;
 }
 
 TEST(SmallFormatting, StarsGroupsAndFlags) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QToolButton>
 #include <QMenu>
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 
 #include "ColorFontDialogs.h"
@@ -111,6 +113,22 @@ TIni Unusual() {
   ini.AutoLoadNextWeek = true;
   ini.CheckDataAction = 2;
   return ini;
+}
+
+// Types text into a text control of the dialog, whichever kind it is.
+void TypeInto(TOptionsWin& win, const char* control, const QString& text) {
+  if (auto* memo = win.findChild<QPlainTextEdit*>(QLatin1String(control)))
+    memo->setPlainText(text);
+  else if (auto* box = win.findChild<QComboBox*>(QLatin1String(control)))
+    box->setEditText(text);
+  else
+    Child<QLineEdit>(&win, control)->setText(text);
+}
+
+QString TextOf(const TOptionsWin& win, const char* control) {
+  if (auto* memo = win.findChild<QPlainTextEdit*>(QLatin1String(control))) return memo->toPlainText();
+  if (auto* box = win.findChild<QComboBox*>(QLatin1String(control))) return box->currentText();
+  return Child<QLineEdit>(&win, control)->text();
 }
 
 }  // namespace
@@ -221,15 +239,84 @@ TEST_F(OptionsWinTest, TextsAreConvertedAsStored) {
   for (const Case& c : cases) {
     DefaultIni();
     auto win = Open();
-    const QString typed = QString::fromStdString(c.typed);
-    if (auto* memo = win->findChild<QPlainTextEdit*>(QLatin1String(c.control)))
-      memo->setPlainText(typed);
-    else if (auto* box = win->findChild<QComboBox*>(QLatin1String(c.control)))
-      box->setEditText(typed);
-    else
-      Child<QLineEdit>(win.get(), c.control)->setText(typed);
+    TypeInto(*win, c.control, QString::fromStdString(c.typed));
     EXPECT_TRUE(win->bOKClick()) << c.control << " " << c.typed;
     EXPECT_EQ(c.field(), c.stored) << c.control << " " << c.typed;
+  }
+}
+
+// The settings keep their texts in Windows-1251: a typed character it lacks would be kept as
+// "?" (a package name becomes a folder the settings name). OK and the actions that take such
+// a text refuse it with a warning, take nothing and leave the text as typed.
+TEST_F(OptionsWinTest, TypedCharactersTheSettingsCannotSpellAreRefusedWithAWarning) {
+  ProgramDir = (ProgramFolder() / "").string();
+  fs::create_directories(ProgramFolder() / "Data" / "North");
+  struct Case {
+    const char* control;  // the text typed into; the package rows type into the input box
+    const char* typed;
+    const char* said;  // the field and what it belongs to
+    const char* named;
+    const char* page;  // the page shown with the warning (OK only)
+    const char* action;  // "OK", "sound test", or the package menu's command
+  } const cases[] = {
+      {"eUpdateHost", "http://сервер✓.example.org/", "Поле \"Сервер обновления\"", "\"✓\" (U+2713)", "tsGeneral", "OK"},
+      {"eUpdateHostName", "ivan✓", "Поле \"Имя\" сервера обновления", "\"✓\" (U+2713)", "tsGeneral", "OK"},
+      {"eUpdateHostPassword", "pa😀ss", "Поле \"Пароль\" сервера обновления", "\"😀\" (U+1F600)", "tsGeneral", "OK"},
+      {"cbTimeFormat", "%std% ✓", "Поле \"В режиме одного канала\" формата колонки \"Время\"", "\"✓\" (U+2713)",
+       "tsView", "OK"},
+      {"cbTimeFormat2", "%begin%Ω", "Поле \"В режиме всех каналов\" формата колонки \"Время\"", "\"Ω\" (U+03A9)",
+       "tsView", "OK"},
+      {"mRemindFormat", "%title% ♫\n%channel%", "Поле \"Формат текста\" напоминания", "\"♫\" (U+266B)", "tsRemind",
+       "OK"},
+      {"feRemindSound", "/звуки/♫.wav", "Поле \"Звук\" напоминания", "\"♫\" (U+266B)", "tsRemind", "OK"},
+      {"feRemindSound", "/звуки/ő.wav", "Поле \"Звук\" напоминания", "\"ő\" (U+0151)", nullptr, "sound test"},
+      {nullptr, "Юг ✓", "Поле \"Название\" пакета данных", "\"✓\" (U+2713)", nullptr, "pmPAdd"},
+      {nullptr, "Север ♫", "Поле \"Название\" пакета данных", "\"♫\" (U+266B)", nullptr, "pmPRename"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.action) + " " + c.typed);
+    DefaultIni();
+    const TIni before = Ini;
+    host_.calls.clear();
+    host_.played.clear();
+    auto win = Open();
+    win->show();
+    Child<QComboBox>(win.get(), "lbCity")->setCurrentText(QStringLiteral("North"));
+    const QString typed = QString::fromUtf8(c.typed);
+    plat::ScopedMessageAnswers answers;
+    plat::ScopedInputAnswers input({typed});
+    if (c.control) TypeInto(*win, c.control, typed);
+    const std::string action = c.action;
+    if (action == "OK") {
+      Ok(*win);
+      EXPECT_TRUE(win->isVisible());
+      EXPECT_TRUE(Child<QWidget>(win.get(), c.page)->isAncestorOf(win->focusWidget()));
+      EXPECT_EQ(Child<QTabWidget>(win.get(), "pcOptions")->currentWidget(), Child<QWidget>(win.get(), c.page));
+    } else if (action == "sound test") {
+      win->sbRemindTestSoundClick();
+    } else {
+      Child<QAction>(win.get(), c.action)->trigger();
+    }
+    EXPECT_EQ(answers.Requests().size(), 1u);
+    if (!answers.Requests().empty()) {
+      EXPECT_EQ(answers.Requests()[0].text,
+                QString::fromUtf8(c.said) + QStringLiteral(" содержит знаки, которых нет в кодировке Windows-1251 "
+                                                           "настроек программы: ") +
+                    QString::fromUtf8(c.named) + QStringLiteral(". Замените или удалите их."));
+      EXPECT_EQ(answers.Requests()[0].caption, plat::CaptionWarning());
+    }
+    EXPECT_EQ(Ini, before);
+    EXPECT_TRUE(host_.calls.empty());
+    EXPECT_TRUE(host_.played.empty());
+    if (c.control) {
+      EXPECT_EQ(TextOf(*win, c.control), typed);
+    }
+    std::vector<std::string> packages;
+    for (const auto& entry : fs::directory_iterator(ProgramFolder() / "Data"))
+      packages.push_back(entry.path().filename().string());
+    std::sort(packages.begin(), packages.end());
+    EXPECT_EQ(packages, (std::vector<std::string>{"Default", "North"}));
+    win->reject();
   }
 }
 

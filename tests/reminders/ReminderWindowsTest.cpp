@@ -2,8 +2,6 @@
 // and in the editor fire at their minute, favourite programmes raise their alerts ahead, the
 // alert window queues, puts off and closes alerts, and the list window, its file and the
 // main menu stay in step with all of it.
-#include <QCoreApplication>
-#include <QPointer>
 #include <QAction>
 #include <QGroupBox>
 #include <QImage>
@@ -558,24 +556,6 @@ TEST_F(ReminderWindowsTest, AllowedLaunchStartsTheProgramWithItsArgumentsWithout
   EXPECT_EQ(player_.calls.back().file, "Sounds/own.wav");
 }
 
-// An answered question is closed and deleted later, so the main window may go first: the
-// question's end then calls nothing of the launches the main window took with it.
-TEST_F(ReminderWindowsTest, AnAnsweredQuestionOutlivingTheMainWindowCallsNothingOfIt) {
-  auto win = Start();
-  auto r = MakeReminder(2, AtSecond(13, 12, 30), "запуск");
-  r->FLaunch = true;
-  r->FLaunchFile = "my-tools/never-run.sh";
-  RemindWin->UpdateItem(std::move(r), 0);
-  TickAt(*win, AtSecond(13, 12, 30));
-  ASSERT_EQ(win->ReminderLaunches().Questions().size(), 1u);
-  const QPointer<QWidget> question = win->ReminderLaunches().Questions()[0];
-  Child<QPushButton>(question, "bNo")->click();
-  ASSERT_TRUE(question) << "deleted later, not at once";
-  win.reset();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_FALSE(question);
-}
-
 // A data package may come from anyone: a launch its reminder file names runs only once this
 // user has allowed it. The question does not hold the timer up, and its answer is kept in
 // the settings store, never in the package.
@@ -653,6 +633,22 @@ TEST_F(ReminderWindowsTest, PackageLaunchRunsOnlyWhenThisUserAllowedIt) {
   fs::current_path(ProgramFolder() / "elsewhere");
   EXPECT_EQ(LaunchVerdict(W("tools/run.sh - --yes \"два слова\"")), TLaunchVerdict::Unasked);
   fs::current_path(ProgramFolder());
+}
+
+// An answered question closes later, with the event loop; the main window may go first and
+// takes the question with it, after the launches it reported to are gone.
+TEST_F(ReminderWindowsTest, WindowClosedRightAfterAnAnswerTakesTheQuestionWithIt) {
+  MakeTool("tools/run.sh");
+  WriteText("Data/Default/reminder.rml", "[Матч]\nType=2\nTime=12:30\nText=Матч\nLaunch=tools/run.sh - --go\n");
+  plat::ScopedShellRecorder shell;
+  auto win = Start();
+  TickAt(*win, AtSecond(13, 12, 30));
+  ASSERT_EQ(win->ReminderLaunches().Questions().size(), 1u);
+  QPointer<TLaunchAskWin> question = win->ReminderLaunches().Questions()[0];
+  Child<QPushButton>(question.data(), "bYes")->click();
+  win.reset();
+  EXPECT_TRUE(question.isNull());
+  EXPECT_EQ(shell.Calls().size(), 1u);
 }
 
 TEST_F(ReminderWindowsTest, LaunchMadeInTheEditorRunsWithoutAQuestion) {

@@ -197,7 +197,7 @@ TEST(AppendKeyPhrase, AppendsAsTypedWithoutEscaping) {
 
 TEST(AppendKeyPhrase, QuotedTitleAddedToEmptyLevelMatchesItAgain) {
   TFavorWords words{"", "", ""};
-  AppendKeyPhrase(StripQuotes(W("«Новости»")), "", words[1]);
+  AppendKeyPhrase(StripTitleQuotes(W("«Новости»")), "", words[1]);
   EXPECT_EQ(words[1], W("Новости"));
   EXPECT_EQ(TypeFavorite(words, Up("Новости дня")), 1);
   // An empty phrase adds an empty entry that changes no match.

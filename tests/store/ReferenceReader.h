@@ -1,6 +1,6 @@
 #pragma once
-// The listing reader and the matcher as they were before the week was kept in memory: each
-// day read through the general INI class, each title matched rule by rule. Kept here as the
+// The listing reader and the matcher in their plainest form, without the week kept in
+// memory: each day read through the general INI class, each title matched rule by rule. The
 // reference the faster code must agree with, programme by programme and title by title.
 #include <string>
 #include <string_view>
@@ -12,7 +12,7 @@
 
 namespace reference {
 
-// One programme as the old reader made it.
+// One programme as the reference reader makes it.
 struct TProgramme {
   std::string key;  // ZeroPad(FBegin, 5)
   TDateTime time = 0;

@@ -47,12 +47,12 @@ class TTestHostSide : public IHostSide {
   void SelectChannel(int) override {}
   int CurrentDayOfWeek() const override { return 0; }
   std::array<TDateTime, 7> WeekDates() const override { return week; }
-  std::vector<const TData*> TodayData() const override { return {}; }
-  std::vector<TData> ReadChannelDay(int, TDateTime) const override { return {}; }
-  std::vector<TData> ReadAllChannelsDay(TDateTime) const override { return {}; }
+  std::vector<const TData*> TodayData() override { return {}; }
+  std::vector<TData> ReadChannelDay(int, TDateTime) override { return {}; }
+  std::vector<TData> ReadAllChannelsDay(TDateTime) override { return {}; }
   void UpdateDataList(bool) override {}
   const TPlugInList* ToolPlugIns() const override { return nullptr; }
-  QWidget* OwnerWidget() const override { return nullptr; }
+  QWidget* OwnerWidget() override { return nullptr; }
 };
 
 // The conversion window: log, status, steps, downloads and the listing writer.

@@ -278,10 +278,10 @@ TEST_F(UpdaterTest, OnlyFilesTheUpdateWindowVerifiedAreInstalled) {
   }
 }
 
-// The files of one update go in together or not at all: one file changed after the window
-// verified it, or one that cannot go to its place, holds back every file of its entry, and
-// the old files stay as they were; the other entries go in.
-TEST_F(UpdaterTest, AnEntryGoesInWholeOrNotAtAll) {
+// One file of an update changed after the window verified it, or one that cannot go to its
+// place, holds back every file of its entry before any of them moves, and the old files stay
+// as they were; the other entries go in.
+TEST_F(UpdaterTest, OneSpoiledFileHoldsBackItsWholeEntry) {
   const struct {
     const char* name;
     std::function<void(const fs::path& stage, const fs::path& program)> spoil;

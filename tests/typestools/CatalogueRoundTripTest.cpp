@@ -131,8 +131,8 @@ TEST_F(CatalogueRoundTripTest, MovedPhraseIsAppendedAfterTheTargetsOwn) {
 }
 
 TEST_F(CatalogueRoundTripTest, PhraseTextsWithASemicolonAreRefused) {
-  EXPECT_TRUE(KeyPhraseTextAllowed(W("фильм, кино|мульт")));
-  EXPECT_FALSE(KeyPhraseTextAllowed("a;b"));
+  EXPECT_TRUE(KeyPhraseHasNoSeparator(W("фильм, кино|мульт")));
+  EXPECT_FALSE(KeyPhraseHasNoSeparator("a;b"));
 }
 
 struct MacroCase {

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include "Catalogues.h"
+#include "Channels.h"
 #include "Favor.h"
 #include "FileDialogs.h"
 #include "FormPos.h"
@@ -595,6 +596,32 @@ void ThroughItemDialog(TMainWin& win, const char* menu, const char* command, con
   Child<QAction>(&win, menu)->trigger();
 }
 
+// The channel editor on its first row: the logo's library box gets the typed text, then
+// `button` is pressed ("bOK", "sbApplyImage", or "sbLoadImage" with a file picked).
+void ThroughChannelLogo(const QString& typed, const std::function<void(QWidget&)>& refused, const char* button) {
+  AnswerNext<TChannWin>([=](TChannWin& editor) {
+    editor.eImage->setEditText(typed);
+    // Another row and back: the box shows what was typed, not what the file would get.
+    editor.tbAdd->click();
+    editor.lvChannels->setCurrentItem(editor.lvChannels->topLevelItem(0));
+    EXPECT_EQ(editor.eImage->currentText(), typed);
+    Child<QAbstractButton>(&editor, button)->click();
+    refused(editor);
+    editor.bCancel->click();
+  });
+}
+
+// A bitmap of the data package whose name the file cannot spell, answered to the next open
+// dialog; the answers last as long as the result.
+std::unique_ptr<plat::ScopedFileDialogAnswers> PickBitmap(const QString& name) {
+  const QString picked =
+      QString::fromStdString(std::filesystem::current_path().string()) + QStringLiteral("/Data/Default/") + name;
+  QImage bitmap(16, 16, QImage::Format_RGB32);
+  bitmap.fill(Qt::red);
+  EXPECT_TRUE(bitmap.save(picked, "BMP"));
+  return std::make_unique<plat::ScopedFileDialogAnswers>(std::vector<plat::FileDialogAnswer>{{true, picked, 0}});
+}
+
 // The key-phrase dialog, with the typed text in one of its two entries.
 void TypePhrase(TItFavorWin& d, const QString& typed, bool contains, const std::function<void(QWidget&)>& refused) {
   d.eIs->setText(contains ? typed : QStringLiteral("Новости"));
@@ -631,15 +658,28 @@ TEST_F(EditorsTest, TypedCharactersTheFilesCannotSpellAreRefusedWithAWarning) {
       {"category logo picked", "♫.bmp", "categor.ctl", "Поле \"Эмблема\" типа \"Кино\"", "списка категорий",
        "\"♫\" (U+266B)",
        [](TMainWin& win, const QString& typed, const std::function<void(QWidget&)>& refused) {
-         // A bitmap of the data package whose name the file cannot spell, chosen in the dialog.
-         const QString picked = QString::fromStdString(std::filesystem::current_path().string()) +
-                                QStringLiteral("/Data/Default/") + typed;
-         QImage bitmap(16, 16, QImage::Format_RGB32);
-         bitmap.fill(Qt::red);
-         ASSERT_TRUE(bitmap.save(picked, "BMP"));
-         plat::ScopedFileDialogAnswers files({{true, picked, 0}});
+         const auto files = PickBitmap(typed);
          ThroughItemDialog<TTypesWin>(win, "mOptionsTypes", "tbTypesProp", QString(), refused, "eImage",
                                       "sbLoadImage");
+       }},
+      {"channel logo", "эмблемы/✓.vdl", "channel.chl", "Поле \"Эмблема\" канала \"Первый\"", "списка каналов",
+       "\"✓\" (U+2713)",
+       [](TMainWin& win, const QString& typed, const std::function<void(QWidget&)>& refused) {
+         ThroughChannelLogo(typed, refused, "bOK");
+         Child<QAction>(&win, "mOptionsChannels")->trigger();
+       }},
+      {"channel logo applied", "lib€ő", "channel.chl", "Поле \"Эмблема\" канала \"Первый\"", "списка каналов",
+       "\"ő\" (U+0151)",
+       [](TMainWin& win, const QString& typed, const std::function<void(QWidget&)>& refused) {
+         ThroughChannelLogo(typed, refused, "sbApplyImage");
+         Child<QAction>(&win, "mOptionsChannels")->trigger();
+       }},
+      {"channel logo picked", "Ω♫.bmp", "channel.chl", "Поле \"Эмблема\" канала \"Первый\"", "списка каналов",
+       "\"Ω\" (U+03A9), \"♫\" (U+266B)",
+       [](TMainWin& win, const QString& typed, const std::function<void(QWidget&)>& refused) {
+         const auto files = PickBitmap(typed);
+         ThroughChannelLogo(QString(), refused, "sbLoadImage");
+         Child<QAction>(&win, "mOptionsChannels")->trigger();
        }},
       {"category phrase", "кино 😀", "categor.ctl", "Поле \"Содержит\" ключевой фразы", "списка категорий",
        "\"😀\" (U+1F600)",

@@ -120,8 +120,8 @@ TEST_F(MainWindowRoomTest, TitleColumnReachesTheListsEdgeAndTheOtherColumnsKeepT
   }
 }
 
-// A new user has no stored widths: the channel and time columns show their texts whole (the
-// longest channel names of the default package were cut at the old fixed width), the title
+// A new user has no stored widths: the channel and time columns show their texts whole (a
+// fixed width would cut the longest channel names of the default package), the title
 // keeps most of the room, and the widths given are the ones stored.
 TEST_F(MainWindowRoomTest, OnAFirstStartTheColumnsShowWhatTheyHold) {
   for (const int width : {700, 1366}) {

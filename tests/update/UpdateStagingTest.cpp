@@ -99,8 +99,8 @@ TEST_F(UpdateStagingTest, FilesPlantedInTheStagingFolderAreNotInstalledWithAGenu
   EXPECT_FALSE(Exists("~VDRUPD.TMP"));
 }
 
-// The files of one entry go in together: one of them changed after the window staged it
-// holds the other back as well, while another entry goes in.
+// One file of an entry changed after the window staged it holds the entry's other file back
+// as well, while another entry goes in.
 TEST_F(UpdateStagingTest, AFileChangedAfterStagingHoldsBackItsWholeEntry) {
   TSignedUpdateSite site(server_);
   site.File("vidorra-2.2", "program 2.2");

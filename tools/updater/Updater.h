@@ -11,8 +11,9 @@ inline constexpr const char* kStageFolder = "~VDRUPD.TMP";
 // Installs what is staged in Folder/~VDRUPD.TMP into Folder under the same names. Only the
 // files that the update window verified against the publisher's signature go in: those
 // listed in ~VDRUPD.TMP/~VDRUPD.SUM (UpdateManifest.h), entry by entry in the list's order,
-// and an entry only when every one of its files is there and still has the hash listed and
-// can go to its place; otherwise none of them goes in.
+// and an entry only when every one of its files is there, hashes, as the updater reads it,
+// to the hash listed, and can go to its place; otherwise none of them is moved. When a move
+// fails midway, the files of the entry moved before it are moved back.
 // - each file is opened once, never through a link, hashed through that descriptor, given
 //   the permission bits of the file it replaces through it (a program stays a program), and
 //   moved by name; after the move the name must hold that very file, or the entry is undone;
