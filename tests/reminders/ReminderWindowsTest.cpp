@@ -65,6 +65,13 @@ std::unique_ptr<TReminder> MakeReminder(int kind, TDateTime moment, std::string_
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// How many of the recorded launches carry the argument.
+int LaunchesWith(const plat::ScopedShellRecorder& shell, const char* arg) {
+  int n = 0;
+  for (const plat::ShellCall& call : shell.Calls()) n += call.args.contains(QString::fromUtf8(arg)) ? 1 : 0;
+  return n;
+}
+
 // The pixels of a shown line box's text that it cannot show: with the cursor at the end the
 // box scrolls its text by what does not fit (it settles the scroll when it paints).
 int HiddenPixels(QLineEdit* box) {
@@ -569,11 +576,7 @@ TEST_F(ReminderWindowsTest, PackageLaunchRunsOnlyWhenThisUserAllowedIt) {
   auto win = Start();
   TReminderLaunches& launches = win->ReminderLaunches();
   const QString program = QString::fromStdString((ProgramFolder() / "tools" / "run.sh").string());
-  const auto launched = [&shell](const char* arg) {
-    int n = 0;
-    for (const plat::ShellCall& call : shell.Calls()) n += call.args.contains(QString::fromUtf8(arg)) ? 1 : 0;
-    return n;
-  };
+  const auto launched = [&shell](const char* arg) { return LaunchesWith(shell, arg); };
   const struct {
     const char* arg;
     const char* answer;  // the button pressed; null: the question is closed unanswered
@@ -698,11 +701,7 @@ TEST_F(ReminderWindowsTest, AnAllowedLaunchIsAskedAboutAgainOnceItsProgramChange
   plat::ScopedShellRecorder shell;
   auto win = Start();
   TReminderLaunches& launches = win->ReminderLaunches();
-  const auto launched = [&shell](const char* arg) {
-    int n = 0;
-    for (const plat::ShellCall& call : shell.Calls()) n += call.args.contains(QString::fromUtf8(arg)) ? 1 : 0;
-    return n;
-  };
+  const auto launched = [&shell](const char* arg) { return LaunchesWith(shell, arg); };
   const struct {
     const char* arg;
     TDateTime at;
