@@ -204,16 +204,19 @@ void TGetDataWin::FormCreate() {
   FWriter.FConvertDay = FMain != nullptr ? std::clamp(FMain->ShownDay(), 0, 6) : 0;
 
   LoadConverters();
+  bGetData->setEnabled(!FConverters.empty());
+  sbMoreInfo->setEnabled(!FConverters.empty());
+  FOnProgress = nullptr;
+  ShowStoredConverter();
+}
+
+void TGetDataWin::ShowStoredConverter() {
   {
     const QSignalBlocker block(cbPlugin);
     const int count = static_cast<int>(FConverters.size());
     if (count > 0) cbPlugin->setCurrentIndex(Ini.Converter >= 0 && Ini.Converter < count ? Ini.Converter : 0);
   }
-  bGetData->setEnabled(!FConverters.empty());
-  sbMoreInfo->setEnabled(!FConverters.empty());
-
   FLastIndex = -1;
-  FOnProgress = nullptr;
   cbPluginChange();
   cbAllWeekClick();
   rbPlaceDataClick();
@@ -223,8 +226,8 @@ void TGetDataWin::LoadConverters() {
   FUnansweredModules.clear();
   // A converter of a package other than the program's own loads only as this user allowed
   // it; one not answered yet is left out like a missing file, and asked about.
-  const auto mayLoad = [this](const std::string& file) {
-    const TModuleCheck check = CheckModule(plat::ToFsPath(file));
+  const auto mayLoad = [this](const std::filesystem::path& real) {
+    const TModuleCheck check = CheckModule(real);
     if (check.Use == TModuleUse::Ask) FUnansweredModules.push_back(check.File.Real);
     return check.Use == TModuleUse::Load;
   };
@@ -264,7 +267,6 @@ void TGetDataWin::RefreshConverters() {
   int index = -1;
   for (std::size_t i = 0; i < FConverters.size(); ++i)
     if (!selectedFile.empty() && FConverters[i].Info->FFileName == selectedFile) index = static_cast<int>(i);
-  const int count = static_cast<int>(FConverters.size());
   if (index >= 0) {
     // The converter shown stays, with the choices as the user left them.
     const QSignalBlocker block(cbPlugin);
@@ -273,14 +275,7 @@ void TGetDataWin::RefreshConverters() {
     Ini.Converter = index;
     UpdateGetDataEnabled();
   } else {
-    {
-      const QSignalBlocker block(cbPlugin);
-      if (count > 0) cbPlugin->setCurrentIndex(Ini.Converter >= 0 && Ini.Converter < count ? Ini.Converter : 0);
-    }
-    FLastIndex = -1;
-    cbPluginChange();
-    cbAllWeekClick();
-    rbPlaceDataClick();
+    ShowStoredConverter();
   }
   sbMoreInfo->setEnabled(!FConverters.empty());
 }

@@ -201,6 +201,9 @@ class TGetDataWin : public QDialog, public IConversionSide, private IConvertLog 
   void CreateControls();
   // Loads the converter modules this user may load and lists them (nothing selected).
   void LoadConverters();
+  // Selects the converter the settings name (the first when they name none) and shows its
+  // choices.
+  void ShowStoredConverter();
   void SetModalResult(TModalResult Result);
   void ShowStatusText(const std::string& Text);
   void ProcessMessages();

@@ -101,7 +101,8 @@ const std::shared_ptr<TPlugInModule>* Record(const TPlugInList* list, int index)
 }  // namespace
 
 bool InitPlugIns(const std::string& Folder, const std::string& Extension, std::unique_ptr<TPlugInList>& List,
-                 bool WithMenus, const TPlugInMenus& Menus, const std::function<bool(const std::string& file)>& MayLoad) {
+                 bool WithMenus, const TPlugInMenus& Menus,
+                 const std::function<bool(const std::filesystem::path& real)>& MayLoad) {
   FreePlugIns(List);
   List = std::make_unique<TPlugInList>();
   std::unique_ptr<TPlugInList>* listVariable = &List;
@@ -111,10 +112,16 @@ bool InitPlugIns(const std::string& Folder, const std::string& Extension, std::u
 
   bool anyRunItem = false;
   for (const std::string& file : files) {
-    if (MayLoad && !MayLoad(file)) continue;
+    std::filesystem::path path = plat::ToFsPath(file);
+    if (MayLoad) {
+      // The file checked is the file loaded: a link changed in between leads nowhere new.
+      std::error_code ec;
+      path = std::filesystem::canonical(path, ec);
+      if (ec || !MayLoad(path)) continue;
+    }
     auto plugin = std::make_shared<TPlugInModule>();
     // A file that does not load, or that was built for a newer program, takes no index.
-    if (!plugin->FModule.Load(plat::ToFsPath(file))) continue;
+    if (!plugin->FModule.Load(path)) continue;
     plugin->FFileName = file;
     auto onInit = plugin->FModule.Proc<VdFn_OnInit>(VD_NAME_OnInit);
     if (onInit == nullptr) continue;  // unloaded with the record

@@ -7,6 +7,7 @@
 //
 // Every call into a module is guarded (see GuardEntryPoint in HostApi.h): a module that
 // fails, or leaves a host error pending, never takes the program down.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,11 +76,12 @@ struct TPlugInMenus {
 // The menu items' click handlers reach the list through the variable List, which must
 // outlive them (a member of the window that owns the menus).
 //
-// MayLoad, when given, is asked about each file before it is loaded: a file it refuses is
-// never loaded (its code never runs) and takes no index.
+// MayLoad, when given, is asked about each file by its resolved path (links and ".." gone)
+// before it is loaded, and the file is then loaded by that path: a file it refuses is never
+// loaded (its code never runs) and takes no index.
 bool InitPlugIns(const std::string& Folder, const std::string& Extension, std::unique_ptr<TPlugInList>& List,
                  bool WithMenus, const TPlugInMenus& Menus = {},
-                 const std::function<bool(const std::string& file)>& MayLoad = {});
+                 const std::function<bool(const std::filesystem::path& real)>& MayLoad = {});
 
 // The main window's step after loading the tool plug-ins: mPlugins is shown only when a
 // run item was made visible (InitPlugIns' result), mHelpPlugins only when it holds an item.

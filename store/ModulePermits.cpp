@@ -25,12 +25,19 @@ bool LiesInside(const fs::path& file, const std::string& folder) {
 
 TModuleCheck CheckModule(const fs::path& module) {
   TModuleCheck check;
-  check.File = FileIdentityOf(module);
-  if (!check.File.Exists()) return check;
-  if (LiesInside(check.File.Real, std::string(kDefaultDirOfData))) {
+  if (module.empty()) return check;
+  std::error_code ec;
+  const fs::path real = fs::canonical(module, ec);
+  if (ec || !fs::is_regular_file(real, ec)) return check;
+  // The program's own modules load at every start: their bytes are read by nobody, so they
+  // are not hashed.
+  if (LiesInside(real, std::string(kDefaultDirOfData))) {
+    check.File.Real = real;
     check.Use = TModuleUse::Load;
     return check;
   }
+  check.File = FileIdentityOf(real);
+  if (!check.File.Exists()) return check;
   // The resolved path names the module in the store: the same file reached another way is
   // the same module.
   switch (kModulePermits.Verdict(check.File.Real.native(), check.File)) {

@@ -27,7 +27,9 @@ enum class TModuleUse {
 };
 struct TModuleCheck {
   TModuleUse Use = TModuleUse::Skip;
-  TFileIdentity File;  // the file the path leads to and its bytes
+  // The file the path leads to, and its bytes' hash where an answer is bound to them (not
+  // for the program's own modules).
+  TFileIdentity File;
 };
 TModuleCheck CheckModule(const std::filesystem::path& module);
 
