@@ -173,8 +173,6 @@ void TItRemindWin::Prefill(const TReminder& r) {
   ui->feSound->setText(ToQ(r.FSoundFile));
   ui->cbLaunch->setChecked(r.FLaunch);
   ui->feLaunch->setText(ToQ(r.FLaunchFile));
-  FLaunchCameOn = r.FLaunch;
-  FLaunchCame = ui->feLaunch->text();
   cbSoundClick();
   cbLaunchClick();
 }
@@ -230,6 +228,11 @@ void TItRemindWin::bOKClick() {
     return;
   }
   if (!CheckSpelling()) return;
+  // A launch the user set or changed here is the user's own: it runs without a question,
+  // for the program file as it is now. One that came in (Prefill) and was left as it came
+  // is still asked about when it fires.
+  const bool launchChanged = ui->cbLaunch->isChecked() != FReminder.FLaunch ||
+                             ui->feLaunch->text() != ToQ(FReminder.FLaunchFile);
   TReminder& r = FReminder;
   r.FDate = FromQDate(ui->dtDate->date());
   r.FTime = time;
@@ -247,10 +250,6 @@ void TItRemindWin::bOKClick() {
   r.FSoundFile = MakeRelativePath(FromQ(ui->feSound->text()), "");
   r.FLaunch = ui->cbLaunch->isChecked();
   r.FLaunchFile = MakeRelativePath(FromQ(ui->feLaunch->text()), "");
-  // A launch the user set or changed here is the user's own: it runs without a question,
-  // for the program file as it is now. One that came from a file and was left as it came
-  // is still asked about when it fires.
-  const bool launchChanged = r.FLaunch != FLaunchCameOn || ui->feLaunch->text() != FLaunchCame;
   if (r.FLaunch && launchChanged) RememberLaunch(r.FLaunchFile, true);
   // An automatic favourite alert that the user edits becomes the user's own reminder.
   r.FFavorite = -1;
@@ -292,8 +291,7 @@ void TItRemindWin::FitFileBox(QLineEdit* box) {
   if (!isVisible()) return;
   // Grown to the right, the window is moved back onto the screen.
   layout()->activate();
-  const QRect frame = frameGeometry();
-  if (frame.right() > room.right()) move(std::max(room.left(), x() - (frame.right() - room.right())), y());
+  ApplyFormPos(this, WindowFormPos(this), false);
 }
 
 void TItRemindWin::showEvent(QShowEvent* event) {

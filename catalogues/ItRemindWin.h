@@ -65,10 +65,6 @@ class TItRemindWin : public QDialog {
   bool CheckSpelling();
 
   std::unique_ptr<Ui::TItRemindWin> ui;
-  // The launch row as it came in (Prefill): a launch OK finds as it came is not the user's
-  // own, and is still asked about when it fires.
-  bool FLaunchCameOn = false;
-  QString FLaunchCame;
 };
 
 // The editor while it edits an entry of the list, else null.

@@ -27,14 +27,6 @@ QString LaunchQuestion(const TLaunchTarget& target, const std::string& reminderT
       .arg(ReminderName(reminderText), program, parameters);
 }
 
-// What one question is about: the same program with the same parameters is asked once.
-std::string LaunchKey(const TLaunchTarget& target) {
-  std::string key = target.Program.native();
-  key.push_back('\0');
-  key += target.Parameters;
-  return key;
-}
-
 }  // namespace
 
 TLaunchAskWin::TLaunchAskWin(const TLaunchTarget& target, const std::string& reminderText, QWidget* parent)
@@ -50,11 +42,10 @@ TReminderLaunches::~TReminderLaunches() {
   // An open question goes unanswered: nothing runs and nothing is remembered.
   const auto open = std::move(FAsking);
   FAsking.clear();
-  for (const auto& [key, asking] : open)
-    if (asking.Question) {
-      QObject::disconnect(asking.Question.data(), nullptr, nullptr, nullptr);
-      delete asking.Question.data();
-    }
+  for (const auto& [key, question] : open) {
+    QObject::disconnect(question, nullptr, nullptr, nullptr);
+    delete question;
+  }
 }
 
 void TReminderLaunches::Fire(const std::string& launchText, const std::string& reminderText) {
@@ -67,16 +58,17 @@ void TReminderLaunches::Fire(const std::string& launchText, const std::string& r
     case TLaunchVerdict::Refused: return;
     case TLaunchVerdict::Unasked: break;
   }
-  const std::string key = LaunchKey(target);
-  if (const auto open = FAsking.find(key); open != FAsking.end() && open->second.Question) return;
+  // The same program with the same parameters is asked about once at a time.
+  const std::string key = LaunchSubject(target);
+  if (FAsking.contains(key)) return;
   auto* question = new TLaunchAskWin(target, reminderText, FOwner);
-  FAsking[key] = TAsking{question, question};
+  FAsking[key] = question;
   QObject::connect(question, &TPermitAskWin::answered, &FReceiver,
                    [this, key, target](bool allowed) { Answered(key, target, allowed); });
   // However the question ends, it is no longer open.
   QObject::connect(question, &QObject::destroyed, &FReceiver, [this, key](QObject* window) {
     const auto at = FAsking.find(key);
-    if (at != FAsking.end() && at->second.Window == window) FAsking.erase(at);
+    if (at != FAsking.end() && static_cast<QObject*>(at->second) == window) FAsking.erase(at);
   });
   question->show();
   question->raise();
@@ -95,7 +87,6 @@ void TReminderLaunches::Answered(const std::string& key, const TLaunchTarget& ta
 
 std::vector<TLaunchAskWin*> TReminderLaunches::Questions() const {
   std::vector<TLaunchAskWin*> open;
-  for (const auto& [key, asking] : FAsking)
-    if (asking.Question) open.push_back(asking.Question.data());
+  for (const auto& [key, question] : FAsking) open.push_back(question);
   return open;
 }

@@ -51,11 +51,8 @@ class TReminderLaunches {
 
   std::function<void(const TLaunchTarget&)> FRun;
   QPointer<QWidget> FOwner;
-  struct TAsking {
-    QPointer<TLaunchAskWin> Question;
-    const QObject* Window = nullptr;  // the same, to know it while it is being destroyed
-  };
-  std::map<std::string, TAsking> FAsking;  // by program and parameters
+  // The open questions by LaunchSubject: each leaves as it is answered or destroyed.
+  std::map<std::string, TLaunchAskWin*> FAsking;
   // The receiver of every question's signals: a question that outlives this object, an
   // answered one its owner still holds, then calls nothing of it.
   QObject FReceiver;

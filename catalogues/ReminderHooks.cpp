@@ -24,7 +24,7 @@ void RemindRunProg(const std::string& text) {
   RunProgText(text);
 }
 
-bool RunProgText(const std::string& text) { return RunLaunchTarget(LaunchTargetOf(text)); }
+bool RunProgText(const std::string& text) { return RunLaunchTarget(ResolveLaunch(text)); }
 
 bool RunLaunchTarget(const TLaunchTarget& target) {
   if (target.Program.empty()) return false;

@@ -96,9 +96,9 @@ std::string ReadPassword(const plat::TRegistry& reg) {
 // A key stored the same as the built-in one was not set by the user: an earlier version
 // stored the built-in key too.
 std::string ReadUpdateKey(const plat::TRegistry& reg) {
-  const std::string key = reg.ReadString(kUpdateKey).value_or(std::string());
-  if (key.size() > kMaxSettingText || plat::TrimSpacesAndTabs(key) == kDefaultUpdateKey) return {};
-  return key;
+  std::string key;
+  Reader{reg}(kUpdateKey, key);
+  return plat::TrimSpacesAndTabs(key) == kDefaultUpdateKey ? std::string() : key;
 }
 
 void WriteUpdateKey(plat::TRegistry& reg, const std::string& key) {

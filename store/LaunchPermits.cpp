@@ -11,15 +11,6 @@ namespace {
 
 constexpr TFilePermits kLaunchPermits(kLaunchPermitsKey, "launch");
 
-// What names the launch in the store: the program's full path and the parameters, so the
-// same text in another folder, or naming another file, is another launch.
-std::string LaunchSubject(const TLaunchTarget& target) {
-  std::string subject = target.Program.native();
-  subject.push_back('\0');
-  subject += target.Parameters;
-  return subject;
-}
-
 fs::path FullPath(const fs::path& path) {
   std::error_code ec;
   const fs::path full = fs::absolute(path, ec);
@@ -28,7 +19,14 @@ fs::path FullPath(const fs::path& path) {
 
 }  // namespace
 
-TLaunchTarget LaunchTargetOf(std::string_view launchText) {
+std::string LaunchSubject(const TLaunchTarget& target) {
+  std::string subject = target.Program.native();
+  subject.push_back('\0');
+  subject += target.Parameters;
+  return subject;
+}
+
+TLaunchTarget ResolveLaunch(std::string_view launchText) {
   const TRunProgCommand command = ParseRunProg(launchText);
   TLaunchTarget target;
   if (command.File.empty()) return target;
@@ -42,7 +40,12 @@ TLaunchTarget LaunchTargetOf(std::string_view launchText) {
   }
   target.Parameters = command.Parameters;
   if (!command.Folder.empty()) target.Folder = FullPath(plat::ToFsPath(command.Folder));
-  target.File = FileIdentityOf(target.Program);
+  return target;
+}
+
+TLaunchTarget LaunchTargetOf(std::string_view launchText) {
+  TLaunchTarget target = ResolveLaunch(launchText);
+  if (!target.Program.empty()) target.File = FileIdentityOf(target.Program);
   return target;
 }
 

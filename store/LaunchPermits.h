@@ -30,6 +30,13 @@ struct TLaunchTarget {
   TFileIdentity File;
 };
 TLaunchTarget LaunchTargetOf(std::string_view launchText);
+// The same without File, for a launch that only runs: its program is not read.
+TLaunchTarget ResolveLaunch(std::string_view launchText);
+
+// What names the launch in the store and in the open questions: the program's full path and
+// the parameters, so the same text in another folder, or naming another file, is another
+// launch.
+std::string LaunchSubject(const TLaunchTarget& target);
 
 // The store's sub-key of the answers.
 inline constexpr std::string_view kLaunchPermitsKey = "Reminder\\Launch";

@@ -20,9 +20,17 @@ std::vector<TScreenRect> ScreenRects() {
   return rects;
 }
 
+namespace {
+
+// Neither maximised, minimised nor full-screen: the window is at its normal place.
+bool IsNormal(const QWidget* window) {
+  return !(window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+}
+
+}  // namespace
+
 TFormPos WindowFormPos(const QWidget* window) {
-  const bool normal = !(window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
-  const QRect inside = normal ? window->geometry() : window->normalGeometry();
+  const QRect inside = IsNormal(window) ? window->geometry() : window->normalGeometry();
   TFormPos pos;
   pos.Left = inside.x();
   pos.Top = inside.y();
@@ -44,10 +52,6 @@ TFrameMargins FrameOf(const QWidget* window) {
 }
 
 bool HasFrame(const TFrameMargins& m) { return m.Left > 0 || m.Top > 0 || m.Right > 0 || m.Bottom > 0; }
-
-bool IsNormal(const QWidget* window) {
-  return !(window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
-}
 
 // A window the window system draws a frame around: a main window or a dialog.
 bool Framed(const QWidget* window) {
@@ -122,9 +126,7 @@ class TFrameFit : public QObject {
         if (IsNormal(FWindow)) {
           const TFormPos now = WindowFormPos(FWindow);
           const TFormPos fitted = FitFormPosToScreens(now, ScreenRects(), frame);
-          if (fitted.Left != now.Left || fitted.Top != now.Top || fitted.Width != now.Width ||
-              fitted.Height != now.Height)
-            PutOnScreens(FWindow, now, true, frame);
+          if (fitted != now) PutOnScreens(FWindow, now, true, frame);
         }
         Done();
       }
@@ -230,9 +232,7 @@ bool TWindowPlaceKeeper::eventFilter(QObject* watched, QEvent* event) {
       Write();
       FShown = false;
       // Given as the inside's place, the next show puts the window exactly here.
-      const bool normal =
-          !(FWindow->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
-      if (normal && !event->spontaneous()) FWindow->setGeometry(FWindow->geometry());
+      if (IsNormal(FWindow) && !event->spontaneous()) FWindow->setGeometry(FWindow->geometry());
     }
   }
   return QObject::eventFilter(watched, event);

@@ -31,9 +31,10 @@ TFormPos WindowFormPos(const QWidget* window);
 // Puts the window's inside at the place: Left and Top when both have a value, and with
 // WithSize also Width and Height (never below the window's minimum, never above its maximum;
 // -1 keeps the window's value); Maximized maximises it. The whole window, its frame included,
-// is kept on a screen (FitFormPosToScreens): moved onto it, then made smaller when it is still
-// too large. A window not shown yet has its frame guessed from the program's other windows,
-// and is brought onto the screen once more when its first show tells the real frame.
+// is kept on a screen (FitFormPosToScreens): moved onto it, and with WithSize made smaller
+// when it is still too large. A window not shown yet has its frame guessed from the
+// program's other windows, and is brought onto the screen once more, smaller if need be,
+// when its first show tells the real frame.
 void ApplyFormPos(QWidget* window, TFormPos pos, bool withSize);
 
 // Section Name read over the window's current place and size, then applied. A window whose
