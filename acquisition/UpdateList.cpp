@@ -421,7 +421,7 @@ bool DropForeignStaged(const fs::path& folder, const std::string& rel, const std
     if (depth == 0 && name == kStagedManifestFile) continue;
     const std::string path = rel.empty() ? name : rel + "/" + name;
     const fs::file_status st = fs::symlink_status(entry, ec);
-    if (fs::is_directory(st) && depth < 32 && DropForeignStaged(entry, path, ours, depth + 1)) {
+    if (fs::is_directory(st) && depth < kStagedMaxDepth && DropForeignStaged(entry, path, ours, depth + 1)) {
       kept = true;
     } else if (fs::is_regular_file(st) && ours.count(path) != 0) {
       kept = true;

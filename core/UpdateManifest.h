@@ -37,6 +37,9 @@
 inline constexpr std::string_view kUpdateListFile = "updates.lst";
 inline constexpr std::string_view kUpdateSignatureFile = "updates.lst.sig";
 inline constexpr std::string_view kStagedManifestFile = "~VDRUPD.SUM";
+// Staged folders nest no deeper than the program's own folders; this only bounds a malformed
+// staging folder, the same for the update window and the updater.
+inline constexpr int kStagedMaxDepth = 32;
 // A manifest is a line of about a hundred bytes per file a list of at most 1 MiB can name;
 // anything larger is not one.
 inline constexpr std::int64_t kMaxUpdateSignatureSize = std::int64_t{8} << 20;

@@ -2,10 +2,11 @@
 // Putting a checked file in place so that what was checked is what lands there. The file is
 // opened once, never through a link; its bytes are hashed through that descriptor and its
 // permission bits set through it; it is moved by name, and afterwards the name must hold
-// that very file (device and inode), or the move is undone. Whatever stood at the new name
-// is swapped out, not deleted, until the placement is kept, so a move can be undone with
-// the old file back in its place - an update of several files can then go in whole or not
-// at all.
+// that very file (device and inode), or the move is undone. Where the file system can swap
+// two names, whatever stood at the new name is swapped out, not deleted, until the placement
+// is kept, so a move can be undone with the old file back in its place - an update of
+// several files can then go in whole or not at all. Where it cannot, the move replaces the
+// old file, and undoing it leaves the name empty.
 #include <sys/types.h>
 
 #include <cstdint>

@@ -75,16 +75,15 @@ fs::path ResolveComponents(std::string result, std::string_view path, bool absol
     const std::string folder = folderSoFar();
     std::string name = Cp1251ToUtf8(part);
     if (resolving && part != "." && part != "..") {
-      const std::vector<std::string>* listed = listings != nullptr ? &listings->Names(folder) : nullptr;
-      const bool exists = listed != nullptr ? std::find(listed->begin(), listed->end(), name) != listed->end()
-                                            : EntryExists(folder + name);
-      if (!exists) {
-        std::string found = NameIgnoringCase(listed != nullptr ? *listed : EntryNames(folder), part);
-        if (found.empty())
-          resolving = false;
-        else
-          name = std::move(found);
-      }
+      std::string found;
+      if (listings != nullptr)
+        found = listings->Find(folder, name, part);
+      else
+        found = EntryExists(folder + name) ? name : NameIgnoringCase(EntryNames(folder), part);
+      if (found.empty())
+        resolving = false;
+      else
+        name = std::move(found);
     }
     result = folder + name;
   };
@@ -128,10 +127,25 @@ fs::path ToFsPathBelow(const fs::path& folder, std::string_view relative, TFolde
   return ResolveComponents(folder.native(), relative, false, listings);
 }
 
-const std::vector<std::string>& TFolderListings::Names(const std::string& folder) {
+std::string TFolderListings::Find(const std::string& folder, const std::string& name, std::string_view name1251) {
+  const TListing& listing = Listing(folder);
+  if (listing.names.contains(name)) return name;
+  const auto caseless = listing.byCaseless.find(AnsiCollationKey(name1251));
+  return caseless != listing.byCaseless.end() ? caseless->second : std::string();
+}
+
+const TFolderListings::TListing& TFolderListings::Listing(const std::string& folder) {
   const auto known = listed_.find(folder);
   if (known != listed_.end()) return known->second;
-  return listed_.emplace(folder, EntryNames(folder)).first->second;
+  TListing listing;
+  for (std::string& name : EntryNames(folder)) {
+    const std::string name1251 = Utf8ToCp1251(name);
+    // Equal keys are names AnsiSameText takes for the same; NameIgnoringCase's order decides.
+    auto [at, added] = listing.byCaseless.try_emplace(AnsiCollationKey(name1251), name);
+    if (!added && NameLessNtfs(name1251, Utf8ToCp1251(at->second))) at->second = name;
+    listing.names.insert(std::move(name));
+  }
+  return listed_.emplace(folder, std::move(listing)).first->second;
 }
 
 std::string FromFsPath(const fs::path& path) { return Utf8ToCp1251(path.native()); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace plat {
@@ -20,12 +21,21 @@ std::filesystem::path ToFsPath(std::string_view path);
 // nothing changes meanwhile, each folder is read once instead of once a name.
 class TFolderListings {
  public:
-  // The entry names of `folder` (file-system text, ending in "/" or empty for the current
-  // folder), listed at the first call.
-  const std::vector<std::string>& Names(const std::string& folder);
+  // The entry of `folder` (file-system text, ending in "/" or empty for the current folder)
+  // named `name` (file-system text; `name1251` the same in 1251) as the folder has it: that
+  // very name, else the one that differs only in letter case (the first in NTFS order when
+  // several do); empty when there is none. The folder is listed at its first call.
+  std::string Find(const std::string& folder, const std::string& name, std::string_view name1251);
 
  private:
-  std::unordered_map<std::string, std::vector<std::string>> listed_;
+  struct TListing {
+    std::unordered_set<std::string> names;
+    // By the collation key of the 1251 name: the name first in NTFS order.
+    std::unordered_map<std::string, std::string> byCaseless;
+  };
+  const TListing& Listing(const std::string& folder);
+
+  std::unordered_map<std::string, TListing> listed_;
 };
 
 // The same for a relative path below `folder`, a file-system path taken as it stands (one

@@ -25,10 +25,6 @@ namespace updater {
 
 namespace {
 
-// Staged folders nest no deeper than the program's own folders; this only bounds a
-// malformed staging folder.
-constexpr int kMaxDepth = 32;
-
 // The names of a folder (any kind of entry, hidden ones included), in NTFS listing order.
 std::vector<std::string> ListNames(int dirFd) {
   std::vector<std::string> names;
@@ -103,7 +99,6 @@ plat::TFd Duplicate(int fd) { return plat::TFd(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
 
 // One staged file of an entry, opened and checked, with its place in the program folder.
 struct TReadyFile {
-  std::string staged;  // the path below the staging folder
   plat::TFd fromDir;   // its folder in the staging folder
   std::string fromName;
   plat::TCheckedFile file;
@@ -116,9 +111,8 @@ struct TReadyFile {
 
 // Why the staged file cannot go in; empty when it can, with `ready` filled.
 std::string Prepare(int stageFd, int programFd, const TStagedFile& listed, TReadyFile& ready) {
-  ready.staged = listed.Path;
   const std::vector<std::string> parts = PathParts(listed.Path);
-  if (parts.size() > static_cast<std::size_t>(kMaxDepth)) return "folders nested too deep";
+  if (parts.size() > static_cast<std::size_t>(kStagedMaxDepth)) return "folders nested too deep";
   // The update's own names in the program folder (the staging folder above all) are never
   // a place to install to.
   if (SameNameIgnoringCase(parts.front().substr(0, 8), "~VDRUPD.")) return "a name the update keeps for itself";
@@ -239,7 +233,7 @@ void ReportLeft(int dirFd, const std::string& rel, int depth, const std::set<std
     if (S_ISLNK(st.st_mode)) {
       Report(report, "a link is not installed", staged);
     } else if (S_ISDIR(st.st_mode)) {
-      const plat::TFd sub = depth < kMaxDepth ? plat::OpenFolderAt(dirFd, name) : plat::TFd();
+      const plat::TFd sub = depth < kStagedMaxDepth ? plat::OpenFolderAt(dirFd, name) : plat::TFd();
       if (sub) ReportLeft(sub.Get(), staged, depth + 1, listed, report);
       else Report(report, "folders nested too deep", staged);
       // Succeeds only when nothing is left in it.

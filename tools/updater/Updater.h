@@ -17,9 +17,10 @@ inline constexpr const char* kStageFolder = "~VDRUPD.TMP";
 // - each file is opened once, never through a link, hashed through that descriptor, given
 //   the permission bits of the file it replaces through it (a program stays a program), and
 //   moved by name; after the move the name must hold that very file, or the entry is undone;
-// - a staged file replaces its target with a single rename (the old one is swapped out until
-//   the whole entry is in), so a run that is cut short leaves every file either old or new,
-//   and the staged file keeps its dates; a link standing at the target is replaced as a
+// - a staged file replaces its target with a single rename (where the file system can swap
+//   two names, the old one is swapped out until the whole entry is in; see PlaceFile.h), so
+//   a run that is cut short leaves every file either old or new, and the staged file keeps
+//   its dates; a link standing at the target is replaced as a
 //   link, never written through;
 // - the folders of a file's place are made when missing; a name matches an existing entry
 //   of the same name first, else one that differs only in letter case, as the program finds
