@@ -150,6 +150,8 @@ TDateTime WeekBegin(TDateTime date) { return DecDays(DayOfWeekMon(date), date); 
 
 TDateTime WeekEnd(TDateTime date) { return IncDays(6 - DayOfWeekMon(date), date); }
 
+std::string WeekFolderName(TDateTime date) { return FormatDateKind(1, WeekBegin(date)); }
+
 TDateTime WeekDayDate(int dayIndex, TDateTime date) { return IncDays(dayIndex, WeekBegin(date)); }
 
 std::string WeekRangeStr(int kind, TDateTime date) {

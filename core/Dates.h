@@ -47,6 +47,8 @@ TDateTime DecDays(int days, TDateTime date);
 int DayOfWeekMon(TDateTime date);
 TDateTime WeekBegin(TDateTime date);
 TDateTime WeekEnd(TDateTime date);
+// "<DD.MM.YYYY>" of the Monday of date's week, as week folders are named.
+std::string WeekFolderName(TDateTime date);
 TDateTime WeekDayDate(int dayIndex, TDateTime date);
 // FormatDateKind of the week's Monday, " – ", FormatDateKind of its Sunday.
 std::string WeekRangeStr(int kind, TDateTime date);

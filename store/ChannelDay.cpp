@@ -162,6 +162,10 @@ void SplitStoredValue(std::string_view value, const TReadRules& rules, TValuePar
 std::string UnmarkedValue(std::string_view value) {
   TValueParts parts;
   SplitStoredValue(value, CurrentReadRules(), parts);
+  return UnmarkedValue(value, parts);
+}
+
+std::string UnmarkedValue(std::string_view value, const TValueParts& parts) {
   std::string out(value);
   if (parts.favorite != -1 && parts.markAt + 3 <= out.size()) out.erase(parts.markAt, 3);
   return out;

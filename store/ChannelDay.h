@@ -53,6 +53,8 @@ void SplitStoredValue(std::string_view value, const TReadRules& rules, TValuePar
 // A stored value as read with its favourite mark taken out (by the current rules): what
 // tells one programme's entry from another's.
 std::string UnmarkedValue(std::string_view value);
+// The same for a value already split into parts.
+std::string UnmarkedValue(std::string_view value, const TValueParts& parts);
 
 // Appends one programme per time item of a stored entry to out, shift applied; an item
 // whose time does not read ends the entry, keeping the items before it. The result is the

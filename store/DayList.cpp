@@ -272,7 +272,7 @@ std::string TDayStore::ChannelDataFile(int channel, TDateTime date) const {
   if (channel < 1 || static_cast<std::size_t>(channel) >= channels_->size()) return {};
   const std::string& fileName = (*channels_)[static_cast<std::size_t>(channel)].channel.FFileName;
   if (!IsSafeListingFileName(fileName)) return {};
-  return week_->DataFolder() + FormatDateKind(1, WeekBegin(date)) + "\\" + fileName;
+  return week_->WeekFolderOf(date) + fileName;
 }
 
 bool TDayStore::Readable(int channel) const {
@@ -422,9 +422,9 @@ TWriteResult TDayStore::WriteD(int channel, TDateTime date, const TDayList& list
     const TListingFile::TEntry& e = entries[it->second];
     // Another program may have rewritten the file since the day was read: a mark goes only
     // onto the programme it was set on, never onto whatever now has its time.
-    if (UnmarkedValue(e.value) != mark.read) return TWriteResult::Changed;
     TValueParts parts;
     SplitStoredValue(e.value, CurrentReadRules(), parts);
+    if (UnmarkedValue(e.value, parts) != mark.read) return TWriteResult::Changed;
     values.emplace(it->second, ValueWithMark(e.raw, parts.markAt, parts.favorite != -1, mark.level));
   }
   std::vector<std::pair<std::string, std::string>> added;  // lines for the end of the section

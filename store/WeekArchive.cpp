@@ -72,8 +72,6 @@ bool FolderWithin(const std::string& inner, const std::string& outer) {
   return true;
 }
 
-std::string WeekFolderName(TDateTime date) { return FormatDateKind(1, WeekBegin(date)); }
-
 bool SaveWeek(TDateTime monday, const std::string& target, const TCopyProgress& progress) {
   const std::string source = WeekFolder(monday);
   const std::string to = WithDelimiter(target) + WeekFolderName(monday);

@@ -42,8 +42,6 @@ TOpenWeeksResult OpenWeeks(const std::string& source, const TCopyProgress& progr
 // when something could not be deleted.
 bool ClearWeek(TDateTime monday);
 
-// "<DD.MM.YYYY>" of the Monday of date's week, as week folders are named.
-std::string WeekFolderName(TDateTime date);
 // The messages and status texts of the three commands.
 std::string SaveErrorText(const std::string& targetWeek);
 std::string OpenErrorText(const std::string& sourceWeek);

@@ -98,7 +98,7 @@ fs::path TWeekInMemory::WriteTarget(TDateTime date, std::string_view fileName) {
 }
 
 std::string TWeekInMemory::WeekFolderOf(TDateTime date) const {
-  return DataFolder() + FormatDateKind(1, WeekBegin(date)) + "\\";
+  return DataFolder() + WeekFolderName(date) + "\\";
 }
 
 void TWeekInMemory::FixDataFolder(std::string dirOfData) {

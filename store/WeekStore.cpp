@@ -49,18 +49,26 @@ bool ReadWeekFolderName(std::string_view name, TDateTime& date) {
   return plat::TryEncodeDate(Number(name.substr(6, 4)), Number(name.substr(3, 2)), Number(name.substr(0, 2)), date);
 }
 
-std::string WeekFolder(TDateTime date) { return Ini.DirOfData + FormatDateKind(1, WeekBegin(date)) + "\\"; }
+std::string WeekFolder(TDateTime date) { return Ini.DirOfData + WeekFolderName(date) + "\\"; }
 
-void TWeekStore::AddWeek(TDateTime date) {
+namespace {
+
+TWeekEntry WeekEntryOf(TDateTime date) {
   TWeekEntry week;
   week.key = DateKey(date);
   week.dates = DatesOfWeek(date);
-  weeks_.push_back(week);
+  return week;
 }
 
-void TWeekStore::SortWeeks() {
-  std::stable_sort(weeks_.begin(), weeks_.end(), [](const TWeekEntry& a, const TWeekEntry& b) { return a.key < b.key; });
+void SortByKey(std::vector<TWeekEntry>& weeks) {
+  std::stable_sort(weeks.begin(), weeks.end(), [](const TWeekEntry& a, const TWeekEntry& b) { return a.key < b.key; });
 }
+
+}  // namespace
+
+void TWeekStore::AddWeek(TDateTime date) { weeks_.push_back(WeekEntryOf(date)); }
+
+void TWeekStore::SortWeeks() { SortByKey(weeks_); }
 
 std::vector<TWeekEntry> TWeekStore::ListWeekFolders() {
   folderStamp_ = StampOf(plat::ToFsPath(Ini.DirOfData));
@@ -71,12 +79,9 @@ std::vector<TWeekEntry> TWeekStore::ListWeekFolders() {
     if (!e.isDir || e.isSymlink || e.name.empty() || e.name.front() == '.') continue;
     TDateTime date = 0;
     if (!ReadWeekFolderName(e.name, date)) continue;
-    TWeekEntry week;
-    week.key = DateKey(date);
-    week.dates = DatesOfWeek(date);
-    weeks.push_back(week);
+    weeks.push_back(WeekEntryOf(date));
   }
-  std::stable_sort(weeks.begin(), weeks.end(), [](const TWeekEntry& a, const TWeekEntry& b) { return a.key < b.key; });
+  SortByKey(weeks);
   return weeks;
 }
 
@@ -148,13 +153,9 @@ bool TWeekStore::FoldersChanged() const {
 
 std::optional<TWeekView> TWeekStore::FollowFolders(TDateTime shownMonday) {
   std::vector<TWeekEntry> weeks = ListWeekFolders();
-  const auto mondays = [](const std::vector<TWeekEntry>& list) {
-    std::vector<int> keys;
-    for (const TWeekEntry& week : list) keys.push_back(DateKey(week.Monday()));
-    std::sort(keys.begin(), keys.end());
-    return keys;
-  };
-  if (mondays(weeks) == mondays(weeks_)) return std::nullopt;
+  // Both lists are in date order, so their Mondays are too.
+  const auto monday = [](const TWeekEntry& week) { return DateKey(week.Monday()); };
+  if (std::ranges::equal(weeks, weeks_, {}, monday, monday)) return std::nullopt;
   weeks_ = std::move(weeks);
   return BoxShowing(WeekBegin(shownMonday), {});
 }
