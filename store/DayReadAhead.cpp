@@ -38,12 +38,10 @@ void TDayReadAhead::Wait() {
       if (files_[i].done) byPath_.try_emplace(files_[i].path, i);
 }
 
-bool TDayReadAhead::TakeFolderListing(TWeekFolder& names, TFileStamp& stamp, std::int64_t& seenAt) {
-  if (!listed_ || StampUnsettled(namesStamp_, namesSeenAt_)) return false;
+bool TDayReadAhead::TakeFolderListing(TListedWeekFolder& into) {
+  if (!listed_ || StampUnsettled(folderListing_.stamp, folderListing_.seenAt)) return false;
   listed_ = false;
-  names = std::move(names_);
-  stamp = namesStamp_;
-  seenAt = namesSeenAt_;
+  into = std::move(folderListing_);
   return true;
 }
 
@@ -81,16 +79,12 @@ void TDayReadAhead::Run() {
 
 void TDayReadAhead::ReadFolderAndFiles() {
   try {
-    const fs::path folder = plat::ToFsPath(folder_);
-    // The stamp first: a name added while the folder is listed shows at the next look.
-    namesStamp_ = StampOf(folder.empty() ? fs::path(".") : folder);
-    namesSeenAt_ = FileClockNow();
-    names_ = TWeekFolder(folder_);
+    folderListing_ = ListWeekFolder(folder_);
     listed_ = true;
   } catch (...) {
     return;
   }
-  if (!names_.Exists()) return;
+  if (!folderListing_.names.Exists()) return;
   try {
     books_.resize(threads_);
   } catch (...) {
@@ -122,7 +116,7 @@ void TDayReadAhead::ReadFiles(std::size_t first, TTitleBook& book, bool read) {
 
 bool TDayReadAhead::ReadFile(TFileWanted& file, TTitleBook& book) {
   try {
-    file.path = names_.FindNative(file.fileName);
+    file.path = folderListing_.names.FindNative(file.fileName);
     if (file.path.empty()) return false;
     file.seenAt = FileClockNow();
     file.read = ReadListingFile(file.path);

@@ -59,7 +59,7 @@ class TDayReadAhead {
 
   // The folder's listing, when it was settled: nothing was written to the folder shortly
   // before it was listed. Taken once. After Wait.
-  bool TakeFolderListing(TWeekFolder& names, TFileStamp& stamp, std::int64_t& seenAt);
+  bool TakeFolderListing(TListedWeekFolder& into);
   // The file as read, when the disk still has it as it was read and it had settled before
   // it was read (a write shortly before may have been followed by another in the same tick
   // of the file system's clock). Taken once. After Wait.
@@ -78,9 +78,7 @@ class TDayReadAhead {
   std::size_t threads_;
   std::unordered_map<std::string_view, std::size_t> byPath_;  // into files_, filled by Wait
   bool listed_ = false;
-  TWeekFolder names_;
-  TFileStamp namesStamp_;
-  std::int64_t namesSeenAt_ = 0;
+  TListedWeekFolder folderListing_;
   std::vector<TTitleBook> books_;  // one per thread, made before they start
   std::atomic<std::size_t> next_{0};
   std::atomic<std::size_t> readers_{0};

@@ -273,6 +273,26 @@ TReadListing ReadListingFile(const fs::path& path) {
 
 // ---- TWeekFolder ---------------------------------------------------------------------------
 
+namespace {
+
+TFileStamp FolderStamp(const std::filesystem::path& folder) {
+  return StampOf(folder.empty() ? std::filesystem::path(".") : folder);
+}
+
+}  // namespace
+
+bool TListedWeekFolder::MayHaveChanged() const {
+  return FolderStamp(names.FsPath()) != stamp || StampUnsettled(stamp, seenAt);
+}
+
+TListedWeekFolder ListWeekFolder(std::string_view path) {
+  TListedWeekFolder listed;
+  listed.stamp = FolderStamp(plat::ToFsPath(path));
+  listed.seenAt = FileClockNow();
+  listed.names = TWeekFolder(path);
+  return listed;
+}
+
 TWeekFolder::TWeekFolder(std::string_view path) : path_(path) {
   fsPath_ = plat::ToFsPath(path);
   DIR* dir = ::opendir(fsPath_.empty() ? "." : fsPath_.c_str());

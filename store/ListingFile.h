@@ -108,6 +108,8 @@ class TWeekFolder {
   explicit TWeekFolder(std::string_view path);
 
   const std::string& Path() const { return path_; }
+  // The folder's file-system path; empty for the current folder.
+  const std::filesystem::path& FsPath() const { return fsPath_; }
   bool Exists() const { return exists_; }
   // The file-system path of a file of the folder; nullopt when the folder holds no entry of
   // that name in any letter case.
@@ -124,6 +126,20 @@ class TWeekFolder {
   std::unordered_set<std::string> exact_;                 // UTF-8 names
   std::unordered_map<std::string, std::string> folded_;  // upper-cased 1251 name -> UTF-8 name
 };
+
+// A week folder's names with the folder's stamp, taken just before they were listed: a name
+// added while the folder is listed shows at the next look.
+struct TListedWeekFolder {
+  TWeekFolder names;
+  TFileStamp stamp;
+  std::int64_t seenAt = 0;  // when it was listed (FileClockNow)
+
+  // Whether the folder may hold other names now: its stamp differs, or it was listed too
+  // soon after a change to tell (StampUnsettled).
+  bool MayHaveChanged() const;
+};
+// Lists the folder (a program path, as TWeekFolder takes it).
+TListedWeekFolder ListWeekFolder(std::string_view path);
 
 // The stored value of an entry whose favourite mark changes: the mark replaced, put in or
 // taken out at markAt (where the reader finds it in the value as read), every other byte

@@ -61,7 +61,7 @@ std::shared_ptr<TChannelDay> TWeekInMemory::ChannelDayOf(const TChannelList& cha
     made.rules = rules;
   }
   if (made.listing != listing_) {
-    std::string path = names_.FindNative(fileName);
+    std::string path = folderListing_.names.FindNative(fileName);
     if (!made.made || path != made.path) {
       made.path = std::move(path);
       made.made = false;
@@ -94,7 +94,7 @@ fs::path TWeekInMemory::WriteTarget(TDateTime date, std::string_view fileName) {
   const std::string folder = WeekFolderOf(date);
   if (folder != folder_) return TWeekFolder(folder).Target(fileName);
   RelistFolderIfChanged();
-  return names_.Target(fileName);
+  return folderListing_.names.Target(fileName);
 }
 
 std::string TWeekInMemory::WeekFolderOf(TDateTime date) const {
@@ -110,8 +110,7 @@ void TWeekInMemory::FixDataFolder(std::string dirOfData) {
 void TWeekInMemory::Forget() {
   folder_.clear();
   heldDate_.reset();
-  names_ = TWeekFolder();
-  namesStamp_ = {};
+  folderListing_ = {};
   ++listing_;
   files_.clear();
   made_.clear();
@@ -193,7 +192,6 @@ void TWeekInMemory::HoldWeekOf(TDateTime date) {
     Forget();
     if (readAhead_ && readAhead_->WeekFolder() != folder) readAhead_.reset();
     folder_ = std::move(folder);
-    namesPath_ = plat::ToFsPath(folder_);
     ListFolder();
   }
   heldDate_ = date;
@@ -202,16 +200,13 @@ void TWeekInMemory::HoldWeekOf(TDateTime date) {
 
 void TWeekInMemory::ListFolder() {
   if (readAhead_ && readAhead_->WeekFolder() == folder_ &&
-      readAhead_->TakeFolderListing(names_, namesStamp_, namesSeenAt_)) {
+      readAhead_->TakeFolderListing(folderListing_)) {
     ++listing_;
     // Listed a while ago: RelistFolderIfChanged compares it with the folder in this read.
     listingChecked_ = 0;
     return;
   }
-  // The stamp first: a name added while the folder is listed shows at the next look.
-  namesStamp_ = StampOf(namesPath_.empty() ? fs::path(".") : namesPath_);
-  namesSeenAt_ = FileClockNow();
-  names_ = TWeekFolder(folder_);
+  folderListing_ = ListWeekFolder(folder_);
   listingChecked_ = pass_;
   ++listing_;
 }
@@ -219,8 +214,7 @@ void TWeekInMemory::ListFolder() {
 void TWeekInMemory::RelistFolderIfChanged() {
   if (listingChecked_ == pass_) return;
   listingChecked_ = pass_;
-  const TFileStamp now = StampOf(namesPath_.empty() ? fs::path(".") : namesPath_);
-  if (now == namesStamp_ && !StampUnsettled(namesStamp_, namesSeenAt_)) return;
+  if (!folderListing_.MayHaveChanged()) return;
   ListFolder();
 }
 

@@ -129,10 +129,7 @@ class TWeekInMemory {
   std::string folder_;  // the week folder held, as a program path
   std::optional<TDateTime> heldDate_;
   std::string heldDir_;
-  TWeekFolder names_;
-  std::filesystem::path namesPath_;
-  TFileStamp namesStamp_;
-  std::int64_t namesSeenAt_ = 0;
+  TListedWeekFolder folderListing_;
   std::uint64_t listing_ = 1;          // a new one for every listing of the folder
   std::uint64_t listingChecked_ = 0;   // the read (pass) of the last look at the folder
   std::uint64_t pass_ = 1;
