@@ -42,12 +42,7 @@ std::string PackageNameOf(std::string_view typed) { return plat::Trim(typed); }
 
 bool IsValidPackageName(std::string_view name) {
   if (name.empty() || name.front() == '.') return false;  // also "." and ".."
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) return false;
-    if (c == '/' || c == '\\' || c == ':') return false;
-  }
-  return true;
+  return !plat::HasControlChar(name) && name.find_first_of("/\\:") == std::string_view::npos;
 }
 
 std::string PackageDir(std::string_view name) { return PackageFolder(name) + '\\'; }

@@ -31,7 +31,7 @@ std::optional<std::string> EscapeValue(std::string_view utf8) {
         out += leading ? "\\s" : " ";
         break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return std::nullopt;
+        if (IsControlChar(c)) return std::nullopt;
         out += c;
     }
     if (c != ' ') leading = false;

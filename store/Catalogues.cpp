@@ -150,8 +150,7 @@ bool IsSafeListingFileName(std::string_view fileName) {
   if (fileName.find_first_of("/\\:") != std::string_view::npos) return false;
   // A control character - a NUL above all, which would cut the name short at the file
   // system - makes the name one the file system would not see as written.
-  for (const char c : fileName)
-    if (static_cast<unsigned char>(c) < 32 || c == '\x7f') return false;
+  if (plat::HasControlChar(fileName)) return false;
   // The checksum file is looked up ignoring case, so its every spelling is refused.
   return !plat::AnsiSameText(fileName, "dir.crc");
 }
