@@ -174,6 +174,11 @@ std::optional<std::string> TakeQuoted(std::string_view& s) {
   return std::nullopt;
 }
 
+// A registry string ends at its first zero character, however the file or the caller spelled
+// it: text read and text written follow this one rule, so a value never changes by being
+// rewritten.
+std::string_view UpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -277,7 +282,7 @@ class Parser {
       auto text = TakeQuoted(d);
       if (!text || !TrimSpacesAndTabs(d).empty()) return false;
       v.type = RegDataType::String;
-      v.text = Text(*text);
+      v.text = Text(UpToNul(*text));
     } else if (StartsWithNoCase(d, "dword:")) {
       d = TrimSpacesAndTabs(d.substr(6));
       if (d.empty() || d.size() > 8) return false;
@@ -310,9 +315,8 @@ class Parser {
         v.type = RegDataType::Binary;
         v.bytes = std::move(*bytes);
       } else if (kind == 1) {
-        while (!bytes->empty() && bytes->back() == 0) bytes->pop_back();
         v.type = RegDataType::String;
-        v.text = Text(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        v.text = Text(UpToNul(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
       } else if (kind == 4 && bytes->size() == 4) {
         v.type = RegDataType::DWord;
         v.dword = static_cast<std::uint32_t>((*bytes)[0]) | (static_cast<std::uint32_t>((*bytes)[1]) << 8) |
@@ -438,9 +442,8 @@ bool SaveStore(const fs::path& file, const Store& store) {
   return WriteFileAtomic(file, Serialize(store), 0600);
 }
 
-bool ValidValueName(std::string_view name) {
-  return !HasControlChar(name) && name.find('\0') == std::string_view::npos;
-}
+// Zero counts among the control characters.
+bool ValidValueName(std::string_view name) { return !HasControlChar(name); }
 
 }  // namespace
 
@@ -609,8 +612,7 @@ bool TRegistry::WriteString(std::string_view name, std::string_view value) {
   Op op{Op::Set, {}};
   op.value.name = std::string(name);
   op.value.type = RegDataType::String;
-  // A registry string ends at its first zero character.
-  op.value.text = std::string(value.substr(0, value.find('\0')));
+  op.value.text = std::string(UpToNul(value));
   return impl_->Record(std::move(op));
 }
 

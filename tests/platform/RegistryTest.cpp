@@ -412,4 +412,38 @@ TEST_F(RegistryTest, NamesThatWouldBreakTheFileAreRefused) {
   EXPECT_EQ(reg.ReadString("Zero"), "ab");
 }
 
+// A string ends at its first zero character whether it was read or written, so rewriting
+// the store for another value leaves it as it was.
+TEST_F(RegistryTest, AStringWithZerosReadsAsItWillBeWritten) {
+  struct Case {
+    std::string_view stored;
+    std::string_view reads;
+  };
+  using namespace std::string_view_literals;
+  const Case cases[] = {
+      {"\"x\0\""sv, "x"},
+      {"\"x\0\0\""sv, "x"},
+      {"\"x\0y\""sv, "x"},
+      {"\"\0x\""sv, ""},
+      {"hex(1):78,00,00"sv, "x"},
+      {"hex(1):78,00,79,00"sv, "x"},
+      {"hex(1):78,09,79"sv, "x\ty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stored));
+    WriteStore("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Orlanvesk\\Vidorra]\n\"A\"=" + std::string(c.stored) + "\n");
+    {
+      TRegistry reg;
+      ASSERT_TRUE(reg.OpenKey(kKey, false));
+      EXPECT_EQ(reg.ReadString("A"), c.reads);
+      ASSERT_TRUE(reg.WriteInteger("Other", 1));
+      ASSERT_TRUE(reg.CloseKey());
+    }
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kKey, false));
+    EXPECT_EQ(reg.ReadString("A"), c.reads);
+    EXPECT_EQ(StoreText().find('\0'), std::string::npos);
+  }
+}
+
 }  // namespace
