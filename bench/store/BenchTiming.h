@@ -1,5 +1,5 @@
 #pragma once
-// Timing pieces the benchmarks share: a median over runs, the wall time of a benchmark's
+// Timing helpers the benchmarks share: a median over runs, the wall time of a benchmark's
 // loop per iteration, and the floor of merely reading files' bytes.
 #include <fcntl.h>
 #include <unistd.h>

@@ -867,7 +867,7 @@ TEST(TitleMatcher, AgreesWithMatchingEntryByEntryOnEveryTitle) {
   matcher.Update(rules, types.size(), levels);
 
   std::mt19937 rng(7);
-  const char* const pieces[] = {"Художественный фильм", "кино", "Мультфильм", "сериал", "1-я серия", "(повтор)",
+  const char* const fragments[] = {"Художественный фильм", "кино", "Мультфильм", "сериал", "1-я серия", "(повтор)",
                                 "Футбол", "Лига", "обзор", "Хоккей", "чемпионат России", "ток-шоу", "Документальный",
                                 "природа", "Тихий берег", "Новости", "A|B", "ёлка", "ЁЛКА", "Концерт", "погода", ", ",
                                 "«", "»", "  ", "фильм"};
@@ -876,7 +876,7 @@ TEST(TitleMatcher, AgreesWithMatchingEntryByEntryOnEveryTitle) {
     std::string title;
     const int parts = std::uniform_int_distribution<int>(0, 4)(rng);
     for (int k = 0; k < parts; ++k)
-      title += U(pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(rng)]) + " ";
+      title += U(fragments[std::uniform_int_distribution<std::size_t>(0, std::size(fragments) - 1)(rng)]) + " ";
     const std::string upper = plat::AnsiUpperCase(title);
     const TTitleMatcher::TResult got = i % 2 ? matcher.Match(title) : matcher.MatchOnce(title);
     ASSERT_EQ(got.TypeIndex, reference::TypeIndex(types, upper)) << plat::Cp1251ToUtf8(title);

@@ -100,19 +100,19 @@ std::vector<std::string> SearchTexts(const TChannelNames& names) {
     texts.push_back(std::move(folded));
   };
   add(names.name);
-  // Each synonym the host reads holds, between its trimmed ends, the pieces it was joined
-  // from at escaped ";"s; any one trimmed piece stands wherever the synonym stands. A
-  // synonym whose pieces are all blank is made of ";"s and blanks: ";" stands for it.
+  // Each synonym the host reads holds, between its trimmed ends, the fragments it was joined
+  // from at escaped ";"s; any one trimmed fragment stands wherever the synonym stands. A
+  // synonym whose fragments are all blank is made of ";"s and blanks: ";" stands for it.
   std::string_view rest = names.synonyms;
   bool blankJoin = false;
   while (true) {
     const std::size_t semicolon = rest.find(';');
-    std::string_view piece = rest.substr(0, semicolon);
-    const bool escaped = semicolon != std::string_view::npos && !piece.empty() && piece.back() == '\\';
-    if (escaped) piece.remove_suffix(1);
-    piece = plat::TrimView(piece);
-    blankJoin = blankJoin || (escaped && piece.empty());
-    add(piece);
+    std::string_view fragment = rest.substr(0, semicolon);
+    const bool escaped = semicolon != std::string_view::npos && !fragment.empty() && fragment.back() == '\\';
+    if (escaped) fragment.remove_suffix(1);
+    fragment = plat::TrimView(fragment);
+    blankJoin = blankJoin || (escaped && fragment.empty());
+    add(fragment);
     if (semicolon == std::string_view::npos) break;
     rest.remove_prefix(semicolon + 1);
   }

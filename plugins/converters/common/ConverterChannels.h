@@ -44,7 +44,7 @@ class TChannelIndex {
 
 // The texts that stand in a line whenever the host's test accepts it for a channel of
 // these names, as the index looks for them (upper-cased): the name, and of the synonyms
-// every piece between two ";" without a "\" before the ";", trimmed. Empty texts are left
+// every fragment between two ";" without a "\" before the ";", trimmed. Empty texts are left
 // out: they never name a channel.
 std::vector<std::string> SearchTexts(const TChannelNames& names);
 
