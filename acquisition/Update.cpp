@@ -315,9 +315,11 @@ void TUpdateWin::ReadUpdates() {
   FReader = std::make_unique<TListReader>();
   ui->bBegin->setEnabled(false);
   TListReader* reader = FReader.get();
+  TAcceptedSerialProblem serialProblem = TAcceptedSerialProblem::None;
+  const std::optional<std::uint64_t> serial = ReadAcceptedUpdateSerial(&serialProblem);
   const auto read = [this, reader, generation, programDir = FList.Folder().ProgramDir(), key = UpdatePublicKey(),
-                     serial = ReadAcceptedUpdateSerial()] {
-    reader->Result = ReadUpdateListWithWork(programDir, key, serial, &reader->Cancel);
+                     serial, serialProblem] {
+    reader->Result = ReadUpdateListWithWork(programDir, key, serial, &reader->Cancel, serialProblem);
     QMetaObject::invokeMethod(this, [this, generation] { ListRead(generation); }, Qt::QueuedConnection);
   };
   try {

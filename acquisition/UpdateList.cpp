@@ -15,6 +15,7 @@
 #include "IniFile.h"
 #include "Paths.h"
 #include "PlaceFile.h"
+#include "Registry.h"
 #include "Signature.h"
 #include "Strs.h"
 #include "TextFile.h"
@@ -111,6 +112,10 @@ std::string UpdateOpText(const UpdateOp& op) { return std::string(1, op.Action) 
 
 TUpdateFolder::TUpdateFolder(std::string programDir) : FProgramDir(std::move(programDir)) {
   if (!FProgramDir.empty() && FProgramDir.back() != '/' && FProgramDir.back() != '\\') FProgramDir += '/';
+  FRoot = plat::ToFsPath(WithoutTrailingSlash(FProgramDir));
+  std::error_code ec;
+  FRealRoot = fs::canonical(FRoot, ec);
+  if (ec) FRealRoot.clear();
 }
 
 std::optional<fs::path> TUpdateFolder::ResolveInside(std::string_view path, bool stage, std::string* why) const {
@@ -144,7 +149,7 @@ std::optional<fs::path> TUpdateFolder::ResolveInside(std::string_view path, bool
   std::string rel = stage ? std::string(kUpdateStageFolder) : std::string();
   for (const std::string& part : parts) rel += (rel.empty() ? "" : "/") + part;
 
-  if (!FindRoot()) return refuse("the program folder cannot be found");
+  if (FRealRoot.empty()) return refuse("the program folder cannot be found");
   const fs::path& root = FRoot;
   const fs::path& realRoot = FRealRoot;
   std::error_code ec;
@@ -172,22 +177,13 @@ std::optional<fs::path> TUpdateFolder::ResolveInside(std::string_view path, bool
   return full;
 }
 
-bool TUpdateFolder::FindRoot() const {
-  if (!FRealRoot.empty()) return true;
-  FRoot = plat::ToFsPath(WithoutTrailingSlash(FProgramDir));
-  std::error_code ec;
-  FRealRoot = fs::canonical(FRoot, ec);
-  if (ec) FRealRoot.clear();
-  return !FRealRoot.empty();
-}
-
 std::optional<fs::path> TUpdateFolder::Resolve(std::string_view path, std::string* why) const {
   return ResolveInside(path, false, why);
 }
 
 std::optional<fs::path> TUpdateFolder::ResolveStaged(std::string_view path, std::string* why) const {
   const std::optional<fs::path> target = Resolve(path, why);
-  if (!target || !FindRoot()) return std::nullopt;
+  if (!target) return std::nullopt;
   // The names as they are on disk, so the updater meets exactly the files it replaces.
   return ResolveInside(plat::FromFsPath(target->lexically_relative(FRoot)), true, why);
 }
@@ -248,9 +244,11 @@ std::string RefuseUpdateOp(const TUpdateFolder& folder, const UpdateOp& op) {
 // ---------------------------------------------------------------------------------------
 // The list
 
-void TUpdateList::SetPublisher(std::string publicKey, std::optional<std::uint64_t> acceptedSerial) {
+void TUpdateList::SetPublisher(std::string publicKey, std::optional<std::uint64_t> acceptedSerial,
+                               TAcceptedSerialProblem unknownWhy) {
   FPublicKey = std::move(publicKey);
   FAcceptedSerial = acceptedSerial;
+  FSerialProblem = acceptedSerial ? TAcceptedSerialProblem::None : unknownWhy;
 }
 
 bool TUpdateList::Read(const std::atomic<bool>* cancel) {
@@ -315,22 +313,73 @@ std::string TUpdateList::TrustProblem() const {
       return W1251("Список обновлений устарел (номер ") + std::to_string(FTrust.Manifest.Serial) +
              W1251(", а принят уже ") + std::to_string(FAcceptedSerial.value_or(0)) +
              W1251("): сервер мог подсунуть старый список") + nothing;
-    case TManifestCheck::FloorUnknown:
+    case TManifestCheck::FloorUnknown: {
+      const std::string cannotTell = W1251(", поэтому нельзя проверить, не устарел ли список") + nothing;
+      const std::string store = plat::FromFsPath(plat::DefaultRegistryPath());
+      switch (FSerialProblem) {
+        case TAcceptedSerialProblem::StoreRefused:
+          return W1251("Файл настроек ") + store +
+                 W1251(" не открывается (это не обычный файл, он слишком велик или не читается), и номер последнего "
+                       "принятого списка обновлений неизвестен") + cannotTell;
+        case TAcceptedSerialProblem::StoreSetAside:
+          return W1251("Файл настроек ") + store + W1251(" не читался и был отложен в ") + store +
+                 W1251(".bad вместе с номером последнего принятого списка обновлений (AcceptedSerial, раздел Update)") +
+                 cannotTell;
+        case TAcceptedSerialProblem::None:
+        case TAcceptedSerialProblem::Unreadable:
+          break;
+      }
       return W1251("Номер последнего принятого списка обновлений в настройках (AcceptedSerial, раздел Update) "
-                   "не читается, поэтому нельзя проверить, не устарел ли список") + nothing;
+                   "не читается") + cannotTell;
+    }
   }
   return {};
 }
+
+namespace {
+
+// The hash of the file at `path` (below the folder dirFd, "/"-separated), opened without
+// following a link anywhere on the way; nothing when no regular file is there.
+std::optional<std::string> StagedFileHash(int dirFd, const std::string& path) {
+  plat::TFd dir(::fcntl(dirFd, F_DUPFD_CLOEXEC, 0));
+  std::size_t from = 0;
+  for (std::size_t slash; dir && (slash = path.find('/', from)) != std::string::npos; from = slash + 1)
+    dir = plat::OpenFolderAt(dir.Get(), path.substr(from, slash - from));
+  if (!dir) return std::nullopt;
+  std::optional<plat::TCheckedFile> file = plat::OpenCheckedFile(dir.Get(), path.substr(from));
+  if (!file) return std::nullopt;
+  return std::move(file->Sha256);
+}
+
+// What this installation staged before and can still vouch for: of a ~VDRUPD.SUM sealed for
+// this user and program folder, the entries whose every file is still there with its listed
+// hash. Nothing of a list that is missing or was not sealed here.
+std::vector<TStagedEntry> StillStagedEntries(const fs::path& stage, const fs::path& realRoot) {
+  std::vector<TStagedEntry> kept;
+  const plat::TFd stageFd = plat::OpenFolderAt(AT_FDCWD, stage.string());
+  if (!stageFd) return kept;
+  const std::optional<std::string> text = plat::ReadWholeFile(stage / kStagedManifestFile);
+  if (!text) return kept;
+  const std::optional<std::vector<TStagedEntry>> listed = OpenSealedStagedManifest(*text, realRoot);
+  if (!listed) return kept;
+  for (const TStagedEntry& entry : *listed) {
+    const bool holds = std::all_of(entry.begin(), entry.end(), [&](const TStagedFile& file) {
+      const std::optional<std::string> hash = StagedFileHash(stageFd.Get(), file.Path);
+      return hash && *hash == file.Sha256;
+    });
+    if (holds) kept.push_back(entry);
+  }
+  return kept;
+}
+
+}  // namespace
 
 std::map<std::string, std::string> TUpdateList::ReadStagedList() const {
   std::map<std::string, std::string> staged;
   const std::optional<fs::path> stage = FFolder.StageFolder();
   if (!stage) return staged;
-  const std::optional<std::string> text = plat::ReadWholeFile(*stage / kStagedManifestFile);
-  if (!text) return staged;
-  if (const auto entries = ParseStagedManifest(*text))
-    for (const TStagedEntry& entry : *entries)
-      for (const TStagedFile& file : entry) staged[file.Path] = file.Sha256;
+  for (const TStagedEntry& entry : StillStagedEntries(*stage, FFolder.RealRoot()))
+    for (const TStagedFile& file : entry) staged[file.Path] = file.Sha256;
   return staged;
 }
 
@@ -449,7 +498,15 @@ std::string TUpdateRun::Stage(std::vector<TPending>& pending, int waitingFd) {
   const plat::TFd stageFd = plat::OpenFolderAt(AT_FDCWD, stage->string());
   if (!stageFd) return W1251("не удалось создать папку ") + std::string(kUpdateStageFolder);
 
-  // Nothing that this run did not stage goes to the updater with it.
+  // What an earlier run of this installation staged stays when it still holds; nothing else
+  // that this run did not stage goes to the updater with it.
+  if (!FEarlierKept) {
+    FEarlierKept = true;
+    for (const TStagedEntry& entry : StillStagedEntries(*stage, FList.Folder().RealRoot())) {
+      std::map<std::string, std::string>& kept = FStaged.emplace_back();
+      for (const TStagedFile& file : entry) kept[file.Path] = file.Sha256;
+    }
+  }
   std::set<std::string> ours;
   for (const auto& entry : FStaged)
     for (const auto& file : entry) ours.insert(file.first);
@@ -501,11 +558,16 @@ std::string TUpdateRun::Stage(std::vector<TPending>& pending, int waitingFd) {
     TStagedEntry& staged = listed.emplace_back();
     for (const auto& [path, sha256] : entry) staged.push_back({path, sha256});
   }
-  if (!plat::WriteFileAtomic(*stage / kStagedManifestFile, FormatStagedManifest(listed)))
-    return undo(W1251("не удалось записать список проверенных файлов ") + std::string(kUpdateStageFolder) + "/" +
-                std::string(kStagedManifestFile));
+  const std::string listName = std::string(kUpdateStageFolder) + "/" + std::string(kStagedManifestFile);
+  const std::optional<std::string> sealed = SealStagedManifest(listed, FList.Folder().RealRoot());
+  if (!sealed)
+    return undo(W1251("не удалось заверить список проверенных файлов ") + listName +
+                W1251(": ключ пользователя недоступен"));
+  if (!plat::WriteFileAtomic(*stage / kStagedManifestFile, *sealed))
+    return undo(W1251("не удалось записать список проверенных файлов ") + listName);
   for (const plat::TPlacement& placement : placed) plat::KeepPlacement(placement);
   FStaged = std::move(entries);
+  FStagedNow = true;
   return {};
 }
 
@@ -541,6 +603,15 @@ TUpdateRunResult TUpdateRun::CarryOut(const UpdateEntry& entry) {
   plat::TFd waitingFd;
   int downloads = 0;
   std::vector<TPending> pending;
+  // A "$" or "+" path that passed the check above and is refused now: the folder changed on
+  // the way, and the entry is no longer the one that was checked.
+  const auto refusedOnTheWay = [&](const UpdateOp& op, const std::string& why) {
+    FActions.Refuse(entry.Key + ": \"" + UpdateOpText(op) + "\": " + why);
+    result.Failed = true;
+    result.Why = W1251("папка программы изменилась во время обновления: путь \"") + op.Path +
+                 W1251("\" больше нельзя использовать");
+    return result;
+  };
   // Fetches a file into the waiting folder and checks it; the file, open, with its name
   // there, or nothing with the run ended.
   const auto fetch = [&](const UpdateOp& op) -> std::optional<TPending> {
@@ -581,7 +652,7 @@ TUpdateRunResult TUpdateRun::CarryOut(const UpdateEntry& entry) {
       }
       case '$': {
         const auto staged = folder.ResolveStaged(op.Path, &why);
-        if (!staged || !folder.StageFolder(&why)) break;
+        if (!staged || !folder.StageFolder(&why)) return refusedOnTheWay(op, why);
         std::optional<TPending> file = fetch(op);
         if (!file) return result;
         file->staged = *staged;
@@ -590,7 +661,8 @@ TUpdateRunResult TUpdateRun::CarryOut(const UpdateEntry& entry) {
       }
       case '+': {
         const auto local = folder.Resolve(op.Path, &why);
-        if (!local || !FList.FileOlder(*local, entry.Date)) break;
+        if (!local) return refusedOnTheWay(op, why);
+        if (!FList.FileOlder(*local, entry.Date)) break;
         struct stat old {};
         const bool replaces = ::stat(local->c_str(), &old) == 0 && S_ISREG(old.st_mode);
         std::optional<TPending> file = fetch(op);
@@ -662,7 +734,7 @@ TUpdateRunResult TUpdateRun::CarryOut(const UpdateEntry& entry) {
 }
 
 bool TUpdateRun::End() {
-  const bool staged = !FStaged.empty();
+  const bool staged = FStagedNow;
   if (staged && !FEnded) FActions.RegisterUpdater();
   FEnded = true;
   return staged;
@@ -676,9 +748,10 @@ TUpdateRunResult TUpdateList::CarryOut(const UpdateEntry& entry, IUpdateActions&
 }
 
 TUpdateListRead ReadUpdateListWithWork(const std::string& programDir, const std::string& publicKey,
-                                       std::optional<std::uint64_t> acceptedSerial, const std::atomic<bool>* cancel) {
+                                       std::optional<std::uint64_t> acceptedSerial, const std::atomic<bool>* cancel,
+                                       TAcceptedSerialProblem unknownWhy) {
   TUpdateListRead read(programDir);
-  read.List.SetPublisher(publicKey, acceptedSerial);
+  read.List.SetPublisher(publicKey, acceptedSerial, unknownWhy);
   read.FileDate = FileDateTime(read.List.Folder().File(kUpdateListFile));
   // A list may name thousands of files, most of them in a few folders: each folder is
   // listed once for the whole reading rather than once a name.

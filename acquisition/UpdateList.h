@@ -25,9 +25,10 @@
 // manifest gives its name before it is put anywhere. Downloads land in ~VDRUPD.NEW first;
 // the "$" files an entry fetched are staged together once every download of the entry has
 // succeeded, or none of them is, and are listed as one entry with their hashes in
-// ~VDRUPD.TMP/~VDRUPD.SUM. The updater installs only what that list names, moving none of an
-// entry's files unless all of them can go in; what a run did not stage itself is cleared
-// from ~VDRUPD.TMP before it stages (TUpdateRun).
+// ~VDRUPD.TMP/~VDRUPD.SUM, sealed for this user and program folder. The updater installs
+// only what that list names, moving none of an entry's files unless all of them can go in;
+// what neither the run nor an earlier one of this installation staged is cleared from
+// ~VDRUPD.TMP before it stages (TUpdateRun).
 #include <atomic>
 #include <climits>
 #include <map>
@@ -81,10 +82,13 @@ std::string UpdateOpText(const UpdateOp& op);
 // The program folder as the only place an update list may act in.
 class TUpdateFolder {
  public:
-  // programDir: the program folder (Windows-1251, trailing "/"), as ProgramDir holds it.
+  // programDir: the program folder (Windows-1251, trailing "/"), as ProgramDir holds it. The
+  // folder is looked up on disk here, once, as a list asks about every one of its paths.
   explicit TUpdateFolder(std::string programDir);
 
   const std::string& ProgramDir() const { return FProgramDir; }
+  // The real path of the program folder (no link on it); empty when it was not found.
+  const std::filesystem::path& RealRoot() const { return FRealRoot; }
 
   // The file-system path of a list path inside the program folder, letter case resolved as
   // everywhere in the program; nothing, with the reason in *why, for a path that is empty,
@@ -105,12 +109,10 @@ class TUpdateFolder {
 
  private:
   std::optional<std::filesystem::path> ResolveInside(std::string_view path, bool stage, std::string* why) const;
-  // The program folder as the file system names it, and its real path: looked up once, as
-  // a list asks about every one of its paths.
-  bool FindRoot() const;
 
   std::string FProgramDir;
-  mutable std::filesystem::path FRoot, FRealRoot;
+  // The program folder as the file system names it, and its real path.
+  std::filesystem::path FRoot, FRealRoot;
   plat::TFolderListings* FListings = nullptr;
 };
 
@@ -144,7 +146,7 @@ class IUpdateActions {
 };
 
 struct TUpdateRunResult {
-  bool Failed = false;  // a download failed, a file was refused or not staged, or the run was stopped
+  bool Failed = false;  // a download failed, a file or path was refused or not staged, or the run was stopped
   bool Staged = false;  // the entry's "$" files were staged
   std::string Why;      // what ended the run, when it was not a download (Windows-1251)
 };
@@ -168,9 +170,10 @@ class TUpdateList {
   const std::vector<std::string>& Refused() const { return FRefused; }
 
   // The publisher's public key (base64, as the settings hold it; the built-in one until
-  // then) and the serial of the list accepted last (nothing: the stored one does not read,
-  // and no list is trusted), for Read to check the signature with.
-  void SetPublisher(std::string publicKey, std::optional<std::uint64_t> acceptedSerial);
+  // then) and the serial of the list accepted last (nothing: it is not known, for the reason
+  // `unknownWhy`, and no list is trusted), for Read to check the signature with.
+  void SetPublisher(std::string publicKey, std::optional<std::uint64_t> acceptedSerial,
+                    TAcceptedSerialProblem unknownWhy = TAcceptedSerialProblem::Unreadable);
 
   // What the signature check of the last Read found; only Ok lets entries be carried out.
   const TManifestResult& Trust() const { return FTrust; }
@@ -183,9 +186,11 @@ class TUpdateList {
   // file dated on the entry's day is up to date; an entry without a readable date is newer
   // than every file.
   bool FileOlder(const std::filesystem::path& file, std::optional<int> entryDate) const;
-  // "#" a missing folder, "$" a missing or older file not yet staged (listed in
-  // ~VDRUPD.SUM, with the hash the manifest gives it when the list is trusted), "+" a
-  // missing or older file, "-" an existing file; never otherwise, nor for a refused action.
+  // "#" a missing folder, "$" a missing or older file not yet staged (listed in a
+  // ~VDRUPD.SUM sealed for this installation, with an entry whose every file is still there
+  // with its listed hash, and with the hash the manifest gives it when the list is trusted),
+  // "+" a missing or older file, "-" an existing file; never otherwise, nor for a refused
+  // action.
   bool OpHasWork(const UpdateOp& op, std::optional<int> entryDate) const;
   bool HasWork(const UpdateEntry& entry) const;
 
@@ -200,15 +205,19 @@ class TUpdateList {
   std::vector<std::string> FRefused;
   std::string FPublicKey = std::string(kDefaultUpdateKey);
   std::optional<std::uint64_t> FAcceptedSerial = 0;
+  TAcceptedSerialProblem FSerialProblem = TAcceptedSerialProblem::None;
   TManifestResult FTrust;
   std::map<std::string, std::string> FStaged;  // ~VDRUPD.SUM: path below the stage -> hash
 };
 
-// One update run: entries of a list carried out one after another. The files it stages are
-// the only ones the updater finds: the run's first staging clears whatever ~VDRUPD.TMP held
-// before (no run verified those files now, whoever put them there), and each staging lists
-// exactly the run's own files in ~VDRUPD.SUM, entry by entry. Two entries that stage the
-// same file become one entry there, so neither goes in without the other.
+// One update run: entries of a list carried out one after another. The files it stages, and
+// those an earlier run of this installation staged that are still as it staged them, are
+// the only ones the updater finds: the run's first staging keeps the entries of a
+// ~VDRUPD.SUM sealed for this installation whose every file is still there with its listed
+// hash, and clears everything else from ~VDRUPD.TMP (files planted there, an entry with a
+// file changed or gone, any list not sealed here); each staging lists exactly those entries
+// and the run's own in ~VDRUPD.SUM, entry by entry. Two entries that stage the same file
+// become one entry there, so neither goes in without the other.
 class TUpdateRun {
  public:
   TUpdateRun(const TUpdateList& list, IUpdateActions& actions) : FList(list), FActions(actions) {}
@@ -218,9 +227,10 @@ class TUpdateRun {
   // Carries out the entry's actions in order. Nothing at all of an untrusted list. The
   // paths are checked again first, since the folder may have changed since the list was
   // read: an entry with a refused action is not touched at all. A failed download, a file
-  // that is not the signed one, a stop, or "$" files that cannot all be staged (a folder
-  // that cannot be made, a move or the list of staged files that fails) end the run at
-  // once, and then none of the entry's "$" files is staged.
+  // that is not the signed one, a stop, a "$" or "+" path refused on the way (the folder
+  // changed meanwhile), or "$" files that cannot all be staged (a folder that cannot be
+  // made, a move or the list of staged files that fails) end the run at once, and then none
+  // of the entry's "$" files is staged.
   TUpdateRunResult CarryOut(const UpdateEntry& entry);
   // Ends the run: registers the updater, once, when the run staged anything; whether it did.
   bool End();
@@ -232,8 +242,11 @@ class TUpdateRun {
 
   const TUpdateList& FList;
   IUpdateActions& FActions;
-  // The run's staged entries: path below the staging folder -> hash.
+  // The staged entries, path below the staging folder -> hash: from the run's first staging
+  // on, those an earlier run left that still hold, then the run's own.
   std::vector<std::map<std::string, std::string>> FStaged;
+  bool FEarlierKept = false;  // the earlier entries were looked at
+  bool FStagedNow = false;    // the run staged an entry of its own
   bool FEnded = false;
 };
 
@@ -246,6 +259,8 @@ struct TUpdateListRead {
   std::vector<std::size_t> Rows;  // indices into List.Entries()
   double FileDate = 0;            // TDateTime of updates.lst
 };
+// `unknownWhy`: why acceptedSerial is not known, as TUpdateList::SetPublisher takes it.
 TUpdateListRead ReadUpdateListWithWork(const std::string& programDir, const std::string& publicKey,
                                        std::optional<std::uint64_t> acceptedSerial,
-                                       const std::atomic<bool>* cancel = nullptr);
+                                       const std::atomic<bool>* cancel = nullptr,
+                                       TAcceptedSerialProblem unknownWhy = TAcceptedSerialProblem::Unreadable);

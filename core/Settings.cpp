@@ -271,15 +271,27 @@ void SetRunOnce(const std::string& commandLine) {
 
 std::string UpdatePublicKey() { return Ini.UpdateKey.empty() ? std::string(kDefaultUpdateKey) : Ini.UpdateKey; }
 
-std::optional<std::uint64_t> ReadAcceptedUpdateSerial() {
-  plat::TRegistry reg;
-  if (!reg.OpenKey(Key("Update"), false) || !reg.ValueExists("AcceptedSerial")) return 0;
+std::optional<std::uint64_t> ReadAcceptedUpdateSerial(TAcceptedSerialProblem* why) {
   // Anything else than the number written here may have stood for any serial: taking it for
-  // 0 would let every older list back in.
+  // 0 would let every older list back in. So may a store that does not read, or one that was
+  // set aside with the value in it.
+  const auto unknown = [why](TAcceptedSerialProblem problem) -> std::optional<std::uint64_t> {
+    if (why != nullptr) *why = problem;
+    return std::nullopt;
+  };
+  if (why != nullptr) *why = TAcceptedSerialProblem::None;
+  plat::TRegistry reg;
+  const bool opened = reg.OpenKey(Key("Update"), false);
+  if (reg.StoreState() == plat::RegStoreState::Refused) return unknown(TAcceptedSerialProblem::StoreRefused);
+  if (!opened || !reg.ValueExists("AcceptedSerial")) {
+    if (reg.StoreState() == plat::RegStoreState::SetAside) return unknown(TAcceptedSerialProblem::StoreSetAside);
+    return 0;
+  }
   const std::string text = reg.ReadString("AcceptedSerial").value_or(std::string());
   std::uint64_t serial = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), serial);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+    return unknown(TAcceptedSerialProblem::Unreadable);
   return serial;
 }
 

@@ -125,11 +125,20 @@ void SetRunOnce(const std::string& commandLine);
 // The public key updates are checked with: the one the user set, else the built-in one.
 std::string UpdatePublicKey();
 
+// Why the serial of the last accepted update list is not known.
+enum class TAcceptedSerialProblem {
+  None,
+  Unreadable,     // a value is stored that is not a serial
+  StoreRefused,   // the settings store cannot be read (not a regular file, too large, unreadable)
+  StoreSetAside,  // the settings store could not be parsed and was moved aside, with the value
+};
+
 // The serial of the last signed update list this installation accepted (sub-key Update,
-// value AcceptedSerial); 0 before the first; nothing when a value is stored there that is
-// not a serial (then no list can be told from an older one). Written when a list is
-// accepted, not by WriteIni.
-std::optional<std::uint64_t> ReadAcceptedUpdateSerial();
+// value AcceptedSerial); 0 before the first; nothing, with the reason in *why, when a value
+// is stored there that is not a serial, or when the settings store cannot be read or was
+// moved aside and holds none (then no list can be told from an older one). Written when a
+// list is accepted, not by WriteIni.
+std::optional<std::uint64_t> ReadAcceptedUpdateSerial(TAcceptedSerialProblem* why = nullptr);
 void WriteAcceptedUpdateSerial(std::uint64_t serial);
 
 // A stored data folder as the program may use it: "\" appended when missing, and

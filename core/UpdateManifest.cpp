@@ -5,14 +5,18 @@
 #include <set>
 
 #include "Encoding.h"
+#include "SecretBox.h"
 #include "Signature.h"
 #include "Trim.h"
 
 namespace {
 
 constexpr std::string_view kManifestHeader = "vidorra-update-manifest 1";
-constexpr std::string_view kStagedHeader = "vidorra-staged 2";
+constexpr std::string_view kStagedHeader = "vidorra-staged 3";
 constexpr std::string_view kStagedEntry = "entry";
+constexpr std::string_view kSealTag = "seal ";
+// The purpose of this user's digest that seals a staged-file list.
+constexpr std::string_view kSealPurpose = "vdrstage";
 constexpr std::string_view kSignatureTag = "signature ";
 
 bool IsSha256(std::string_view text) {
@@ -201,4 +205,38 @@ std::optional<std::vector<TStagedEntry>> ParseStagedManifest(std::string_view te
   }
   if (!entries.empty() && entries.back().empty()) return std::nullopt;
   return entries;
+}
+
+namespace {
+
+// The seal of a list's lines for a program folder: the folder goes in first, so a list
+// copied from another folder of the same user is not this folder's.
+std::optional<std::string> StagedSeal(std::string_view lines, const std::filesystem::path& programFolder) {
+  std::string sealed = programFolder.native();
+  sealed.push_back('\0');
+  sealed += lines;
+  return plat::UserDigest(kSealPurpose, sealed);
+}
+
+}  // namespace
+
+std::optional<std::string> SealStagedManifest(const std::vector<TStagedEntry>& entries,
+                                              const std::filesystem::path& programFolder) {
+  const std::string lines = FormatStagedManifest(entries);
+  const std::optional<std::string> seal = StagedSeal(lines, programFolder);
+  if (!seal) return std::nullopt;
+  return lines + std::string(kSealTag) + *seal + "\n";
+}
+
+std::optional<std::vector<TStagedEntry>> OpenSealedStagedManifest(std::string_view text,
+                                                                  const std::filesystem::path& programFolder) {
+  if (text.empty() || text.back() != '\n') return std::nullopt;
+  const std::size_t tag = text.substr(0, text.size() - 1).rfind("\n" + std::string(kSealTag));
+  if (tag == std::string_view::npos) return std::nullopt;
+  const std::string_view lines = text.substr(0, tag + 1);
+  const std::string_view seal = text.substr(tag + 1 + kSealTag.size(), text.size() - tag - 2 - kSealTag.size());
+  // The seal is checked before a single line is believed.
+  const std::optional<std::string> expected = StagedSeal(lines, programFolder);
+  if (!expected || !IsSha256(seal) || seal != *expected) return std::nullopt;
+  return ParseStagedManifest(lines);
 }

@@ -19,16 +19,22 @@
 //
 // ~VDRUPD.TMP/~VDRUPD.SUM, written by the update window as it stages files:
 //
-//   vidorra-staged 2
+//   vidorra-staged 3
 //   entry
 //   <SHA-256> <path below ~VDRUPD.TMP, "/"-separated, as the file system names it>
 //   ...
 //   entry
 //   ...
+//   seal <64 hex digits>
 //
 // Each "entry" line begins the files of one update entry: the updater moves none of them
-// unless every one of them, as it reads it, has its hash.
+// unless every one of them, as it reads it, has its hash. The seal is this user's keyed
+// digest (plat::UserDigest) of the program folder's real path and every byte above the seal:
+// only this user's own program, staging into this very folder, can make a list that the
+// updater and a later run of the update window take for theirs, so a list written or added
+// to by anyone else is not believed at all.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -102,8 +108,18 @@ struct TStagedFile {
 // The files of one update entry.
 using TStagedEntry = std::vector<TStagedFile>;
 
+// The lines of the list above its seal.
 std::string FormatStagedManifest(const std::vector<TStagedEntry>& entries);
-// Nothing when the text is not such a list; an entry without files, a path that is empty,
-// absolute, holds a ".." part or a control character, or a path listed twice makes the
-// whole list unusable.
+// The entries of those lines; nothing when the text is not such a list; an entry without
+// files, a path that is empty, absolute, holds a ".." part or a control character, or a path
+// listed twice makes the whole list unusable.
 std::optional<std::vector<TStagedEntry>> ParseStagedManifest(std::string_view text);
+
+// The whole ~VDRUPD.SUM for the program folder `programFolder` (its real path); nothing when
+// this user's key cannot be had.
+std::optional<std::string> SealStagedManifest(const std::vector<TStagedEntry>& entries,
+                                              const std::filesystem::path& programFolder);
+// The entries of a whole ~VDRUPD.SUM; nothing when it is not such a list or its seal is not
+// this user's for that folder and these very lines.
+std::optional<std::vector<TStagedEntry>> OpenSealedStagedManifest(std::string_view text,
+                                                                  const std::filesystem::path& programFolder);

@@ -2,14 +2,16 @@
 // Putting a checked file in place so that what was checked is what lands there. The file is
 // opened once, never through a link; its bytes are hashed through that descriptor and its
 // permission bits set through it; it is moved by name, and afterwards the name must hold
-// that very file (device and inode), or the move is undone. Where the file system can swap
-// two names, whatever stood at the new name is swapped out, not deleted, until the placement
-// is kept, so a move can be undone with the old file back in its place - an update of
-// several files can then go in whole or not at all. Where it cannot, the move replaces the
-// old file, and undoing it leaves the name empty.
+// that very file (device and inode), or the move is undone. Whatever stood at the new name is
+// kept, not deleted, until the placement is kept, so a move can be undone with the old file
+// back in its place - an update of several files can then go in whole or not at all, on
+// every file system. Where the file system can swap two names, the old file is swapped out
+// to the name the new one came from; where it cannot (vfat, NFS, CIFS), it is first renamed
+// aside into the folder the new file comes from, and the new file then takes its name.
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -72,8 +74,11 @@ struct TPlacement {
   std::string FromName;
   int ToFd = -1;
   std::string ToName;
-  // What stood at ToName before; it stands at FromName until the placement is kept.
+  // What stood at ToName before, until the placement is kept: at FromName when the two names
+  // were swapped, else at AsideName of the folder FromFd when it was set aside there. Neither
+  // when ToName was free.
   bool Swapped = false;
+  std::string AsideName;
 };
 
 enum class TPlaceResult {
@@ -83,14 +88,24 @@ enum class TPlaceResult {
 };
 
 // Moves FromName of fromFd to ToName of toFd, when FromName is still the checked file. An
-// entry standing at ToName other than a folder is swapped with it. When the file system
-// cannot swap two names, the file replaces that entry by one rename, and undoing it can
-// then not bring the entry back.
+// entry standing at ToName other than a folder is swapped with it; when the file system
+// cannot swap two names, that entry is renamed aside to a free name of the folder fromFd
+// (beginning with ToName, ending with ".~old") and the file then takes ToName. Between those
+// two renames ToName is empty for a moment; a failure of the second puts the entry back.
 TPlaceResult PlaceCheckedFile(const TCheckedFile& file, int fromFd, const std::string& fromName, int toFd,
                               const std::string& toName, TPlacement* placement);
-// Puts both names back as they were before the placement; false when that failed.
+// Puts both names back as they were before the placement; false when that failed. Should the
+// file not go back to FromName, the entry that stood at ToName is put back over it all the
+// same: the place ends as it was, and the file is what is lost.
 bool UndoPlacement(const TPlacement& placement);
-// The placement stays: what it swapped out goes.
+// The placement stays: what it swapped out or set aside goes.
 void KeepPlacement(const TPlacement& placement);
+
+// For tests: called before every rename a placement makes or undoes, with the names and the
+// flags of renameat2 (0: a plain rename); a non-zero answer fails that rename with the answer
+// as errno, so a test can stand in for a file system that cannot swap names (EINVAL for every
+// flag) or for a move that fails. nullptr (the default) removes it.
+using PlaceRenameHook = std::function<int(const std::string& from, const std::string& to, unsigned flags)>;
+void SetPlaceRenameHook(PlaceRenameHook hook);
 
 }  // namespace plat

@@ -412,6 +412,12 @@ std::string Serialize(const Store& store) {
   return out;
 }
 
+fs::path SetAsidePath(const fs::path& file) {
+  fs::path bad = file;
+  bad += ".bad";
+  return bad;
+}
+
 // Reads the store. False when the file is there but must not be touched (not a regular file,
 // too large, unreadable, or unparsable and impossible to move aside).
 bool LoadStore(const fs::path& file, Store& out) {
@@ -424,9 +430,14 @@ bool LoadStore(const fs::path& file, Store& out) {
     out = std::move(parsed);
     return true;
   }
-  fs::path bad = file;
-  bad += ".bad";
-  return ::rename(file.c_str(), bad.c_str()) == 0;
+  return ::rename(file.c_str(), SetAsidePath(file).c_str()) == 0;
+}
+
+// What a LoadStore that answered `loaded` found.
+RegStoreState LoadedState(const fs::path& file, bool loaded) {
+  if (!loaded) return RegStoreState::Refused;
+  struct stat st {};
+  return ::lstat(SetAsidePath(file).c_str(), &st) == 0 ? RegStoreState::SetAside : RegStoreState::Read;
 }
 
 bool SaveStore(const fs::path& file, const Store& store) {
@@ -475,6 +486,7 @@ bool MakePrivateFolder(const fs::path& folder) {
 
 struct TRegistry::Impl {
   Store store;
+  RegStoreState state = RegStoreState::Read;
   bool open = false;
   std::string path;  // the open key
   std::vector<Op> ops;
@@ -520,7 +532,9 @@ bool TRegistry::OpenKey(std::string_view key, bool canCreate) {
   CloseKey();
   auto path = NormalizeKey(key);
   if (!path) return false;
-  if (!LoadStore(storeFile_, impl_->store)) return false;
+  const bool loaded = LoadStore(storeFile_, impl_->store);
+  impl_->state = LoadedState(storeFile_, loaded);
+  if (!loaded) return false;
   const bool exists = impl_->store.Exists(*path);
   if (!exists && !canCreate) return false;
   if (RegKey* k = impl_->store.Find(*path)) *path = k->path;
@@ -535,8 +549,12 @@ bool TRegistry::KeyExists(std::string_view key) {
   if (!path) return false;
   if (!impl_->ops.empty()) return impl_->store.Exists(*path);
   Store fresh;
-  return LoadStore(storeFile_, fresh) && fresh.Exists(*path);
+  const bool loaded = LoadStore(storeFile_, fresh);
+  impl_->state = LoadedState(storeFile_, loaded);
+  return loaded && fresh.Exists(*path);
 }
+
+RegStoreState TRegistry::StoreState() const { return impl_->state; }
 
 bool TRegistry::CloseKey() {
   if (!impl_->open) return true;

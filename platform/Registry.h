@@ -29,6 +29,14 @@ namespace plat {
 
 enum class RegDataType { None, String, DWord, Binary };
 
+// What the last reading of the store file found (TRegistry::StoreState).
+enum class RegStoreState {
+  Read,      // read as it is (a missing or empty file is an empty store)
+  SetAside,  // read, but a file that could not be parsed was moved aside to "<file>.bad", at
+             // this reading or before: what it held is not in the store
+  Refused,   // not read: not a regular file, larger than kMaxRegistryFileSize or unreadable
+};
+
 // The store file: env VIDORRA_REGISTRY when set, else $XDG_CONFIG_HOME/Orlanvesk/registry.reg
 // (XDG_CONFIG_HOME defaulting to ~/.config).
 std::filesystem::path DefaultRegistryPath();
@@ -81,6 +89,8 @@ class TRegistry {
   bool DeleteValue(std::string_view name);  // true also when it was missing
 
   const std::filesystem::path& StoreFile() const { return storeFile_; }
+  // What the last OpenKey or KeyExists found of the store file.
+  RegStoreState StoreState() const;
 
  private:
   struct Impl;

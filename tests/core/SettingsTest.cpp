@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include <sys/stat.h>
+
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -371,6 +373,54 @@ TEST_F(SettingsTest, TheAcceptedUpdateSerialIsKeptApartFromTheSettings) {
   EXPECT_EQ(ReadAcceptedUpdateSerial(), std::nullopt) << "not the text it is written as";
   Store(kMain + "\\Update", [](TRegistry& r) { r.DeleteValue("AcceptedSerial"); });
   EXPECT_EQ(ReadAcceptedUpdateSerial(), 0u);
+}
+
+// A settings store that cannot be read, or that was moved aside as unparsable with the
+// value in it, could have held any serial: it is not known then, and why is said.
+TEST_F(SettingsTest, TheAcceptedUpdateSerialIsUnknownWhenTheStoreCannotBeRead) {
+  const fs::path store = plat::DefaultRegistryPath();
+  fs::path setAside = store;
+  setAside += ".bad";
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    TAcceptedSerialProblem why;
+  } cases[] = {
+      {"not a settings file, moved aside now", [&] { WriteBytes(store, "not a registry file\n"); },
+       TAcceptedSerialProblem::StoreSetAside},
+      {"moved aside before, settings written since",
+       [&] {
+         WriteBytes(setAside, "not a registry file\n");
+         Store(kMain, [](TRegistry& r) { r.WriteInteger("Channel", 3); });
+       },
+       TAcceptedSerialProblem::StoreSetAside},
+      {"too large",
+       [&] { WriteBytes(store, "REGEDIT4\n;" + std::string(plat::kMaxRegistryFileSize, 'x') + "\n"); },
+       TAcceptedSerialProblem::StoreRefused},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(store.c_str(), 0600), 0); }, TAcceptedSerialProblem::StoreRefused},
+      {"a folder", [&] { fs::create_directories(store / "inside"); }, TAcceptedSerialProblem::StoreRefused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(store);
+    fs::remove(setAside);
+    WriteAcceptedUpdateSerial(500);
+    fs::remove(store);
+    c.make();
+    for (int reading = 0; reading < 2; ++reading) {
+      TAcceptedSerialProblem why = TAcceptedSerialProblem::None;
+      EXPECT_EQ(ReadAcceptedUpdateSerial(&why), std::nullopt) << "reading " << reading;
+      EXPECT_EQ(why, c.why) << "reading " << reading;
+    }
+  }
+  // Once a serial is stored again, it is known again.
+  fs::remove_all(store);
+  WriteBytes(setAside, "not a registry file\n");
+  WriteAcceptedUpdateSerial(600);
+  TAcceptedSerialProblem why = TAcceptedSerialProblem::Unreadable;
+  EXPECT_EQ(ReadAcceptedUpdateSerial(&why), 600u);
+  EXPECT_EQ(why, TAcceptedSerialProblem::None);
+  EXPECT_TRUE(fs::exists(setAside));
 }
 
 TEST_F(SettingsTest, NumbersThatWouldBreakTheProgramKeepTheirDefaults) {

@@ -3,9 +3,13 @@
 // is refused.
 #include "UpdateManifest.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
+#include "SecretBox.h"
 #include "Signature.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -116,19 +120,20 @@ TEST(StagedManifest, ReadsBackEachEntryAndRefusesWhatCouldMisleadTheUpdater) {
       {{"hosts.lst", plat::Sha256Hex("c")}},
   };
   const std::string text = FormatStagedManifest(entries);
-  EXPECT_EQ(text, "vidorra-staged 2\nentry\n" + plat::Sha256Hex("a") + " vidorra\n" + plat::Sha256Hex("b") +
+  EXPECT_EQ(text, "vidorra-staged 3\nentry\n" + plat::Sha256Hex("a") + " vidorra\n" + plat::Sha256Hex("b") +
                       " Data/Default/my lib.vdl\nentry\n" + plat::Sha256Hex("c") + " hosts.lst\n");
   EXPECT_EQ(ParseStagedManifest(text), entries);
   EXPECT_EQ(ParseStagedManifest(FormatStagedManifest({})), std::vector<TStagedEntry>{});
   const std::string hash = plat::Sha256Hex("a");
-  const std::string head = "vidorra-staged 2\nentry\n";
+  const std::string head = "vidorra-staged 3\nentry\n";
   const struct {
     const char* name;
     std::string text;
   } cases[] = {
       {"empty", ""},
       {"another form", "vidorra-staged 1\n" + hash + " vidorra\n"},
-      {"a file outside any entry", "vidorra-staged 2\n" + hash + " vidorra\n"},
+      {"the form before the seal", "vidorra-staged 2\nentry\n" + hash + " vidorra\n"},
+      {"a file outside any entry", "vidorra-staged 3\n" + hash + " vidorra\n"},
       {"an entry without files", head + "entry\n" + hash + " vidorra\n"},
       {"a last entry without files", head + hash + " vidorra\nentry\n"},
       {"one path twice", head + hash + " vidorra\nentry\n" + plat::Sha256Hex("b") + " vidorra\n"},
@@ -141,4 +146,46 @@ TEST(StagedManifest, ReadsBackEachEntryAndRefusesWhatCouldMisleadTheUpdater) {
       {"a last line without its end", head + hash + " vidorra"},
   };
   for (const auto& c : cases) EXPECT_FALSE(ParseStagedManifest(c.text).has_value()) << c.name;
+}
+
+// The list of staged files is believed only under this user's seal for this program folder:
+// any other folder, key, added or changed line, or a seal missing or altered, and nothing of
+// it is read.
+class StagedManifestSeal : public IsolatedTest {};
+
+TEST_F(StagedManifestSeal, OnlyThisUsersSealForThisFolderOpensTheList) {
+  const std::filesystem::path folder = "/opt/vidorra";
+  const std::vector<TStagedEntry> entries = {{{"vidorra", plat::Sha256Hex("a")}}, {{"hosts.lst", plat::Sha256Hex("c")}}};
+  const std::optional<std::string> sealed = SealStagedManifest(entries, folder);
+  ASSERT_TRUE(sealed.has_value());
+  EXPECT_EQ(sealed->rfind(FormatStagedManifest(entries) + "seal ", 0), 0u) << *sealed;
+  EXPECT_EQ(OpenSealedStagedManifest(*sealed, folder), entries);
+  EXPECT_EQ(OpenSealedStagedManifest(*SealStagedManifest({}, folder), folder), std::vector<TStagedEntry>{});
+
+  const std::string seal = sealed->substr(sealed->rfind("seal "));
+  const std::string planted = plat::Sha256Hex("p") + " planted.so\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::filesystem::path folder;
+  } cases[] = {
+      {"another program folder", *sealed, "/opt/other"},
+      {"no seal", FormatStagedManifest(entries), folder},
+      {"a line added", FormatStagedManifest(entries) + planted + seal, folder},
+      {"an entry added", FormatStagedManifest(entries) + "entry\n" + planted + seal, folder},
+      {"a hash changed", FormatStagedManifest({{{"vidorra", plat::Sha256Hex("b")}}, entries[1]}) + seal, folder},
+      {"the seal altered", FormatStagedManifest(entries) + "seal " + plat::Sha256Hex("forged") + "\n", folder},
+      {"the seal upper-cased", FormatStagedManifest(entries) + "seal " + [&] {
+         std::string upper = seal.substr(5, 64);
+         for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+         return upper;
+       }() + "\n", folder},
+      {"a line after the seal", *sealed + planted, folder},
+      {"the seal without its line end", sealed->substr(0, sealed->size() - 1), folder},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(OpenSealedStagedManifest(c.text, c.folder).has_value()) << c.name;
+
+  // Another user (another key) cannot open it, nor make one this user's program opens.
+  std::filesystem::remove(plat::SecretKeyPath());
+  EXPECT_FALSE(OpenSealedStagedManifest(*sealed, folder).has_value());
 }

@@ -1,14 +1,17 @@
 // Putting a checked file in place: only the very file that was opened and hashed moves, what
-// stood at the place comes back when the move is undone, and nothing goes through a link.
+// stood at the place comes back when the move is undone - also where the file system cannot
+// swap two names - and nothing goes through a link.
 #include "PlaceFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 
 #include <gtest/gtest.h>
 
+#include "NoNameSwaps.h"
 #include "Signature.h"
 #include "TempDir.h"
 
@@ -53,13 +56,19 @@ TEST_F(PlaceFileTest, OnlyARegularFileIsOpenedAndItsBytesAreHashedThroughTheDesc
   EXPECT_FALSE(plat::OpenFolderAt(from_.Get(), "linked")) << "nor is a link to one";
 }
 
-TEST_F(PlaceFileTest, APlacementSwapsOutWhatStoodThereUntilItIsKept) {
+// What stood at the place is kept until the placement is kept: swapped out where the file
+// system can swap two names, else (vfat, NFS, CIFS: a rename with any flag fails with EINVAL)
+// renamed aside beside the file that came; undone, both names are as they were.
+TEST_F(PlaceFileTest, APlacementKeepsWhatStoodThereUntilItIsKept) {
   const struct {
     const char* name;
     bool link;  // a link stands at the place (to a file that must stay as it is)
     bool keep;
-  } cases[] = {{"a file, kept", false, true}, {"a file, undone", false, false},
-               {"a link, kept", true, true},  {"a link, undone", true, false}};
+    bool swaps;  // the file system can swap two names
+  } cases[] = {{"a file, kept", false, true, true},   {"a file, undone", false, false, true},
+               {"a link, kept", true, true, true},    {"a link, undone", true, false, true},
+               {"a file, kept, no swap", false, true, false}, {"a file, undone, no swap", false, false, false},
+               {"a link, kept, no swap", true, true, false},  {"a link, undone, no swap", true, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteBytes(From() / "new", "new bytes");
@@ -71,6 +80,8 @@ TEST_F(PlaceFileTest, APlacementSwapsOutWhatStoodThereUntilItIsKept) {
       WriteBytes(To() / "target", "old bytes");
     plat::TCheckedFile file = Checked();
     ASSERT_TRUE(plat::SetCheckedMode(file, 0751));
+    std::optional<TNoNameSwaps> noSwaps;
+    if (!c.swaps) noSwaps.emplace();
 
     plat::TPlacement placement;
     ASSERT_EQ(plat::PlaceCheckedFile(file, from_.Get(), "new", to_.Get(), "target", &placement),
@@ -78,7 +89,12 @@ TEST_F(PlaceFileTest, APlacementSwapsOutWhatStoodThereUntilItIsKept) {
     EXPECT_EQ(ReadBytes(To() / "target"), "new bytes");
     EXPECT_FALSE(fs::is_symlink(To() / "target"));
     EXPECT_EQ(fs::status(To() / "target").permissions(), static_cast<fs::perms>(0751));
-    EXPECT_TRUE(placement.Swapped);
+    EXPECT_EQ(placement.Swapped, c.swaps);
+    // Set aside, the old entry waits beside the file that came, under a name that says what it was.
+    EXPECT_EQ(placement.AsideName, c.swaps ? "" : "target.~old");
+    if (!c.swaps) {
+      EXPECT_EQ(fs::is_symlink(From() / "target.~old"), c.link);
+    }
     if (c.keep) {
       plat::KeepPlacement(placement);
       EXPECT_FALSE(fs::exists(fs::symlink_status(From() / "new")));
@@ -88,20 +104,70 @@ TEST_F(PlaceFileTest, APlacementSwapsOutWhatStoodThereUntilItIsKept) {
       EXPECT_EQ(fs::is_symlink(To() / "target"), c.link);
       EXPECT_EQ(ReadBytes(To() / "target"), c.link ? "elsewhere" : "old bytes");
     }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(From() / "target.~old"))) << "nothing is left aside";
     EXPECT_EQ(ReadBytes(dir_.path() / "elsewhere"), "elsewhere");
   }
 }
 
+// Where names cannot be swapped, a move that fails after the old entry was set aside, or an
+// undo whose file cannot go back, still leaves the old entry at its place.
+TEST_F(PlaceFileTest, WithoutSwapsTheOldFileEndsAtItsPlaceWhateverFails) {
+  const struct {
+    const char* name;
+    bool placed;  // the move was made and is undone
+    const char* failingFrom;
+    const char* failingTo;
+    const char* leftAtFrom;  // what "new" then holds; nullptr: nothing
+  } cases[] = {
+      {"the move after setting aside", false, "new", "target", "new bytes"},
+      {"setting aside", false, "target", "target.~old", "new bytes"},
+      {"the file going back on undo", true, "target", "new", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(From() / "new", "new bytes");
+    WriteBytes(To() / "target", "old bytes");
+    const plat::TCheckedFile file = Checked();
+    plat::TPlacement placement;
+    const TNoNameSwaps::Fails failing = [&c](const std::string& from, const std::string& to) {
+      return from == c.failingFrom && to == c.failingTo;
+    };
+    {
+      TNoNameSwaps noSwaps(c.placed ? TNoNameSwaps::Fails() : failing);
+      ASSERT_EQ(plat::PlaceCheckedFile(file, from_.Get(), "new", to_.Get(), "target", &placement),
+                c.placed ? plat::TPlaceResult::Placed : plat::TPlaceResult::Failed);
+    }
+    if (c.placed) {
+      TNoNameSwaps noSwaps(failing);
+      EXPECT_FALSE(plat::UndoPlacement(placement)) << "said, though the place is as it was";
+    }
+    EXPECT_EQ(ReadBytes(To() / "target"), "old bytes");
+    if (c.leftAtFrom != nullptr) {
+      EXPECT_EQ(ReadBytes(From() / "new"), c.leftAtFrom);
+    } else {
+      EXPECT_FALSE(fs::exists(From() / "new"));
+    }
+    EXPECT_FALSE(fs::exists(From() / "target.~old"));
+  }
+}
+
 TEST_F(PlaceFileTest, ANewPlaceIsTakenAndGivenBackWhenUndone) {
-  const plat::TCheckedFile file = Checked();
-  plat::TPlacement placement;
-  ASSERT_EQ(plat::PlaceCheckedFile(file, from_.Get(), "new", to_.Get(), "fresh", &placement),
-            plat::TPlaceResult::Placed);
-  EXPECT_FALSE(placement.Swapped);
-  EXPECT_TRUE(plat::IsCheckedFile(file, to_.Get(), "fresh"));
-  ASSERT_TRUE(plat::UndoPlacement(placement));
-  EXPECT_FALSE(fs::exists(To() / "fresh"));
-  EXPECT_TRUE(plat::IsCheckedFile(file, from_.Get(), "new"));
+  for (const bool swaps : {true, false}) {
+    SCOPED_TRACE(swaps ? "a file system that swaps" : "no swaps");
+    WriteBytes(From() / "new", "new bytes");
+    std::optional<TNoNameSwaps> noSwaps;
+    if (!swaps) noSwaps.emplace();
+    const plat::TCheckedFile file = Checked();
+    plat::TPlacement placement;
+    ASSERT_EQ(plat::PlaceCheckedFile(file, from_.Get(), "new", to_.Get(), "fresh", &placement),
+              plat::TPlaceResult::Placed);
+    EXPECT_FALSE(placement.Swapped);
+    EXPECT_EQ(placement.AsideName, "");
+    EXPECT_TRUE(plat::IsCheckedFile(file, to_.Get(), "fresh"));
+    ASSERT_TRUE(plat::UndoPlacement(placement));
+    EXPECT_FALSE(fs::exists(To() / "fresh"));
+    EXPECT_TRUE(plat::IsCheckedFile(file, from_.Get(), "new"));
+  }
 }
 
 // Another file under the checked file's name after the check, or a folder at the place: the

@@ -1,6 +1,12 @@
 // The update installer run as a program: a copy of it in a temporary program folder, started
-// from another current folder, moves what ~VDRUPD.TMP holds into its own folder.
+// from another current folder, moves what ~VDRUPD.TMP holds into its own folder. Where a test
+// needs a file system that cannot swap two names, the installer runs inside the test.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,10 +18,14 @@
 #include <sys/stat.h>
 
 #include "Autostart.h"
+#include "NoNameSwaps.h"
+#include "PlaceFile.h"
 #include "RunProgram.h"
+#include "SecretBox.h"
 #include "Signature.h"
 #include "TempDir.h"
 #include "UpdateManifest.h"
+#include "Updater.h"
 
 namespace fs = std::filesystem;
 
@@ -36,11 +46,14 @@ class UpdaterTest : public IsolatedTest {
     ASSERT_TRUE(plat::WriteAutostart(plat::AutostartKind::RunOnce, (program_ / "updater").string()));
   }
 
-  // The update window's list of what it verified: the entries given, or every regular file
-  // staged now as an entry of its own.
-  void Vouch(const std::vector<TStagedEntry>& entries) const {
-    WriteBytes(stage_ / "~VDRUPD.SUM", FormatStagedManifest(entries));
+  // The update window's list of what it verified, sealed for this user and program folder:
+  // the entries given, or every regular file staged now as an entry of its own.
+  std::string Sealed(const std::vector<TStagedEntry>& entries) const {
+    const std::optional<std::string> sealed = SealStagedManifest(entries, fs::canonical(program_));
+    EXPECT_TRUE(sealed.has_value());
+    return sealed.value_or(std::string());
   }
+  void Vouch(const std::vector<TStagedEntry>& entries) const { WriteBytes(stage_ / "~VDRUPD.SUM", Sealed(entries)); }
   void VouchForEverything() const {
     std::vector<TStagedEntry> entries;
     for (auto it = fs::recursive_directory_iterator(stage_); it != fs::recursive_directory_iterator(); ++it)
@@ -62,6 +75,21 @@ class UpdaterTest : public IsolatedTest {
     EXPECT_FALSE(plat::ReadAutostart(plat::AutostartKind::RunOnce).has_value());
     EXPECT_FALSE(fs::exists(plat::AutostartFile(plat::AutostartKind::RunOnce)));
     return r;
+  }
+
+  // The installer's work inside this process, where a test can stand in for the file system;
+  // what it says on standard error.
+  std::string InstallHere() const {
+    const plat::TFd programFd = plat::OpenFolderAt(AT_FDCWD, program_.string());
+    EXPECT_TRUE(programFd);
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* report = ::open_memstream(&text, &size);
+    updater::InstallStaged(programFd.Get(), report);
+    std::fclose(report);
+    const std::string said(text, size);
+    std::free(text);
+    return said;
   }
 
   static std::set<std::string> Names(const fs::path& folder) {
@@ -229,7 +257,7 @@ TEST_F(UpdaterTest, LinksAreNeverFollowedNorInstalled) {
 
 // Only what the update window verified goes in: a file it did not list, one whose bytes
 // changed after it listed them, a folder holding neither, all stay staged and are named;
-// without a usable list nothing goes in.
+// without a usable list sealed by this user's program for this folder nothing goes in.
 TEST_F(UpdaterTest, OnlyFilesTheUpdateWindowVerifiedAreInstalled) {
   WriteBytes(program_ / "vidorra", "old program");
   WriteBytes(program_ / "hosts.lst", "old hosts");
@@ -251,25 +279,38 @@ TEST_F(UpdaterTest, OnlyFilesTheUpdateWindowVerifiedAreInstalled) {
   EXPECT_NE(r.err.find("not verified by the update window, left in ~VDRUPD.TMP/Plugins/Evil.vdp\n"),
             std::string::npos) << r.err;
 
-  const std::string entry = "vidorra-staged 2\nentry\n";
+  const std::vector<TStagedEntry> newer = {{{"vidorra", plat::Sha256Hex("newer")}}};
   const struct {
     const char* name;
-    std::string list;  // nothing: no list at all
-    bool present;
+    std::function<std::string()> list;  // nothing: no list at all
   } lists[] = {
-      {"no list", "", false},
-      {"not a list", "vidorra-staged 3\nentry\n" + plat::Sha256Hex("newer") + " vidorra\n", true},
-      {"a path leading out", entry + plat::Sha256Hex("newer") + " vidorra\n" + plat::Sha256Hex("x") + " ../outside\n",
-       true},
+      {"no list", nullptr},
+      {"a list without a seal", [&] { return FormatStagedManifest(newer); }},
+      {"a list of the earlier form", [] { return "vidorra-staged 2\nentry\n" + plat::Sha256Hex("newer") + " vidorra\n"; }},
+      {"a line added after sealing",
+       [&] {
+         std::string text = Sealed({{{"hosts.lst", plat::Sha256Hex("new hosts")}}});
+         return text.insert(text.rfind("seal "), plat::Sha256Hex("newer") + " vidorra\n");
+       }},
+      {"sealed for another program folder",
+       [&] { return *SealStagedManifest(newer, fs::canonical(elsewhere_)); }},
+      {"sealed with another user's key",
+       [&] {
+         const std::string text = Sealed(newer);
+         fs::remove(plat::SecretKeyPath());
+         return text;
+       }},
+      {"a path leading out",
+       [&] { return Sealed({{{"vidorra", plat::Sha256Hex("newer")}, {"../outside", plat::Sha256Hex("x")}}}); }},
       // The update's own names are no place to install to, the staging folder above all.
-      {"the staging folder's own name", entry + plat::Sha256Hex("newer") + " ~VDRUPD.TMP/vidorra\n", true},
+      {"the staging folder's own name", [&] { return Sealed({{{"~VDRUPD.TMP/vidorra", plat::Sha256Hex("newer")}}}); }},
   };
   for (const auto& c : lists) {
     SCOPED_TRACE(c.name);
     fs::remove_all(stage_);
     WriteBytes(stage_ / "vidorra", "newer");
     WriteBytes(stage_ / "~VDRUPD.TMP" / "vidorra", "newer");
-    if (c.present) WriteBytes(stage_ / "~VDRUPD.SUM", c.list);
+    if (c.list) WriteBytes(stage_ / "~VDRUPD.SUM", c.list());
     ASSERT_TRUE(plat::WriteAutostart(plat::AutostartKind::RunOnce, (program_ / "updater").string()));
     RunUpdater(false);
     EXPECT_EQ(ReadBytes(program_ / "vidorra"), "new program");
@@ -335,6 +376,65 @@ TEST_F(UpdaterTest, OneSpoiledFileHoldsBackItsWholeEntry) {
     EXPECT_NE(r.err.find(std::string(c.why) + ", left in ~VDRUPD.TMP/" + c.file + "\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("held back with the other files of its update, left in ~VDRUPD.TMP/vidorra\n"),
               std::string::npos) << r.err;
+  }
+}
+
+// Where the file system cannot swap two names (a program folder on vfat, NFS or CIFS), each
+// old file is set aside beside its staged one before its name is taken: a later file of the
+// entry that cannot be moved brings every old file back, and nothing is left aside.
+TEST_F(UpdaterTest, WhereNamesCannotBeSwappedAnEntryStillGoesInWholeOrNotAtAll) {
+  const struct {
+    const char* name;
+    bool oldSecond;  // an old zz.txt stands in the program folder
+    TNoNameSwaps::Fails fails;
+    bool installed;
+  } cases[] = {
+      {"every move made", true, nullptr, true},
+      {"every move made, the second file new", false, nullptr, true},
+      {"the second move fails", true,
+       [](const std::string& from, const std::string& to) { return from == "zz.txt" && to == "zz.txt"; }, false},
+      {"the second move fails, the second file new", false,
+       [](const std::string& from, const std::string& to) { return from == "zz.txt" && to == "zz.txt"; }, false},
+      {"the second old file cannot be set aside", true,
+       [](const std::string&, const std::string& to) { return to == "zz.txt.~old"; }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(stage_);
+    fs::remove(program_ / "zz.txt");
+    WriteBytes(program_ / "vidorra", "old program");
+    if (c.oldSecond) WriteBytes(program_ / "zz.txt", "old text");
+    WriteBytes(stage_ / "vidorra", "new program");
+    WriteBytes(stage_ / "zz.txt", "new text");
+    Vouch({{{"vidorra", plat::Sha256Hex("new program")}, {"zz.txt", plat::Sha256Hex("new text")}}});
+
+    std::string said;
+    {
+      const TNoNameSwaps noSwaps(c.fails);
+      said = InstallHere();
+    }
+    EXPECT_EQ(ReadBytes(program_ / "vidorra"), c.installed ? "new program" : "old program");
+    if (c.installed || c.oldSecond) {
+      EXPECT_EQ(ReadBytes(program_ / "zz.txt"), c.installed ? "new text" : "old text");
+    } else {
+      EXPECT_FALSE(fs::exists(program_ / "zz.txt"));
+    }
+    std::set<std::string> names = {"updater", "vidorra"};
+    if (c.installed || c.oldSecond) names.insert("zz.txt");
+    if (!c.installed) names.insert("~VDRUPD.TMP");
+    EXPECT_EQ(Names(program_), names) << "nothing is left aside";
+    if (c.installed) {
+      EXPECT_EQ(said, "");
+      EXPECT_FALSE(fs::exists(stage_));
+    } else {
+      EXPECT_EQ(Names(stage_), (std::set<std::string>{"vidorra", "zz.txt", "~VDRUPD.SUM"}));
+      EXPECT_EQ(ReadBytes(stage_ / "vidorra"), "new program");
+      EXPECT_EQ(ReadBytes(stage_ / "zz.txt"), "new text");
+      EXPECT_NE(said.find("it could not be moved, left in ~VDRUPD.TMP/zz.txt\n"), std::string::npos) << said;
+      EXPECT_NE(said.find("held back with the other files of its update, left in ~VDRUPD.TMP/vidorra\n"),
+                std::string::npos) << said;
+    }
+    fs::remove_all(stage_);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <fstream>
 #include <string>
@@ -13,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "Dates.h"
+#include "NoNameSwaps.h"
 #include "Paths.h"
+#include "SecretBox.h"
 #include "Signature.h"
 #include "TextFile.h"
 #include "UpdateFixture.h"
@@ -33,16 +36,19 @@ std::string OpsText(const std::vector<UpdateOp>& ops) {
 int Key(int year, int month, int day) { return DateKey(plat::EncodeDate(year, month, day)); }
 
 // Records what an entry asks for. Downloads write the server name into the target unless
-// the name is in `failing`; `stopAfter` downloads make the run look stopped.
+// the name is in `failing`; `stopAfter` downloads make the run look stopped; `meanwhile`
+// runs during each download, with the server name.
 class RecordingActions : public IUpdateActions {
  public:
   std::vector<std::string> log;
   std::vector<std::string> failing;
   int stopAfter = -1;
+  std::function<void(const std::string& name)> meanwhile;
 
   bool Download(const std::string& name, const fs::path& target) override {
     log.push_back("get " + name + " -> " + target.string());
     ++downloads_;
+    if (meanwhile) meanwhile(name);
     for (const std::string& f : failing)
       if (f == name) return false;
     std::ofstream(target, std::ios::binary) << name;
@@ -133,6 +139,16 @@ class UpdateListTest : public UpdateTest {
     std::map<std::string, std::string> bodies;
     for (const std::string& name : names) bodies[name] = name;
     Trust(list, bodies);
+  }
+  // The list of staged files as the update window seals it for the program folder.
+  std::string Sealed(const std::vector<TStagedEntry>& entries) const {
+    const std::optional<std::string> sealed = SealStagedManifest(entries, fs::canonical(Prog()));
+    EXPECT_TRUE(sealed.has_value());
+    return sealed.value_or(std::string());
+  }
+  // The entries of the staging folder's list; nothing when it is not sealed here.
+  std::optional<std::vector<TStagedEntry>> StagedList() const {
+    return OpenSealedStagedManifest(Get("~VDRUPD.TMP/~VDRUPD.SUM"), fs::canonical(Prog()));
   }
 
   plat::TSignKeyPair keys_ = *plat::MakeSignKeyPair();
@@ -263,8 +279,10 @@ TEST_F(UpdateListTest, WorkTestFollowsFileDatesFoldersAndStagedCopies) {
   Put("~VDRUPD.TMP/staged.txt", "x");
   Put("~VDRUPD.TMP/Data/deep.txt", "x");
   Put("~VDRUPD.TMP/unlisted.txt", "x");
-  Put("~VDRUPD.TMP/~VDRUPD.SUM", FormatStagedManifest({{{"staged.txt", plat::Sha256Hex("x")},
-                                                       {"Data/deep.txt", plat::Sha256Hex("x")}}}));
+  Put("~VDRUPD.TMP/kept.txt", "x");
+  Put("~VDRUPD.TMP/changed.txt", "changed after staging");
+  Put("~VDRUPD.TMP/~VDRUPD.SUM", Sealed({{{"staged.txt", plat::Sha256Hex("x")}, {"Data/deep.txt", plat::Sha256Hex("x")}},
+                                         {{"kept.txt", plat::Sha256Hex("x")}, {"changed.txt", plat::Sha256Hex("x")}}}));
   Put("old.txt", "x");
   fs::create_directories(Prog() / "Data" / "Have");
   fs::create_directory_symlink(Outside(), Prog() / "linked");
@@ -284,6 +302,9 @@ TEST_F(UpdateListTest, WorkTestFollowsFileDatesFoldersAndStagedCopies) {
       {{'$', "f", "staged.txt"}, day, false},  // missing locally, but already staged
       {{'$', "f", "DATA\\deep.txt"}, day, false},
       {{'$', "f", "unlisted.txt"}, day, true},  // there, but never verified: fetched again
+      // An entry with a file changed after staging is not staged at all.
+      {{'$', "f", "changed.txt"}, day, true},
+      {{'$', "f", "kept.txt"}, day, true},
       {{'$', "f", "same-day.txt"}, day, false},
       {{'#', "Have", "Data"}, day, false},
       {{'#', "New", "Data"}, day, true},
@@ -307,6 +328,12 @@ TEST_F(UpdateListTest, WorkTestFollowsFileDatesFoldersAndStagedCopies) {
 
   EXPECT_FALSE(list.HasWork(Entry("@old.txt:")));
   EXPECT_TRUE(list.HasWork(Entry("@old.txt:;+f:day-before.txt")));
+
+  // A list that was not sealed here vouches for nothing.
+  Put("~VDRUPD.TMP/~VDRUPD.SUM", FormatStagedManifest({{{"staged.txt", plat::Sha256Hex("x")}}}));
+  TUpdateList unsealed(ProgramDir);
+  unsealed.Read();
+  EXPECT_TRUE(unsealed.OpHasWork({'$', "f", "staged.txt"}, day));
 }
 
 TEST_F(UpdateListTest, AnEntryIsCarriedOutInOrderAndStagesItsProgramFilesTogether) {
@@ -335,7 +362,7 @@ TEST_F(UpdateListTest, AnEntryIsCarriedOutInOrderAndStagesItsProgramFilesTogethe
   // Staging makes the sub-folders the file needs, and lists what the updater may install,
   // as one entry.
   EXPECT_EQ(Get("~VDRUPD.TMP/Data/Default/region.vdl"), "region.vdl");
-  EXPECT_EQ(ParseStagedManifest(Get("~VDRUPD.TMP/~VDRUPD.SUM")),
+  EXPECT_EQ(StagedList(),
             (std::vector<TStagedEntry>{{{"Data/Default/region.vdl", plat::Sha256Hex("region.vdl")},
                                         {"vidorra", plat::Sha256Hex("vidorra")}}}));
   // Nobody may change a staged file but its owner.
@@ -359,7 +386,8 @@ TEST_F(UpdateListTest, AnEntryIsCarriedOutInOrderAndStagesItsProgramFilesTogethe
 }
 
 // What one run stages is all the updater finds: whatever stood in the staging folder before
-// the run (planted there, with lines of its own in the list) is cleared at its first staging;
+// the run (planted there, with lines of its own in a list not sealed here) is cleared at its
+// first staging;
 // each entry is listed as one, an entry that stages a file again joins the entry that staged
 // it first, and the updater is registered once, when the run ends.
 TEST_F(UpdateListTest, ARunListsItsOwnEntriesAndNothingItDidNotStage) {
@@ -388,7 +416,7 @@ TEST_F(UpdateListTest, ARunListsItsOwnEntriesAndNothingItDidNotStage) {
   EXPECT_TRUE(run.End());
   EXPECT_TRUE(run.End());
   EXPECT_EQ(std::count(actions.log.begin(), actions.log.end(), "register"), 1);
-  EXPECT_EQ(ParseStagedManifest(Get("~VDRUPD.TMP/~VDRUPD.SUM")),
+  EXPECT_EQ(StagedList(),
             (std::vector<TStagedEntry>{
                 {{"hosts.lst", plat::Sha256Hex("hosts")}},
                 {{"Data/Default/region.vdl", plat::Sha256Hex("region.vdl")},
@@ -405,15 +433,10 @@ TEST_F(UpdateListTest, ARunListsItsOwnEntriesAndNothingItDidNotStage) {
                                                         {"vidorra", "file:vidorra-fix"}}));
   EXPECT_EQ(Tree(Outside()).size(), 0u) << "a link in the staging folder goes, not what it names";
 
-  // The next run keeps none of it.
   RecordingActions next;
   TUpdateRun again(list, next);
   EXPECT_FALSE(again.End()) << "a run that staged nothing registers nothing";
-  EXPECT_TRUE(list.CarryOut(Entry("$hosts:hosts.lst"), next).Staged);
-  staged = Tree(Stage());
-  staged.erase("~VDRUPD.SUM");
-  EXPECT_EQ(staged, (std::map<std::string, std::string>{{"hosts.lst", "file:hosts"}}));
-  EXPECT_EQ(next.log.back(), "register");
+  EXPECT_TRUE(next.log.empty());
 }
 
 // An entry whose "$" files cannot all be staged stages none of them, says why, and registers
@@ -551,4 +574,151 @@ TEST_F(UpdateListTest, CarryingOutChecksThePathsAgainAndTouchesNothingOfARefused
     EXPECT_EQ(actions.log[0].rfind("refuse ", 0), 0u) << c.value << ": " << actions.log[0];
   }
   EXPECT_EQ(Tree(dir_.path()), before);
+}
+
+// A "$" or "+" path that the folder changed under while the entry ran (here during its first
+// download) fails the entry and the run like a failed download: nothing of the entry is
+// staged, the updater is not registered, and why is said.
+TEST_F(UpdateListTest, APathRefusedOnTheWayFailsTheEntryAndStagesNothingOfIt) {
+  const struct {
+    const char* name;
+    const char* value;
+    const char* meddled;  // made a link out of the program folder during the download
+    const char* path;     // named in the reason
+    const char* logged;   // a part of the refusal on standard error
+  } cases[] = {
+      {"a staged file's folder", "$vidorra:vidorra;$x:Sub\\x.txt", "Sub", "Sub\\x.txt", "leads out"},
+      {"a file's folder in place", "$vidorra:vidorra;+x:Sub\\x.txt", "Sub", "Sub\\x.txt", "leads out"},
+      {"the staging folder", "$vidorra:vidorra;$x:x.txt", "~VDRUPD.TMP", "x.txt", "staging folder that is a link"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Stage());
+    fs::remove_all(Prog() / "Sub");
+    fs::create_directories(Prog() / "Sub");
+    TUpdateList list(ProgramDir);
+    TrustNames(list, {"vidorra", "x"});
+    const UpdateEntry entry = Entry(c.value);
+    ASSERT_TRUE(list.HasWork(entry));
+    RecordingActions actions;
+    actions.meanwhile = [&](const std::string& name) {
+      if (name != "vidorra") return;
+      fs::remove_all(Prog() / c.meddled);
+      fs::create_directory_symlink(Outside(), Prog() / c.meddled);
+    };
+    TUpdateRun run(list, actions);
+    const TUpdateRunResult result = run.CarryOut(entry);
+
+    EXPECT_TRUE(result.Failed);
+    EXPECT_FALSE(result.Staged);
+    EXPECT_EQ(result.Why, W("папка программы изменилась во время обновления: путь \"") + c.path +
+                              W("\" больше нельзя использовать"));
+    EXPECT_FALSE(run.End());
+    EXPECT_EQ(std::count(actions.log.begin(), actions.log.end(), "register"), 0);
+    ASSERT_EQ(actions.log.size(), 2u);
+    EXPECT_EQ(actions.log[1].rfind("refuse 08.01.2001:entry: \"", 0), 0u) << actions.log[1];
+    EXPECT_NE(actions.log[1].find(c.logged), std::string::npos) << actions.log[1];
+    EXPECT_TRUE(Tree(Outside()).empty()) << "nothing went through the link";
+    fs::remove(Prog() / c.meddled);
+    for (const auto& [path, state] : Tree(Prog())) EXPECT_EQ(path.rfind("~VDRUPD", 0), std::string::npos) << path;
+  }
+}
+
+// A second run before the next logon keeps what this installation staged and can still
+// vouch for: the entries of a list sealed here whose every file is still as it was staged.
+// They stay hidden from the list, the next staging lists them with its own, and only what
+// cannot be recognised goes: a planted file, an entry with a file changed or gone, a list
+// that was added to, sealed with another key, or is gone.
+TEST_F(UpdateListTest, ASecondRunKeepsWhatThisInstallationStagedAndCanStillVouchFor) {
+  const TStagedEntry program = {{"Data/Default/region.vdl", plat::Sha256Hex("region.vdl")},
+                                {"vidorra", plat::Sha256Hex("vidorra")}};
+  const TStagedEntry hosts = {{"hosts.lst", plat::Sha256Hex("hosts")}};
+  const struct {
+    const char* name;
+    std::function<void()> meddle;
+    bool programKept, hostsKept;
+  } cases[] = {
+      {"nothing changed", [] {}, true, true},
+      {"a file planted", [this] { Put("~VDRUPD.TMP/Plugins/Evil.vdp", "planted"); }, true, true},
+      {"a file of an entry changed", [this] { Put("~VDRUPD.TMP/Data/Default/region.vdl", "swapped"); }, false, true},
+      {"a file of an entry gone", [this] { fs::remove(Stage() / "vidorra"); }, false, true},
+      {"a line added to the list",
+       [this] {
+         std::string text = Get("~VDRUPD.TMP/~VDRUPD.SUM");
+         Put("~VDRUPD.TMP/~VDRUPD.SUM", text.insert(text.rfind("seal "), plat::Sha256Hex("p") + " Plugins/Evil.vdp\n"));
+       },
+       false, false},
+      {"the list sealed with another key", [] { fs::remove(plat::SecretKeyPath()); }, false, false},
+      {"the list gone", [this] { fs::remove(Stage() / "~VDRUPD.SUM"); }, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Stage());
+    const UpdateEntry programEntry = Entry("$vidorra:vidorra;$region.vdl:Data\\Default\\region.vdl");
+    const UpdateEntry hostsEntry = Entry("$hosts:hosts.lst");
+    {
+      TUpdateList list(ProgramDir);
+      TrustNames(list, {"vidorra", "region.vdl", "hosts", "help"});
+      RecordingActions first;
+      TUpdateRun run(list, first);
+      ASSERT_TRUE(run.CarryOut(programEntry).Staged);
+      ASSERT_TRUE(run.CarryOut(hostsEntry).Staged);
+      ASSERT_TRUE(run.End());
+    }
+    c.meddle();
+
+    TUpdateList list(ProgramDir);
+    TrustNames(list, {"vidorra", "region.vdl", "hosts", "help"});
+    EXPECT_EQ(list.HasWork(programEntry), !c.programKept);
+    EXPECT_EQ(list.HasWork(hostsEntry), !c.hostsKept);
+    RecordingActions second;
+    TUpdateRun run(list, second);
+    ASSERT_TRUE(run.CarryOut(Entry("$help:help.txt")).Staged);
+    EXPECT_TRUE(run.End());
+
+    std::vector<TStagedEntry> listed;
+    std::map<std::string, std::string> files;
+    if (c.programKept) {
+      listed.push_back(program);
+      files.insert({{"Data", "dir"}, {"Data/Default", "dir"}, {"Data/Default/region.vdl", "file:region.vdl"},
+                    {"vidorra", "file:vidorra"}});
+    }
+    if (c.hostsKept) {
+      listed.push_back(hosts);
+      files.insert({"hosts.lst", "file:hosts"});
+    }
+    listed.push_back({{"help.txt", plat::Sha256Hex("help")}});
+    files.insert({"help.txt", "file:help"});
+    EXPECT_EQ(StagedList(), listed);
+    std::map<std::string, std::string> staged = Tree(Stage());
+    staged.erase("~VDRUPD.SUM");
+    std::erase_if(staged, [&files](const auto& f) { return f.second == "dir" && !files.contains(f.first); });
+    EXPECT_EQ(staged, files);
+
+    TUpdateList after(ProgramDir);
+    TrustNames(after, {"vidorra", "region.vdl", "hosts", "help"});
+    EXPECT_EQ(after.HasWork(programEntry), !c.programKept);
+    EXPECT_EQ(after.HasWork(hostsEntry), !c.hostsKept);
+  }
+}
+
+// Where names cannot be swapped, an entry that stages a file again and then fails brings the
+// file an earlier entry staged under that name back, and the list still vouches for it.
+TEST_F(UpdateListTest, WhereNamesCannotBeSwappedAFailedStagingKeepsTheEarlierStagedFile) {
+  TUpdateList list(ProgramDir);
+  TrustNames(list, {"vidorra", "vidorra-fix", "zz"});
+  RecordingActions actions;
+  TUpdateRun run(list, actions);
+  const TNoNameSwaps noSwaps([](const std::string&, const std::string& to) { return to == "zz.txt"; });
+  ASSERT_TRUE(run.CarryOut(Entry("$vidorra:vidorra")).Staged);
+
+  const TUpdateRunResult result = run.CarryOut(Entry("$vidorra-fix:vidorra;$zz:zz.txt"));
+  EXPECT_TRUE(result.Failed);
+  EXPECT_NE(result.Why.find(W("не удалось поместить файл в ~VDRUPD.TMP/zz.txt")), std::string::npos) << U8(result.Why);
+  EXPECT_EQ(Get("~VDRUPD.TMP/vidorra"), "vidorra");
+  EXPECT_EQ(StagedList(), (std::vector<TStagedEntry>{{{"vidorra", plat::Sha256Hex("vidorra")}}}));
+  std::map<std::string, std::string> staged = Tree(Stage());
+  staged.erase("~VDRUPD.SUM");
+  EXPECT_EQ(staged, (std::map<std::string, std::string>{{"vidorra", "file:vidorra"}})) << "nothing is left aside";
+  EXPECT_TRUE(run.End());
 }

@@ -4,8 +4,10 @@
 // fetches, nothing is staged, installed or changed. The list still shows what is offered, and
 // the window and standard error say why.
 #include <QtGlobal>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "MessageBox.h"
 #include "Registry.h"
 #include "Settings.h"
+#include "TempDir.h"
 #include "UpdateFixture.h"
 #include "UpdateWinSupport.h"
 
@@ -214,4 +217,53 @@ TEST_F(UpdateSignatureTest, AnUnreadableAcceptedSerialTrustsNoList) {
   ASSERT_TRUE(reg.OpenKey(std::string(kRegistryKey) + "\\Update", false));
   EXPECT_EQ(reg.ReadString("AcceptedSerial"), "2000x");
   EXPECT_EQ(Get("hosts.lst"), "old hosts");
+}
+
+// A settings store that cannot be read (too large, a pipe, a folder), or that could not be
+// parsed and was moved aside with the accepted serial in it, could have held any serial: no
+// list is trusted, and the window and standard error say why.
+TEST_F(UpdateSignatureTest, ASettingsStoreThatCannotBeReadTrustsNoList) {
+  const fs::path store = plat::DefaultRegistryPath();
+  const std::string file = "Файл настроек " + store.string();
+  const std::string refused = file + " не открывается (это не обычный файл, он слишком велик или не читается), и номер "
+                                     "последнего принятого списка обновлений неизвестен";
+  const std::string cannotTell = ", поэтому нельзя проверить, не устарел ли список: обновления не будут установлены.";
+  const struct {
+    const char* name;
+    std::function<void()> spoil;
+    std::string said;
+  } cases[] = {
+      {"not a settings file", [&] { WriteBytes(store, "not a registry file\n"); },
+       file + " не читался и был отложен в " + store.string() +
+           ".bad вместе с номером последнего принятого списка обновлений (AcceptedSerial, раздел Update)" + cannotTell},
+      {"too large", [&] { WriteBytes(store, "REGEDIT4\n;" + std::string(plat::kMaxRegistryFileSize, 'x') + "\n"); },
+       refused + cannotTell},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(store.c_str(), 0600), 0); }, refused + cannotTell},
+      {"a folder", [&] { fs::create_directories(store / "inside"); }, refused + cannotTell},
+  };
+  TSignedUpdateSite site(server_);
+  site.File("vidorra-2.2", "program 2.2");
+  site.File("hosts.lst", "new hosts");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(store);
+    fs::remove(store.string() + ".bad");
+    WriteAcceptedUpdateSerial(site.serial + 50);
+    fs::remove(store);
+    c.spoil();
+    site.List(kList);
+
+    TWarningsSeen warnings;
+    TUpdateWin win;
+    const UpdateControls w(&win);
+    w.sbGetLastUpdates->click();
+    ASSERT_EQ(w.Rows().size(), 1u);
+    EXPECT_FALSE(win.List().Trusted());
+    EXPECT_EQ(win.List().Trust().Check, TManifestCheck::FloorUnknown);
+    EXPECT_FALSE(w.bBegin->isEnabled());
+    EXPECT_EQ(w.Reason(), c.said);
+    EXPECT_TRUE(warnings.Contains(c.said));
+    EXPECT_EQ(Get("hosts.lst"), "old hosts");
+  }
+  fs::remove_all(store);
 }

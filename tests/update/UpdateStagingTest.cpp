@@ -58,45 +58,70 @@ class UpdateStagingTest : public UpdateTest {
 
 }  // namespace
 
-// A program and a plug-in planted in ~VDRUPD.TMP, with lines for them added to the list of
-// verified files, ride along with no genuine update: the next run clears what it did not
-// stage itself, and the updater installs only that run's files. (What an earlier run staged
-// goes too, and its entry is offered again.)
-TEST_F(UpdateStagingTest, FilesPlantedInTheStagingFolderAreNotInstalledWithAGenuineUpdate) {
+// A second run of the window before the next logon keeps what the first one staged: its
+// entry is not offered again, and the updater installs both runs' files. A program and a
+// plug-in planted in ~VDRUPD.TMP never ride along: the run clears what no run of this
+// installation staged, and lines added for them to the list of verified files break its
+// seal, so nothing of that list is kept (the first run's entry is then offered again).
+TEST_F(UpdateStagingTest, ASecondRunKeepsWhatTheFirstStagedAndNothingPlantedRidesAlong) {
+  const struct {
+    const char* name;
+    bool plantFiles;
+    bool plantLines;
+  } cases[] = {
+      {"nothing planted", false, false},
+      {"files planted", true, false},
+      {"files planted, with lines added to the list", true, true},
+  };
   TSignedUpdateSite site(server_);
   site.File("help.txt", "help");
   site.File("hosts.lst", "new hosts");
-  site.PutLocal(Prog(), "[Updates]\n01.03.2024:Справка=$help.txt:help.txt\n");
-  RunWindow();
-  ASSERT_EQ(Get("~VDRUPD.TMP/help.txt"), "help");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Stage());
+    fs::remove(Prog() / "help.txt");
+    Put("hosts.lst", "old hosts");
+    Date("hosts.lst", 2001, 1, 1);
+    site.PutLocal(Prog(), "[Updates]\n01.03.2024:Справка=$help.txt:help.txt\n");
+    RunWindow();
+    ASSERT_EQ(Get("~VDRUPD.TMP/help.txt"), "help");
 
-  Put("~VDRUPD.TMP/vidorra", "planted program");
-  Put("~VDRUPD.TMP/Plugins/Hypagen.vdp", "planted plug-in");
-  std::ofstream(Stage() / "~VDRUPD.SUM", std::ios::app)
-      << plat::Sha256Hex("planted program") << " vidorra\n"
-      << plat::Sha256Hex("planted plug-in") << " Plugins/Hypagen.vdp\n";
+    if (c.plantFiles) {
+      Put("~VDRUPD.TMP/vidorra", "planted program");
+      Put("~VDRUPD.TMP/Plugins/Hypagen.vdp", "planted plug-in");
+    }
+    if (c.plantLines)
+      std::ofstream(Stage() / "~VDRUPD.SUM", std::ios::app)
+          << plat::Sha256Hex("planted program") << " vidorra\n"
+          << plat::Sha256Hex("planted plug-in") << " Plugins/Hypagen.vdp\n";
 
-  site.PutLocal(Prog(), "[Updates]\n01.03.2024:Справка=$help.txt:help.txt\n01.03.2024:Хосты=$hosts.lst:hosts.lst\n");
-  std::vector<std::string> offered;
-  {
-    TUpdateWin win;
-    const UpdateControls c(&win);
-    ASSERT_EQ(c.Rows(), (std::vector<std::string>{"01.03.2024|Хосты|"}));
-    c.Tick(0);
-    c.bBegin->click();
-    EXPECT_FALSE(win.Error()) << c.Reason();
-    offered = c.Rows();
+    site.PutLocal(Prog(), "[Updates]\n01.03.2024:Справка=$help.txt:help.txt\n01.03.2024:Хосты=$hosts.lst:hosts.lst\n");
+    std::vector<std::string> offered;
+    {
+      TUpdateWin win;
+      const UpdateControls w(&win);
+      if (c.plantLines) {
+        ASSERT_EQ(w.Rows(), (std::vector<std::string>{"01.03.2024|Справка|", "01.03.2024|Хосты|"}));
+        w.Tick(1);
+      } else {
+        ASSERT_EQ(w.Rows(), (std::vector<std::string>{"01.03.2024|Хосты|"}));
+        w.Tick(0);
+      }
+      w.bBegin->click();
+      EXPECT_FALSE(win.Error()) << w.Reason();
+      offered = w.Rows();
+    }
+    EXPECT_EQ(offered, c.plantLines ? std::vector<std::string>{"01.03.2024|Справка|"} : std::vector<std::string>{});
+    EXPECT_FALSE(Exists("~VDRUPD.TMP/vidorra"));
+    EXPECT_FALSE(Exists("~VDRUPD.TMP/Plugins"));
+
+    EXPECT_EQ(RunUpdater(), "");
+    EXPECT_EQ(Get("hosts.lst"), "new hosts");
+    EXPECT_EQ(Exists("help.txt"), !c.plantLines);
+    EXPECT_EQ(Get("vidorra"), "program 2.1");
+    EXPECT_EQ(Get("Plugins/Hypagen.vdp"), "plug-in 2.1");
+    EXPECT_FALSE(Exists("~VDRUPD.TMP"));
   }
-  EXPECT_EQ(offered, (std::vector<std::string>{"01.03.2024|Справка|"}));
-  EXPECT_FALSE(Exists("~VDRUPD.TMP/vidorra"));
-  EXPECT_FALSE(Exists("~VDRUPD.TMP/Plugins"));
-
-  EXPECT_EQ(RunUpdater(), "");
-  EXPECT_EQ(Get("hosts.lst"), "new hosts");
-  EXPECT_EQ(Get("vidorra"), "program 2.1");
-  EXPECT_EQ(Get("Plugins/Hypagen.vdp"), "plug-in 2.1");
-  EXPECT_FALSE(Exists("help.txt"));
-  EXPECT_FALSE(Exists("~VDRUPD.TMP"));
 }
 
 // One file of an entry changed after the window staged it holds the entry's other file back

@@ -312,6 +312,46 @@ TEST_F(UpdateWinTest, AFailedDownloadEndsTheRunAtOnceWithoutTheRestartMessage) {
       << "the list is not read again after a failure";
 }
 
+// The program folder changed under a "$" path while the entry's first file was fetched: the
+// entry fails like a failed download, nothing of it is staged, no updater is registered, the
+// rows after it are passed over and the window says why.
+TEST_F(UpdateWinTest, APathTheFolderChangedUnderDuringTheRunFailsItsEntry) {
+  fs::create_directories(Prog() / "Plugins");
+  TSignedUpdateSite site(server_);
+  site.File("vidorra.bin", "new program");
+  site.File("Hypagen.vdp", "new plug-in");
+  site.File("help.txt", "help");
+  site.PutLocal(Prog(),
+                "[Updates]\n"
+                "08.01.2001:Программа=$vidorra.bin:vidorra;$Hypagen.vdp:Plugins\\Hypagen.vdp\n"
+                "08.01.2001:Справка=+help.txt:help.txt\n");
+  server_.Route("/upd/vidorra.bin", [this](const HttpRequest&) {
+    std::error_code ec;
+    fs::remove_all(Prog() / "Plugins", ec);
+    fs::create_directory_symlink(Outside(), Prog() / "Plugins", ec);
+    return Body("new program");
+  });
+  TUpdateWin win;
+  const UpdateControls c(&win);
+  c.TickAll();
+
+  c.bBegin->click();
+
+  EXPECT_TRUE(win.Error());
+  EXPECT_EQ(c.Status(), "Ошибка!");
+  EXPECT_EQ(c.Reason(), "Не выполнено \"08.01.2001:Программа\": папка программы изменилась во время обновления: путь "
+                        "\"Plugins\\Hypagen.vdp\" больше нельзя использовать. Следующие отмеченные строки пропущены.");
+  EXPECT_FALSE(Exists("~VDRUPD.TMP"));
+  EXPECT_FALSE(Exists("~VDRUPD.NEW"));
+  EXPECT_FALSE(Exists("vidorra"));
+  EXPECT_FALSE(Exists("help.txt"));
+  EXPECT_EQ(RequestsFor(server_, "/upd/Hypagen.vdp"), 0u);
+  EXPECT_EQ(RequestsFor(server_, "/upd/help.txt"), 0u);
+  EXPECT_TRUE(fs::is_empty(Outside()));
+  EXPECT_FALSE(plat::ReadAutostart(plat::AutostartKind::RunOnce).has_value());
+  EXPECT_TRUE(boxes_.Requests().empty());
+}
+
 TEST_F(UpdateWinTest, StopDuringADownloadEndsTheRunWithAnError) {
   TSignedUpdateSite site(server_);
   site.PutLocal(Prog(), "[Updates]\n08.01.2001:Большой=+big.bin:big.bin;+next.txt:next.txt\n");

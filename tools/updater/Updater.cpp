@@ -66,9 +66,13 @@ std::string TargetName(int toFd, const std::string& name) {
   return name;
 }
 
-// The entries the update window verified; none (nothing may be installed) when the list is
-// missing or unusable.
-std::vector<TStagedEntry> ReadVerified(int stageFd) {
+// The entries the update window verified: a list sealed by this user's program for this
+// program folder; none (nothing may be installed) when the list is missing, unusable or not
+// sealed here.
+std::vector<TStagedEntry> ReadVerified(int stageFd, int programFd) {
+  std::error_code ec;
+  const fs::path programFolder = fs::read_symlink("/proc/self/fd/" + std::to_string(programFd), ec);
+  if (ec) return {};
   const int fd = ::openat(stageFd, kStagedManifestFile.data(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return {};
   std::string text;
@@ -78,7 +82,7 @@ std::vector<TStagedEntry> ReadVerified(int stageFd) {
     for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return ParseStagedManifest(text).value_or(std::vector<TStagedEntry>{});
+  return OpenSealedStagedManifest(text, programFolder).value_or(std::vector<TStagedEntry>{});
 }
 
 void Report(std::FILE* report, const std::string& why, const std::string& staged) {
@@ -251,7 +255,7 @@ void ReportLeft(int dirFd, const std::string& rel, int depth, const std::set<std
 void InstallStaged(int programDirFd, std::FILE* report) {
   const plat::TFd stage = plat::OpenFolderAt(programDirFd, kStageFolder);
   if (!stage) return;
-  const std::vector<TStagedEntry> entries = ReadVerified(stage.Get());
+  const std::vector<TStagedEntry> entries = ReadVerified(stage.Get(), programDirFd);
   std::set<std::string> listed;
   for (const TStagedEntry& entry : entries) {
     InstallEntry(stage.Get(), programDirFd, entry, report);

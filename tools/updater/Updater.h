@@ -10,18 +10,21 @@ inline constexpr const char* kStageFolder = "~VDRUPD.TMP";
 
 // Installs what is staged in Folder/~VDRUPD.TMP into Folder under the same names. Only the
 // files that the update window verified against the publisher's signature go in: those
-// listed in ~VDRUPD.TMP/~VDRUPD.SUM (UpdateManifest.h), entry by entry in the list's order,
+// listed in ~VDRUPD.TMP/~VDRUPD.SUM (UpdateManifest.h) under the seal of this user's key for
+// this program folder (the updater runs as the user whose program staged them; a list
+// sealed by anyone else, or not at all, installs nothing), entry by entry in the list's order,
 // and an entry only when every one of its files is there, hashes, as the updater reads it,
 // to the hash listed, and can go to its place; otherwise none of them is moved. When a move
 // fails midway, the files of the entry moved before it are moved back.
 // - each file is opened once, never through a link, hashed through that descriptor, given
 //   the permission bits of the file it replaces through it (a program stays a program), and
 //   moved by name; after the move the name must hold that very file, or the entry is undone;
-// - a staged file replaces its target with a single rename (where the file system can swap
-//   two names, the old one is swapped out until the whole entry is in; see PlaceFile.h), so
-//   a run that is cut short leaves every file either old or new, and the staged file keeps
-//   its dates; a link standing at the target is replaced as a
-//   link, never written through;
+// - a staged file is renamed to its target, never copied, so it keeps its dates; the old
+//   file is kept until the whole entry is in (swapped out to the staged name, or where the
+//   file system cannot swap two names - vfat, NFS, CIFS - renamed aside beside the staged
+//   file as "<name>.~old" first; see PlaceFile.h), and is put back when a later file of the
+//   entry fails, so every file ends either wholly old or wholly new; a link standing at the
+//   target is replaced as a link, never written through;
 // - the folders of a file's place are made when missing; a name matches an existing entry
 //   of the same name first, else one that differs only in letter case, as the program finds
 //   its files;
