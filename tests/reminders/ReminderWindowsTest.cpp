@@ -140,6 +140,56 @@ class ReminderWindowsTest : public MainWindowTest {
     return -1;
   }
 
+  // The editor opened in the bottom right corner of the screen, without its sound and launch
+  // rows, stays whole on the screen, title bar and frame included, when "Больше" shows them.
+  void CheckEditorGrowing(TMainWin& win) {
+    struct TFontBack {
+      QFont font = QApplication::font();
+      ~TFontBack() { QApplication::setFont(font); }
+    } const restore;
+    ApplyProgramFont();
+    Ini.MoreRemind = false;
+    bool opened = false;
+    AnswerNext<TItRemindWin>([&](TItRemindWin& editor) {
+      opened = true;
+      SettleWindows();
+      const QRect room = editor.screen()->availableGeometry();
+      const QRect frame = editor.frameGeometry();
+      editor.move(room.right() - frame.width() + 1, room.bottom() - frame.height() + 1);
+      SettleWindows();
+      EXPECT_TRUE(room.contains(editor.frameGeometry())) << "placed at " << editor.frameGeometry().y();
+      const int before = editor.height();
+      Child<QToolButton>(&editor, "tbMore")->click();
+      SettleWindows();
+      EXPECT_TRUE(Child<QCheckBox>(&editor, "cbLaunch")->isVisible());
+      EXPECT_GT(editor.height(), before);
+      const QRect grown = editor.frameGeometry();
+      EXPECT_TRUE(room.contains(grown)) << grown.width() << "x" << grown.height() << " at " << grown.x() << ","
+                                        << grown.y() << " on a screen of " << room.width() << "x" << room.height();
+      if (const char* shots = std::getenv("VIDORRA_SCREENSHOT_DIR"))
+        editor.screen()->grabWindow(0).save(QStringLiteral("%1/reminders-editor-more-%2dpi.png")
+                                                .arg(QString::fromUtf8(shots))
+                                                .arg(qRound(editor.screen()->logicalDotsPerInch() *
+                                                            editor.screen()->devicePixelRatio())));
+      Child<QPushButton>(&editor, "bCancel")->click();
+    });
+    Child<QAction>(&win, "mRemindAdd")->trigger();
+    EXPECT_TRUE(opened);
+  }
+
+  // The tests of the class ReminderEditorAtDpi named by the filter, run in a copy of this
+  // program whose screen has that many dots per inch.
+  static void RunAtDpi(int dpi, const char* filter) {
+    const std::string value = std::to_string(dpi);
+    ::setenv("QT_FONT_DPI", value.c_str(), 1);
+    ::setenv("VIDORRA_EDITOR_DPI", value.c_str(), 1);
+    ChildProcess child(plat::ExecutableFsPath(), {std::string("--gtest_filter=ReminderEditorAtDpi.") + filter});
+    ::unsetenv("QT_FONT_DPI");
+    ::unsetenv("VIDORRA_EDITOR_DPI");
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.WaitForExit(std::chrono::seconds(120)), 0);
+  }
+
   // The editor as the main window's menu opens it: over the main window, or where it was
   // left, with the whole of its text box to be seen.
   void CheckEditorOpening(TMainWin& win) {
@@ -1039,14 +1089,15 @@ TEST_F(ReminderWindowsTest, ViewFromTheListAndTheMenuIsReadOnly) {
 TEST_F(ReminderWindowsTest, EditorOpensOverTheMainWindowWithItsWholeTextBoxAt96And120Dpi) {
   auto win = Start();
   CheckEditorOpening(*win);
+  RunAtDpi(120, "OpensOverTheMainWindowWithItsWholeTextBox");
+}
 
-  ::setenv("QT_FONT_DPI", "120", 1);
-  ::setenv("VIDORRA_EDITOR_DPI", "120", 1);
-  ChildProcess child(plat::ExecutableFsPath(), {"--gtest_filter=ReminderEditorAtDpi.*"});
-  ::unsetenv("QT_FONT_DPI");
-  ::unsetenv("VIDORRA_EDITOR_DPI");
-  ASSERT_TRUE(child.Started());
-  EXPECT_EQ(child.WaitForExit(std::chrono::seconds(120)), 0);
+// "Больше" in an editor at the bottom right corner of the screen keeps the grown window on
+// the screen, at 96 DPI and, in a copy of this program started for it, at 120.
+TEST_F(ReminderWindowsTest, EditorGrownByItsMoreRowsStaysOnTheScreenAt96And120Dpi) {
+  auto win = Start();
+  CheckEditorGrowing(*win);
+  RunAtDpi(120, "GrowsWithinTheScreen");
 }
 
 class ReminderEditorAtDpi : public ReminderWindowsTest {};
@@ -1059,6 +1110,15 @@ TEST_F(ReminderEditorAtDpi, OpensOverTheMainWindowWithItsWholeTextBox) {
   const QScreen* screen = win->screen();
   ASSERT_EQ(qRound(screen->logicalDotsPerInch() * screen->devicePixelRatio()), std::atoi(dpi));
   CheckEditorOpening(*win);
+}
+
+TEST_F(ReminderEditorAtDpi, GrowsWithinTheScreen) {
+  const char* dpi = std::getenv("VIDORRA_EDITOR_DPI");
+  if (!dpi) GTEST_SKIP() << "started by ReminderWindowsTest at another DPI";
+  auto win = Start();
+  const QScreen* screen = win->screen();
+  ASSERT_EQ(qRound(screen->logicalDotsPerInch() * screen->devicePixelRatio()), std::atoi(dpi));
+  CheckEditorGrowing(*win);
 }
 
 TEST_F(ReminderWindowsTest, WindowsFitTheirCaptions) {
