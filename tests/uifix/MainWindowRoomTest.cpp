@@ -20,6 +20,7 @@
 #include "ChannelBox.h"
 #include "IniFile.h"
 #include "MainWindowTest.h"
+#include "StatusBar.h"
 #include "WidgetFit.h"
 #include "frame/CoolBar.h"
 #include "qvCtrls.h"
@@ -217,6 +218,42 @@ TEST_F(MainWindowRoomTest, DatePanelShowsTheWholeDateAtEveryWidth) {
     EXPECT_LE(date->mapTo(win.get(), QPoint(date->width(), 0)).x(), win->width()) << "at " << win->width();
     if (width >= 1200) {
       EXPECT_TRUE(caption.endsWith(QStringLiteral("(Среда)"))) << caption.toStdString();
+    }
+  }
+}
+
+// The number of programmes listed, in the status bar's last panel, shows whole however narrow
+// the window: the panels before it give way. With room for all, every panel keeps its text.
+TEST_F(MainWindowRoomTest, StatusBarShowsTheWholeProgrammeCountAtEveryWidth) {
+  for (const int width : {0, 400, 500, 560, 660, 825, 1200}) {
+    SCOPED_TRACE(width);
+    auto win = ShownAt(std::max(width, 100));
+    if (width == 0) {
+      win->resize(win->minimumSizeHint().width(), 700);
+      SettleWindows();
+    }
+    auto* status = Child<TStatusBar>(win.get(), "stStatus");
+    auto* channels = Child<TChannelBox>(win.get(), "cbChannel");
+    // A programme of the channel with the longest name, which widens the channel panel.
+    int longest = 0;
+    const auto channelOf = [&](int row) {
+      const TListRow& shown = win->Rows()[static_cast<std::size_t>(row)];
+      return channels->itemText(win->DayList().Data(static_cast<std::size_t>(shown.Data.FDataIndex)).FChannel);
+    };
+    for (int row = 0; row < static_cast<int>(win->Rows().size()); ++row)
+      if (status->TextWidth(channelOf(row)) > status->TextWidth(channelOf(longest))) longest = row;
+    win->SelectRow(longest);
+    SettleWindows();
+    ASSERT_EQ(status->width(), win->centralWidget()->contentsRect().width());
+    const QString count = status->Panel(TMainWin::spCount).Text;
+    ASSERT_TRUE(count.endsWith(QStringLiteral("телепередач"))) << count.toStdString();
+    const QRect text = status->TextRect(TMainWin::spCount);
+    EXPECT_GE(text.width(), status->TextWidth(count)) << "at " << win->width();
+    EXPECT_LE(text.right(), status->width()) << "at " << win->width();
+    if (width >= 1200) {
+      for (const int panel : {TMainWin::spDate, TMainWin::spSort})
+        EXPECT_GE(status->TextRect(panel).width(), status->TextWidth(status->Panel(panel).Text)) << "panel " << panel;
+      EXPECT_EQ(status->PanelRect(TMainWin::spProgress).width(), status->Panel(TMainWin::spProgress).Width);
     }
   }
 }
