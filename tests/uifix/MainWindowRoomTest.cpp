@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTextDocument>
 #include <QToolBar>
@@ -288,6 +290,43 @@ TEST_F(MainWindowRoomTest, LevelButtonsFollowTheSelectionWhenItsRowGoesAway) {
     }
     for (QAction* item : Child<QMenu>(win.get(), "pMainList")->actions())
       EXPECT_FALSE(item->isChecked()) << item->text().toStdString();
+  }
+}
+
+// The closed channel box shows the longest name of the channel list whole beside its logo
+// when the window has room for it; a name beyond all reason is cut rather than widen the box
+// past its neighbours.
+TEST_F(MainWindowRoomTest, ChannelBoxShowsTheLongestChannelNameWhole) {
+  const QString endless = QStringLiteral("Канал, которому не хватит никакого поля выбора, как его ни растягивай");
+  struct Case {
+    const char* name;
+    bool withEndless;
+  };
+  for (const Case& c : {Case{"the package a new user starts with", false}, Case{"a name beyond reason", true}}) {
+    SCOPED_TRACE(c.name);
+    if (c.withEndless)
+      WriteText("Data/Default/channel.chl", ReadText("Data/Default/channel.chl") + endless.toStdString() + " = endless.vdg\n");
+    for (const int width : {1000, 1366}) {
+      SCOPED_TRACE(width);
+      auto win = ShownAt(width);
+      auto* box = Child<TChannelBox>(win.get(), "cbChannel");
+      ASSERT_GT(box->count(), 5);
+      QStyleOptionComboBox option;
+      option.initFrom(box);
+      option.editable = box->isEditable();
+      option.frame = box->hasFrame();
+      const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+      const int room = TChannelBox::TextRect(field).width();
+      const QFontMetrics metrics = box->fontMetrics();
+      for (int i = 0; i < box->count(); ++i) {
+        if (box->itemText(i) == endless) continue;
+        EXPECT_GE(room, metrics.horizontalAdvance(box->itemText(i))) << box->itemText(i).toStdString();
+      }
+      EXPECT_LE(room, (TChannelBox::kMostNameChars + 2) * metrics.averageCharWidth());
+      if (c.withEndless) {
+        EXPECT_LT(room, metrics.horizontalAdvance(endless));
+      }
+    }
   }
 }
 
