@@ -19,14 +19,13 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QToolButton>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 
 #include "AlertRemWin.h"
-#include "ChildProcess.h"
+#include "AtDpi.h"
 #include "ItRemindWin.h"
 #include "LaunchAskWin.h"
 #include "LaunchPermits.h"
@@ -175,19 +174,6 @@ class ReminderWindowsTest : public MainWindowTest {
     });
     Child<QAction>(&win, "mRemindAdd")->trigger();
     EXPECT_TRUE(opened);
-  }
-
-  // The tests of the class ReminderEditorAtDpi named by the filter, run in a copy of this
-  // program whose screen has that many dots per inch.
-  static void RunAtDpi(int dpi, const char* filter) {
-    const std::string value = std::to_string(dpi);
-    ::setenv("QT_FONT_DPI", value.c_str(), 1);
-    ::setenv("VIDORRA_EDITOR_DPI", value.c_str(), 1);
-    ChildProcess child(plat::ExecutableFsPath(), {std::string("--gtest_filter=ReminderEditorAtDpi.") + filter});
-    ::unsetenv("QT_FONT_DPI");
-    ::unsetenv("VIDORRA_EDITOR_DPI");
-    ASSERT_TRUE(child.Started());
-    EXPECT_EQ(child.WaitForExit(std::chrono::seconds(120)), 0);
   }
 
   // The editor as the main window's menu opens it: over the main window, or where it was
@@ -1089,7 +1075,7 @@ TEST_F(ReminderWindowsTest, ViewFromTheListAndTheMenuIsReadOnly) {
 TEST_F(ReminderWindowsTest, EditorOpensOverTheMainWindowWithItsWholeTextBoxAt96And120Dpi) {
   auto win = Start();
   CheckEditorOpening(*win);
-  RunAtDpi(120, "OpensOverTheMainWindowWithItsWholeTextBox");
+  RunTestsAtDpi(120, "ReminderEditorAtDpi.OpensOverTheMainWindowWithItsWholeTextBox");
 }
 
 // "Больше" in an editor at the bottom right corner of the screen keeps the grown window on
@@ -1097,27 +1083,22 @@ TEST_F(ReminderWindowsTest, EditorOpensOverTheMainWindowWithItsWholeTextBoxAt96A
 TEST_F(ReminderWindowsTest, EditorGrownByItsMoreRowsStaysOnTheScreenAt96And120Dpi) {
   auto win = Start();
   CheckEditorGrowing(*win);
-  RunAtDpi(120, "GrowsWithinTheScreen");
+  RunTestsAtDpi(120, "ReminderEditorAtDpi.GrowsWithinTheScreen");
 }
 
 class ReminderEditorAtDpi : public ReminderWindowsTest {};
 
 TEST_F(ReminderEditorAtDpi, OpensOverTheMainWindowWithItsWholeTextBox) {
-  const char* dpi = std::getenv("VIDORRA_EDITOR_DPI");
-  if (!dpi) GTEST_SKIP() << "started by ReminderWindowsTest at another DPI";
+  if (TestDpi() == 0) GTEST_SKIP() << "started by ReminderWindowsTest at another DPI";
+  ASSERT_EQ(ScreenDpi(), TestDpi());
   auto win = Start();
-  // The screen's DPI, whether Qt scales for it or sizes its fonts by it.
-  const QScreen* screen = win->screen();
-  ASSERT_EQ(qRound(screen->logicalDotsPerInch() * screen->devicePixelRatio()), std::atoi(dpi));
   CheckEditorOpening(*win);
 }
 
 TEST_F(ReminderEditorAtDpi, GrowsWithinTheScreen) {
-  const char* dpi = std::getenv("VIDORRA_EDITOR_DPI");
-  if (!dpi) GTEST_SKIP() << "started by ReminderWindowsTest at another DPI";
+  if (TestDpi() == 0) GTEST_SKIP() << "started by ReminderWindowsTest at another DPI";
+  ASSERT_EQ(ScreenDpi(), TestDpi());
   auto win = Start();
-  const QScreen* screen = win->screen();
-  ASSERT_EQ(qRound(screen->logicalDotsPerInch() * screen->devicePixelRatio()), std::atoi(dpi));
   CheckEditorGrowing(*win);
 }
 
