@@ -32,6 +32,7 @@
 #include "Settings.h"
 #include "Shell.h"
 #include "UpdateManifest.h"
+#include "WholeFrame.h"
 #include "WindowPlace.h"
 #include "ui_Update.h"
 
@@ -132,6 +133,8 @@ TUpdateWin::TUpdateWin(QWidget* parent)
   FRows = new TUpdateRowsModel(this);
   ui->lvData->setModel(FRows);
   ui->stReason->hide();
+  KeepFrameWhole(ui->lvData);
+  KeepPanelWhole(ui->stLastUpdate);
   // The form's sizes are the smallest; larger fonts get the room they need.
   setMinimumSize(minimumSize().expandedTo(layout()->minimumSize()));
   resize(minimumSize());
