@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QMetaObject>
 #include <QPointer>
-#include <QScreen>
 #include <QStyle>
 #include <QTreeView>
 #include <QtGlobal>
@@ -487,12 +486,8 @@ void TUpdateWin::KeepListHeight(int listHeight) {
   *FReasonGrowth += wanted - height();
   resize(width(), wanted);
   LayOutNow();
-  // A window that grew past the bottom of its screen moves up as far as it can.
-  if (const QScreen* screen = this->screen(); screen != nullptr && isVisible()) {
-    const QRect room = screen->availableGeometry();
-    const int below = frameGeometry().bottom() - room.bottom();
-    if (below > 0) move(x(), std::max(room.top(), y() - below));
-  }
+  // A window that grew past the bottom of its screen is moved back onto it, frame and all.
+  if (isVisible()) ApplyFormPos(this, WindowFormPos(this), false);
 }
 
 std::string TUpdateWin::Reason() const { return FromQ(ui->stReason->text()); }

@@ -3,6 +3,7 @@
 // run, the list commands, the window's place and its layout.
 #include <QImage>
 #include <QLayout>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -26,6 +27,7 @@
 #include "Shell.h"
 #include "UpdateFixture.h"
 #include "UpdateWinSupport.h"
+#include "WidgetFit.h"
 
 namespace fs = std::filesystem;
 
@@ -653,6 +655,24 @@ TEST_F(UpdateWinTest, TheListKeepsItsHeightWhenAReasonIsShown) {
   }
   TUpdateWin again;
   EXPECT_EQ(again.height(), opened) << "the room the reason took is not kept";
+}
+
+// Grown for a reason at the bottom of the screen, the window moves up to stay whole on it.
+TEST_F(UpdateWinTest, AWindowGrownForAReasonStaysOnTheScreen) {
+  TUpdateWin win;
+  const UpdateControls c(&win);
+  win.show();
+  SettleWindows();
+  const QRect room = win.screen()->availableGeometry();
+  win.move(room.right() - win.frameGeometry().width() + 1, room.bottom() - win.frameGeometry().height() + 1);
+  SettleWindows();
+  const int opened = win.height();
+  Ini.UpdateHost.clear();
+  c.sbGetLastUpdates->click();
+  SettleWindows();
+  ASSERT_NE(c.Reason(), "");
+  EXPECT_GT(win.height(), opened);
+  EXPECT_TRUE(room.contains(win.frameGeometry())) << win.frameGeometry().bottom() << " below " << room.bottom();
 }
 
 TEST_F(UpdateWinTest, TheListAndTheDateFieldShowTheirWholeFramesAt96And120Dpi) {
