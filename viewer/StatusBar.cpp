@@ -40,7 +40,7 @@ void TStatusBar::SetPanelWidth(int index, int width) {
 namespace {
 
 // A panel's frame is drawn one pixel inside its rectangle at the left and top and two at the
-// right and bottom; its text keeps two pixels more from the frame at each side.
+// right and bottom; its text keeps a small margin inside the frame.
 QRect FrameRect(const QRect& panel) { return panel.adjusted(1, 1, -2, -2); }
 QRect TextRectIn(const QRect& frame) { return frame.adjusted(3, 1, -2, 0); }
 constexpr int kTextRoom = 8;  // the panel's width less its text's room

@@ -27,8 +27,6 @@ class TOwnerDrawComboBox : public QComboBox {
   // MostChars average characters of its font, so one very long entry does not crowd out
   // everything beside the box. Entries added or renamed later, and a new font, count too.
   void FitWidestEntry(int textLeft, int mostChars);
-  // The entries' widest text in the box's font, as FitWidestEntry measured it.
-  int WidestEntryWidth() const { return FWidestEntry; }
   QSize sizeHint() const override;
 
  protected:
