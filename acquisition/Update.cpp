@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QMetaObject>
 #include <QPointer>
-#include <QScreen>
 #include <QStyle>
 #include <QTreeView>
 #include <QtGlobal>
@@ -32,6 +31,7 @@
 #include "Settings.h"
 #include "Shell.h"
 #include "UpdateManifest.h"
+#include "WholeFrame.h"
 #include "WindowPlace.h"
 #include "ui_Update.h"
 
@@ -132,6 +132,8 @@ TUpdateWin::TUpdateWin(QWidget* parent)
   FRows = new TUpdateRowsModel(this);
   ui->lvData->setModel(FRows);
   ui->stReason->hide();
+  KeepFrameWhole(ui->lvData);
+  KeepPanelWhole(ui->stLastUpdate);
   // The form's sizes are the smallest; larger fonts get the room they need.
   setMinimumSize(minimumSize().expandedTo(layout()->minimumSize()));
   resize(minimumSize());
@@ -486,12 +488,8 @@ void TUpdateWin::KeepListHeight(int listHeight) {
   *FReasonGrowth += wanted - height();
   resize(width(), wanted);
   LayOutNow();
-  // A window that grew past the bottom of its screen moves up as far as it can.
-  if (const QScreen* screen = this->screen(); screen != nullptr && isVisible()) {
-    const QRect room = screen->availableGeometry();
-    const int below = frameGeometry().bottom() - room.bottom();
-    if (below > 0) move(x(), std::max(room.top(), y() - below));
-  }
+  // A window that grew past the bottom of its screen is moved back onto it, frame and all.
+  if (isVisible()) ApplyFormPos(this, WindowFormPos(this), false);
 }
 
 std::string TUpdateWin::Reason() const { return FromQ(ui->stReason->text()); }

@@ -184,6 +184,14 @@ void TItRemindWin::More(bool show) {
   ui->tbMore->setIcon(ImageMainIcon(show ? imLess : imMore));
   ui->tbMore->setChecked(show);
   if (layout()) layout()->activate();
+  // The rows are added at the bottom: a window opened low on the screen would grow past it.
+  if (show) KeepOnScreen();
+}
+
+void TItRemindWin::KeepOnScreen() {
+  if (!isVisible()) return;
+  layout()->activate();
+  ApplyFormPos(this, WindowFormPos(this), false);
 }
 
 void TItRemindWin::rbButsClick() {
@@ -288,10 +296,8 @@ void TItRemindWin::FitFileBox(QLineEdit* box) {
   const int needed = ItRemindFileWidth(box, std::max(200, room.width() - beside));
   if (needed <= box->minimumWidth()) return;
   box->setMinimumWidth(needed);
-  if (!isVisible()) return;
   // Grown to the right, the window is moved back onto the screen.
-  layout()->activate();
-  ApplyFormPos(this, WindowFormPos(this), false);
+  KeepOnScreen();
 }
 
 void TItRemindWin::showEvent(QShowEvent* event) {

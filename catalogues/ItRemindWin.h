@@ -60,6 +60,8 @@ class TItRemindWin : public QDialog {
   // A file box grows with its text (no wider than the screen leaves it), so a long path
   // shows whole; a window grown off the screen's edge is moved back onto it.
   void FitFileBox(QLineEdit* box);
+  // A shown window that grew is moved back onto the screen, frame and all (ApplyFormPos).
+  void KeepOnScreen();
   // False, after telling the user, when a text that OK would write holds characters the
   // reminder file's Windows-1251 cannot spell.
   bool CheckSpelling();

@@ -17,6 +17,8 @@ TChannelBox::TChannelBox(QWidget* parent) : TOwnerDrawComboBox(kItemHeight, kDro
     cbChannelDrawItem(painter, rect, itemText(index), Picture(index));
   });
   SetItemHeight(RowHeight());
+  // Long enough for the names of most channel lists; a longer one is cut in the closed box.
+  FitWidestEntry(kTextLeft, kMostNameChars);
 }
 
 int TChannelBox::RowHeight() const {

@@ -14,6 +14,9 @@ class TChannelBox : public TOwnerDrawComboBox {
   static constexpr int kItemHeight = 17;  // the least row height
   static constexpr int kDropDownCount = 19;
   static constexpr int kTextLeft = 30;
+  // The closed box is wide enough for the longest channel name, up to this many average
+  // characters.
+  static constexpr int kMostNameChars = 32;
   // Clear pixels above and below a logo, and between a logo and the name.
   static constexpr int kPictureGap = 1;
 

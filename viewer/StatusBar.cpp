@@ -20,7 +20,13 @@ void TStatusBar::SetPanelText(int index, const QString& text) {
   auto& panel = FPanels[static_cast<std::size_t>(index)];
   if (panel.Text == text) return;
   panel.Text = text;
-  update(PanelRect(index));
+  // The last panel's text may take room from the others.
+  if (index == PanelCount() - 1) {
+    updateGeometry();
+    update();
+  } else {
+    update(PanelRect(index));
+  }
 }
 
 void TStatusBar::SetPanelWidth(int index, int width) {
@@ -31,14 +37,50 @@ void TStatusBar::SetPanelWidth(int index, int width) {
   update();
 }
 
+namespace {
+
+// A panel's frame is drawn one pixel inside its rectangle at the left and top and two at the
+// right and bottom; its text keeps a small margin inside the frame.
+QRect FrameRect(const QRect& panel) { return panel.adjusted(1, 1, -2, -2); }
+QRect TextRectIn(const QRect& frame) { return frame.adjusted(3, 1, -2, 0); }
+constexpr int kTextRoom = 8;  // the panel's width less its text's room
+
+}  // namespace
+
+int TStatusBar::WidthForText(const QString& text) const { return TextWidth(text) + kTextRoom; }
+
+std::vector<int> TStatusBar::ShownWidths() const {
+  std::vector<int> widths;
+  for (const TPanel& panel : FPanels) widths.push_back(panel.Width);
+  if (widths.empty()) return widths;
+  const TPanel& lastPanel = FPanels.back();
+  int& last = widths.back();
+  if (!lastPanel.OwnerDraw) last = std::max(last, WidthForText(lastPanel.Text));
+  int others = 0;
+  for (std::size_t i = 0; i + 1 < widths.size(); ++i) others += widths[i];
+  // The last panel's text is what the bar is read for at a glance (the number of programmes
+  // listed); the panels before it give way, the nearest first, down to nothing.
+  for (std::size_t i = widths.size() - 1; i-- > 0 && others + last > width();) {
+    const int cut = std::min(widths[i], others + last - width());
+    widths[i] -= cut;
+    others -= cut;
+  }
+  // As in any status bar, the last panel reaches the bar's right end.
+  last = std::max(last, width() - others);
+  return widths;
+}
+
 QRect TStatusBar::PanelRect(int index) const {
   if (index < 0 || index >= PanelCount()) return {};
+  const std::vector<int> widths = ShownWidths();
   int left = 0;
-  for (int i = 0; i < index; ++i) left += FPanels[static_cast<std::size_t>(i)].Width;
-  int width = FPanels[static_cast<std::size_t>(index)].Width;
-  // As in any status bar, the last panel reaches the bar's right end.
-  if (index == PanelCount() - 1) width = std::max(width, this->width() - left);
-  return QRect(left, 0, width, height());
+  for (int i = 0; i < index; ++i) left += widths[static_cast<std::size_t>(i)];
+  return QRect(left, 0, widths[static_cast<std::size_t>(index)], height());
+}
+
+QRect TStatusBar::TextRect(int index) const {
+  if (index < 0 || index >= PanelCount()) return {};
+  return TextRectIn(FrameRect(PanelRect(index)));
 }
 
 int TStatusBar::PanelAt(int x) const {
@@ -68,6 +110,11 @@ QSize TStatusBar::sizeHint() const {
   return {width, fontMetrics().height() + 6};
 }
 
+QSize TStatusBar::minimumSizeHint() const {
+  const int last = FPanels.empty() || FPanels.back().OwnerDraw ? 0 : WidthForText(FPanels.back().Text);
+  return {last, sizeHint().height()};
+}
+
 void TStatusBar::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), palette().window());
@@ -89,8 +136,11 @@ void TStatusBar::paintEvent(QPaintEvent*) {
     p.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, FSimpleText);
     return;
   }
+  const std::vector<int> widths = ShownWidths();
+  int left = 0;
   for (int i = 0; i < PanelCount(); ++i) {
-    const QRect r = PanelRect(i).adjusted(1, 1, -2, -2);
+    const QRect r = FrameRect(QRect(left, 0, widths[static_cast<std::size_t>(i)], height()));
+    left += widths[static_cast<std::size_t>(i)];
     if (r.width() <= 0) continue;
     frame(r);
     const auto& panel = FPanels[static_cast<std::size_t>(i)];
@@ -101,7 +151,10 @@ void TStatusBar::paintEvent(QPaintEvent*) {
     if (panel.OwnerDraw) {
       if (OnDrawPanel) OnDrawPanel(p, i, inner);
     } else {
-      p.drawText(inner.adjusted(2, 0, -2, 0), panel.Alignment | Qt::AlignVCenter | Qt::TextSingleLine, panel.Text);
+      // A panel that gave way shows the start of its text, marked as cut.
+      const QRect text = TextRectIn(r);
+      p.drawText(text, panel.Alignment | Qt::AlignVCenter | Qt::TextSingleLine,
+                 fontMetrics().elidedText(panel.Text, Qt::ElideRight, text.width()));
     }
     p.restore();
   }

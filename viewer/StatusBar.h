@@ -1,7 +1,9 @@
 #pragma once
 // The main window's status bar: a row of panels of fixed widths, some drawn by the window
 // itself, with a hint per panel; or one text across the whole bar while a long command
-// reports its progress there.
+// reports its progress there. The last panel reaches the bar's right end and always shows
+// its whole text: in a bar too narrow for every panel, the panels before it give way, the
+// nearest first.
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -24,8 +26,11 @@ class TStatusBar : public QWidget {
   const TPanel& Panel(int index) const { return FPanels.at(static_cast<std::size_t>(index)); }
   void SetPanelText(int index, const QString& text);
   void SetPanelWidth(int index, int width);
-  // The panel's rectangle inside the bar; the last one reaches the bar's right end.
+  // The panel's rectangle inside the bar, as shown at the bar's width (see above); empty for
+  // a panel that gave way entirely.
   QRect PanelRect(int index) const;
+  // Where a text panel's text is drawn: inside its frame, less a margin at each side.
+  QRect TextRect(int index) const;
   // The panel whose horizontal extent holds x strictly inside, -1 when none.
   int PanelAt(int x) const;
   // Width of a text in the bar's own font.
@@ -43,12 +48,19 @@ class TStatusBar : public QWidget {
   std::function<void(int x)> OnMouseMove;
 
   QSize sizeHint() const override;
+  // As narrow as the last panel with its whole text.
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
+  // The panels' widths as shown at the bar's width.
+  std::vector<int> ShownWidths() const;
+  // The width a panel needs to show the text whole.
+  int WidthForText(const QString& text) const;
+
   std::vector<TPanel> FPanels;
   bool FSimple = false;
   QString FSimpleText;

@@ -22,12 +22,25 @@ class TOwnerDrawComboBox : public QComboBox {
   // Paints one entry as the list and the closed box do: background, then the owner's drawing.
   void PaintItem(QPainter& painter, const QRect& rect, int index, const QPalette& palette, bool selected) const;
 
+  // The box asks for the width that shows its widest entry whole in the closed box, the
+  // owner drawing an entry's text TextLeft pixels into its row; no wider, though, than
+  // MostChars average characters of its font, so one very long entry does not crowd out
+  // everything beside the box. Entries added or renamed later, and a new font, count too.
+  void FitWidestEntry(int textLeft, int mostChars);
+  QSize sizeHint() const override;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  void MeasureEntries();
+
   TDrawItem FDrawItem;
   int FItemHeight;
+  int FTextLeft = -1;  // -1: the box asks for QComboBox's own width
+  int FMostChars = 0;
+  int FWidestEntry = 0;
 };
 
 class TOwnerDrawItemDelegate : public QStyledItemDelegate {

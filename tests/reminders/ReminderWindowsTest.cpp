@@ -19,14 +19,13 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QToolButton>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 
 #include "AlertRemWin.h"
-#include "ChildProcess.h"
+#include "AtDpi.h"
 #include "ItRemindWin.h"
 #include "LaunchAskWin.h"
 #include "LaunchPermits.h"
@@ -138,6 +137,43 @@ class ReminderWindowsTest : public MainWindowTest {
     for (int row = 0; row < lv->rowCount(); ++row)
       if (lv->item(row, 3) && lv->item(row, 3)->text() == Q(utf8)) return row;
     return -1;
+  }
+
+  // The editor opened in the bottom right corner of the screen, without its sound and launch
+  // rows, stays whole on the screen, title bar and frame included, when "Больше" shows them.
+  void CheckEditorGrowing(TMainWin& win) {
+    struct TFontBack {
+      QFont font = QApplication::font();
+      ~TFontBack() { QApplication::setFont(font); }
+    } const restore;
+    ApplyProgramFont();
+    Ini.MoreRemind = false;
+    bool opened = false;
+    AnswerNext<TItRemindWin>([&](TItRemindWin& editor) {
+      opened = true;
+      SettleWindows();
+      const QRect room = editor.screen()->availableGeometry();
+      const QRect frame = editor.frameGeometry();
+      editor.move(room.right() - frame.width() + 1, room.bottom() - frame.height() + 1);
+      SettleWindows();
+      EXPECT_TRUE(room.contains(editor.frameGeometry())) << "placed at " << editor.frameGeometry().y();
+      const int before = editor.height();
+      Child<QToolButton>(&editor, "tbMore")->click();
+      SettleWindows();
+      EXPECT_TRUE(Child<QCheckBox>(&editor, "cbLaunch")->isVisible());
+      EXPECT_GT(editor.height(), before);
+      const QRect grown = editor.frameGeometry();
+      EXPECT_TRUE(room.contains(grown)) << grown.width() << "x" << grown.height() << " at " << grown.x() << ","
+                                        << grown.y() << " on a screen of " << room.width() << "x" << room.height();
+      if (const char* shots = std::getenv("VIDORRA_SCREENSHOT_DIR"))
+        editor.screen()->grabWindow(0).save(QStringLiteral("%1/reminders-editor-more-%2dpi.png")
+                                                .arg(QString::fromUtf8(shots))
+                                                .arg(qRound(editor.screen()->logicalDotsPerInch() *
+                                                            editor.screen()->devicePixelRatio())));
+      Child<QPushButton>(&editor, "bCancel")->click();
+    });
+    Child<QAction>(&win, "mRemindAdd")->trigger();
+    EXPECT_TRUE(opened);
   }
 
   // The editor as the main window's menu opens it: over the main window, or where it was
@@ -1039,26 +1075,31 @@ TEST_F(ReminderWindowsTest, ViewFromTheListAndTheMenuIsReadOnly) {
 TEST_F(ReminderWindowsTest, EditorOpensOverTheMainWindowWithItsWholeTextBoxAt96And120Dpi) {
   auto win = Start();
   CheckEditorOpening(*win);
+  RunTestsAtDpi(120, "ReminderEditorAtDpi.OpensOverTheMainWindowWithItsWholeTextBox");
+}
 
-  ::setenv("QT_FONT_DPI", "120", 1);
-  ::setenv("VIDORRA_EDITOR_DPI", "120", 1);
-  ChildProcess child(plat::ExecutableFsPath(), {"--gtest_filter=ReminderEditorAtDpi.*"});
-  ::unsetenv("QT_FONT_DPI");
-  ::unsetenv("VIDORRA_EDITOR_DPI");
-  ASSERT_TRUE(child.Started());
-  EXPECT_EQ(child.WaitForExit(std::chrono::seconds(120)), 0);
+// "Больше" in an editor at the bottom right corner of the screen keeps the grown window on
+// the screen, at 96 DPI and, in a copy of this program started for it, at 120.
+TEST_F(ReminderWindowsTest, EditorGrownByItsMoreRowsStaysOnTheScreenAt96And120Dpi) {
+  auto win = Start();
+  CheckEditorGrowing(*win);
+  RunTestsAtDpi(120, "ReminderEditorAtDpi.GrowsWithinTheScreen");
 }
 
 class ReminderEditorAtDpi : public ReminderWindowsTest {};
 
 TEST_F(ReminderEditorAtDpi, OpensOverTheMainWindowWithItsWholeTextBox) {
-  const char* dpi = std::getenv("VIDORRA_EDITOR_DPI");
-  if (!dpi) GTEST_SKIP() << "started by ReminderWindowsTest at another DPI";
+  if (TestDpi() == 0) GTEST_SKIP() << "started by ReminderWindowsTest at another DPI";
+  ASSERT_EQ(ScreenDpi(), TestDpi());
   auto win = Start();
-  // The screen's DPI, whether Qt scales for it or sizes its fonts by it.
-  const QScreen* screen = win->screen();
-  ASSERT_EQ(qRound(screen->logicalDotsPerInch() * screen->devicePixelRatio()), std::atoi(dpi));
   CheckEditorOpening(*win);
+}
+
+TEST_F(ReminderEditorAtDpi, GrowsWithinTheScreen) {
+  if (TestDpi() == 0) GTEST_SKIP() << "started by ReminderWindowsTest at another DPI";
+  ASSERT_EQ(ScreenDpi(), TestDpi());
+  auto win = Start();
+  CheckEditorGrowing(*win);
 }
 
 TEST_F(ReminderWindowsTest, WindowsFitTheirCaptions) {

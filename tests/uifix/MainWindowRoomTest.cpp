@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTextDocument>
 #include <QToolBar>
@@ -20,6 +22,7 @@
 #include "ChannelBox.h"
 #include "IniFile.h"
 #include "MainWindowTest.h"
+#include "StatusBar.h"
 #include "WidgetFit.h"
 #include "frame/CoolBar.h"
 #include "qvCtrls.h"
@@ -221,6 +224,42 @@ TEST_F(MainWindowRoomTest, DatePanelShowsTheWholeDateAtEveryWidth) {
   }
 }
 
+// The number of programmes listed, in the status bar's last panel, shows whole however narrow
+// the window: the panels before it give way. With room for all, every panel keeps its text.
+TEST_F(MainWindowRoomTest, StatusBarShowsTheWholeProgrammeCountAtEveryWidth) {
+  for (const int width : {0, 400, 500, 560, 660, 825, 1200}) {
+    SCOPED_TRACE(width);
+    auto win = ShownAt(std::max(width, 100));
+    if (width == 0) {
+      win->resize(win->minimumSizeHint().width(), 700);
+      SettleWindows();
+    }
+    auto* status = Child<TStatusBar>(win.get(), "stStatus");
+    auto* channels = Child<TChannelBox>(win.get(), "cbChannel");
+    // A programme of the channel with the longest name, which widens the channel panel.
+    int longest = 0;
+    const auto channelOf = [&](int row) {
+      const TListRow& shown = win->Rows()[static_cast<std::size_t>(row)];
+      return channels->itemText(win->DayList().Data(static_cast<std::size_t>(shown.Data.FDataIndex)).FChannel);
+    };
+    for (int row = 0; row < static_cast<int>(win->Rows().size()); ++row)
+      if (status->TextWidth(channelOf(row)) > status->TextWidth(channelOf(longest))) longest = row;
+    win->SelectRow(longest);
+    SettleWindows();
+    ASSERT_EQ(status->width(), win->centralWidget()->contentsRect().width());
+    const QString count = status->Panel(TMainWin::spCount).Text;
+    ASSERT_TRUE(count.endsWith(QStringLiteral("телепередач"))) << count.toStdString();
+    const QRect text = status->TextRect(TMainWin::spCount);
+    EXPECT_GE(text.width(), status->TextWidth(count)) << "at " << win->width();
+    EXPECT_LE(text.right(), status->width()) << "at " << win->width();
+    if (width >= 1200) {
+      for (const int panel : {TMainWin::spDate, TMainWin::spSort})
+        EXPECT_GE(status->TextRect(panel).width(), status->TextWidth(status->Panel(panel).Text)) << "panel " << panel;
+      EXPECT_EQ(status->PanelRect(TMainWin::spProgress).width(), status->Panel(TMainWin::spProgress).Width);
+    }
+  }
+}
+
 TEST_F(MainWindowRoomTest, LevelButtonsFollowTheSelectionWhenItsRowGoesAway) {
   struct Case {
     const char* name;
@@ -251,6 +290,43 @@ TEST_F(MainWindowRoomTest, LevelButtonsFollowTheSelectionWhenItsRowGoesAway) {
     }
     for (QAction* item : Child<QMenu>(win.get(), "pMainList")->actions())
       EXPECT_FALSE(item->isChecked()) << item->text().toStdString();
+  }
+}
+
+// The closed channel box shows the longest name of the channel list whole beside its logo
+// when the window has room for it; a name beyond all reason is cut rather than widen the box
+// past its neighbours.
+TEST_F(MainWindowRoomTest, ChannelBoxShowsTheLongestChannelNameWhole) {
+  const QString endless = QStringLiteral("Канал, которому не хватит никакого поля выбора, как его ни растягивай");
+  struct Case {
+    const char* name;
+    bool withEndless;
+  };
+  for (const Case& c : {Case{"the package a new user starts with", false}, Case{"a name beyond reason", true}}) {
+    SCOPED_TRACE(c.name);
+    if (c.withEndless)
+      WriteText("Data/Default/channel.chl", ReadText("Data/Default/channel.chl") + endless.toStdString() + " = endless.vdg\n");
+    for (const int width : {1000, 1366}) {
+      SCOPED_TRACE(width);
+      auto win = ShownAt(width);
+      auto* box = Child<TChannelBox>(win.get(), "cbChannel");
+      ASSERT_GT(box->count(), 5);
+      QStyleOptionComboBox option;
+      option.initFrom(box);
+      option.editable = box->isEditable();
+      option.frame = box->hasFrame();
+      const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+      const int room = TChannelBox::TextRect(field).width();
+      const QFontMetrics metrics = box->fontMetrics();
+      for (int i = 0; i < box->count(); ++i) {
+        if (box->itemText(i) == endless) continue;
+        EXPECT_GE(room, metrics.horizontalAdvance(box->itemText(i))) << box->itemText(i).toStdString();
+      }
+      EXPECT_LE(room, (TChannelBox::kMostNameChars + 2) * metrics.averageCharWidth());
+      if (c.withEndless) {
+        EXPECT_LT(room, metrics.horizontalAdvance(endless));
+      }
+    }
   }
 }
 

@@ -1,6 +1,6 @@
-// Pictures for a person to look at, not checks: the main window at a small and a large
-// desktop size, the conversion window and the converter information window, each at its
-// opening size. Runs only when VIDORRA_SCREENSHOT_DIR names a folder to write them to and
+// Pictures for a person to look at, not checks: the main window at small and large desktop
+// sizes and in narrow windows, the conversion window and the converter information window,
+// each at its opening size. Runs only when VIDORRA_SCREENSHOT_DIR names a folder to write them to and
 // VIDORRA_DEMO_DIR a program folder with a week of listings (scripts/demo-data.sh); run it
 // under Xvfb (QT_QPA_PLATFORM=xcb) to see the window system's frames and fonts.
 #include <QApplication>
@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "ConvertInfo.h"
 #include "ConverterRegistry.h"
@@ -40,9 +41,11 @@ TEST_F(ScreenshotSizes, MainWindowSmallAndLargeAndTheConversionWindows) {
   {
     TMainWin win;
     win.show();
-    for (const QSize size : {QSize(800, 600), QSize(1600, 1000)}) {
+    // Narrow windows as well, where the status bar's panels have to give way.
+    for (const QSize size : {QSize(800, 600), QSize(1600, 1000), QSize(660, 600), QSize(528, 600)}) {
       win.resize(size);
-      save(win, size.width() == 800 ? "main-800x600.png" : "main-1600x1000.png");
+      const std::string name = "main-" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png";
+      save(win, name.c_str());
     }
     win.resize(win.minimumSizeHint().width(), 600);
     save(win, "main-narrowest.png");

@@ -1,10 +1,14 @@
 // The update window against a local update server: the list download and what it shows,
 // failed list downloads, an update run with its actions, failures, Stop, closing during a
 // run, the list commands, the window's place and its layout.
+#include <QImage>
 #include <QLayout>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -13,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AtDpi.h"
 #include "Autostart.h"
 #include "Dates.h"
 #include "HTTPGet.h"
@@ -22,6 +27,7 @@
 #include "Shell.h"
 #include "UpdateFixture.h"
 #include "UpdateWinSupport.h"
+#include "WidgetFit.h"
 
 namespace fs = std::filesystem;
 
@@ -34,6 +40,50 @@ std::string Today() {
   char text[16];
   std::strftime(text, sizeof text, "%d.%m.%Y", &tm);
   return text;
+}
+
+// Whether the frame line along a box's right or bottom edge is drawn in the window's picture:
+// where the box's last column (row) of pixels falls, some pixel differs both from the box's
+// inside next to it and from the window beyond it. At a scale of 1.25 a pixel of the window
+// covers one or two pixels of the picture. Sampled three quarters along the edge, clear of
+// the texts the boxes show.
+bool EdgeDrawn(const QImage& shot, const QWidget* window, const QWidget* box, bool right) {
+  const qreal ratio = shot.devicePixelRatio();
+  const QRect at(box->mapTo(window, QPoint(0, 0)), box->size());
+  const int end = right ? at.right() : at.bottom();
+  const int first = static_cast<int>(std::floor(end * ratio));
+  const int last = static_cast<int>(std::ceil((end + 1) * ratio)) - 1;
+  const int across = static_cast<int>((right ? at.top() + at.height() * 3 / 4 : at.left() + at.width() * 3 / 4) * ratio);
+  const auto lightness = [&](int along) {
+    return right ? shot.pixelColor(along, across).lightness() : shot.pixelColor(across, along).lightness();
+  };
+  const int inside = lightness(first - 3);
+  const int beyond = lightness(last + 3);
+  for (int along = first; along <= last; ++along) {
+    const int edge = lightness(along);
+    if (std::abs(edge - inside) > 8 && std::abs(edge - beyond) > 8) return true;
+  }
+  return false;
+}
+
+// The update list and the date field show their whole frames at the window's smallest size
+// and a few pixels larger (each width and height puts their right and bottom edges on
+// another fraction of a pixel at 1.25).
+void CheckWholeFrames() {
+  TUpdateWin win;
+  const UpdateControls c(&win);
+  win.show();
+  const QSize smallest = win.minimumSize();
+  for (int grow = 0; grow < 4; ++grow) {
+    SCOPED_TRACE(grow);
+    win.resize(smallest + QSize(grow, grow));
+    QCoreApplication::processEvents();
+    const QImage shot = win.grab().toImage();
+    for (const QWidget* box : {static_cast<const QWidget*>(c.lvData), static_cast<const QWidget*>(c.stLastUpdate)}) {
+      EXPECT_TRUE(EdgeDrawn(shot, &win, box, true)) << box->objectName().toStdString() << ": right edge at " << ScreenDpi() << " DPI";
+      EXPECT_TRUE(EdgeDrawn(shot, &win, box, false)) << box->objectName().toStdString() << ": bottom edge at " << ScreenDpi() << " DPI";
+    }
+  }
 }
 
 class UpdateWinTest : public UpdateTest {
@@ -645,4 +695,35 @@ TEST_F(UpdateWinTest, TheListKeepsItsHeightWhenAReasonIsShown) {
   }
   TUpdateWin again;
   EXPECT_EQ(again.height(), opened) << "the room the reason took is not kept";
+}
+
+// Grown for a reason at the bottom of the screen, the window moves up to stay whole on it.
+TEST_F(UpdateWinTest, AWindowGrownForAReasonStaysOnTheScreen) {
+  TUpdateWin win;
+  const UpdateControls c(&win);
+  win.show();
+  SettleWindows();
+  const QRect room = win.screen()->availableGeometry();
+  win.move(room.right() - win.frameGeometry().width() + 1, room.bottom() - win.frameGeometry().height() + 1);
+  SettleWindows();
+  const int opened = win.height();
+  Ini.UpdateHost.clear();
+  c.sbGetLastUpdates->click();
+  SettleWindows();
+  ASSERT_NE(c.Reason(), "");
+  EXPECT_GT(win.height(), opened);
+  EXPECT_TRUE(room.contains(win.frameGeometry())) << win.frameGeometry().bottom() << " below " << room.bottom();
+}
+
+TEST_F(UpdateWinTest, TheListAndTheDateFieldShowTheirWholeFramesAt96And120Dpi) {
+  CheckWholeFrames();
+  RunTestsAtDpi(120, "UpdateWinAtDpi.*");
+}
+
+class UpdateWinAtDpi : public UpdateTest {};
+
+TEST_F(UpdateWinAtDpi, TheListAndTheDateFieldShowTheirWholeFrames) {
+  if (TestDpi() == 0) GTEST_SKIP() << "started by UpdateWinTest at another DPI";
+  ASSERT_EQ(ScreenDpi(), TestDpi());
+  CheckWholeFrames();
 }

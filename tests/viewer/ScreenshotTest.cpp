@@ -58,7 +58,15 @@ TEST_F(Screenshots, MainWindowAndSmallWindows) {
     win.show();
     QCoreApplication::processEvents();
     save(win, "main-all.png");
-    Child<QComboBox>(&win, "cbChannel")->setCurrentIndex(4);
+    // The channel with the longest name, which the closed box shows whole.
+    {
+      auto* box = Child<QComboBox>(&win, "cbChannel");
+      int widest = 1;
+      for (int i = 1; i < box->count(); ++i)
+        if (box->fontMetrics().horizontalAdvance(box->itemText(i)) > box->fontMetrics().horizontalAdvance(box->itemText(widest)))
+          widest = i;
+      box->setCurrentIndex(widest);
+    }
     win.SelectRow(3);
     save(win, "main-one.png");
     Child<QAction>(&win, "mViewNotesAlways")->trigger();
