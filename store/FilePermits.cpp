@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 #include <system_error>
@@ -55,7 +56,15 @@ TFileIdentity FileIdentityOf(const fs::path& file) {
 }
 
 bool IsHeldFileUnchanged(const TFileIdentity& file) {
-  return file.Held != nullptr && StampOfFd(file.Held->Fd.Get()) == file.Held->Stamp;
+  if (file.Held == nullptr) return false;
+  const int fd = file.Held->Fd.Get();
+  const TFileStamp now = StampOfFd(fd);
+  if (now == file.Held->Stamp) return true;
+  // The change time also moves when the file is only renamed, linked or unlinked (another
+  // file put at its path takes its name away): then its bytes say whether it was written.
+  if (!now.exists || now.size != file.Held->Stamp.size || ::lseek(fd, 0, SEEK_SET) != 0) return false;
+  const std::optional<std::string> sha = plat::Sha256HexOfFd(fd);
+  return sha && *sha == file.Sha256 && StampOfFd(fd) == now;
 }
 
 bool IsHashedFileAt(const TFileIdentity& file, const fs::path& path) {

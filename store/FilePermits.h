@@ -43,7 +43,8 @@ TFileIdentity FileIdentityOf(const std::filesystem::path& file);
 // Whether the file hashed for `file` is as it was then (no write since) and `path` (links
 // followed) still leads to it. False for an identity that holds no file.
 bool IsHashedFileAt(const TFileIdentity& file, const std::filesystem::path& path);
-// Whether the file held by `file` has not been written since it was hashed.
+// Whether the file held by `file` still has the bytes it had when it was hashed: its stamp
+// unchanged, or else its bytes hashed again.
 bool IsHeldFileUnchanged(const TFileIdentity& file);
 
 // One kind of answers: kept under a sub-key of the program's settings key, their digests made
