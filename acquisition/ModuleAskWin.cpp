@@ -19,10 +19,14 @@ std::vector<QPointer<TModuleAskWin>>& OpenModuleQuestions() {
 constexpr Qt::WindowFlags kModuleAskFlags =
     Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
-void ShowQuestion(QWidget* question) {
-  question->show();
-  question->raise();
-  question->activateWindow();
+
+// Puts the question under `owner` (null: on its own). Over a modal window (the conversion
+// window) it is modal to that window too: a window manager keeps a modal window's own dialog
+// above it only when that dialog is modal as well. It still holds up nothing but that window.
+void PlaceUnder(TModuleAskWin* question, QWidget* owner) {
+  if (question->parentWidget() != owner) question->setParent(owner, kModuleAskFlags);
+  const bool overModal = owner != nullptr && owner->window()->isModal();
+  question->setWindowModality(overModal ? Qt::WindowModal : Qt::NonModal);
 }
 
 QString ModuleQuestion(const std::string& dirOfData, const std::vector<TFileIdentity>& modules) {
@@ -67,8 +71,8 @@ TModuleAskWin* AskAboutModules(const std::string& dirOfData, const std::vector<f
           // Asked over another window (the main window, under a modal conversion window
           // now): it moves over to this one, where it can be answered.
           if (owner != nullptr && open->parentWidget() != owner) {
-            open->setParent(owner, kModuleAskFlags);
-            ShowQuestion(open);
+            PlaceUnder(open, owner);
+            open->ShowOverOwner();
           }
           return open;
         }
@@ -76,8 +80,9 @@ TModuleAskWin* AskAboutModules(const std::string& dirOfData, const std::vector<f
   }
   if (asked.empty()) return nullptr;
   auto* question = new TModuleAskWin(dirOfData, std::move(asked), owner);
+  PlaceUnder(question, owner);
   OpenModuleQuestions().push_back(question);
-  ShowQuestion(question);
+  question->ShowOverOwner();
   return question;
 }
 
@@ -85,6 +90,6 @@ std::vector<TModuleAskWin*> ModuleQuestions() {
   std::vector<TModuleAskWin*> questions;
   // A question closed a moment ago waits only to be deleted: it answers nothing any more.
   for (const QPointer<TModuleAskWin>& question : OpenModuleQuestions())
-    if (question->isVisible()) questions.push_back(question.data());
+    if (question->IsOpen()) questions.push_back(question.data());
   return questions;
 }

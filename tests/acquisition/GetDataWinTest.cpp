@@ -210,7 +210,9 @@ TEST_F(GetDataWinTest, PackageConvertersLoadOnlyOnceThisUserAllowedThem) {
     EXPECT_FALSE(Mapped("data/conv/conv_inet.vdc"));
     TModuleAskWin* question = OnlyQuestion();
     ASSERT_NE(question, nullptr);
-    EXPECT_TRUE(question->isVisible());
+    // Over the window, as soon as that is on the screen.
+    EXPECT_EQ(question->parentWidget(), win.get());
+    EXPECT_TRUE(WaitUntil([&] { return question->isVisible(); }));
     const QString text = question->Question();
     for (const char* part : {"«data»", "conv/conv_inet.vdc", "conv/conv_script.vdc"})
       EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
