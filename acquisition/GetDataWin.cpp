@@ -168,6 +168,7 @@ void TGetDataWin::CreateControls() {
   QSize opening = layout()->totalSizeHint();
   opening.rheight() += std::max(0, 10 * row + 2 * lvLogs->frameWidth() - lvLogs->sizeHint().height());
   FitWindowToLayout(this, QSize(400, 430), opening);
+  FFitMinimum = minimumSize();
 
   HTML = new THTTPGet(this);
   HTML->setObjectName(QStringLiteral("HTML"));
@@ -256,6 +257,17 @@ void TGetDataWin::ShowModulesHeld() {
             : QStringLiteral("Конверторы пакета «%1» не загружены: вы запретили их загрузку.").arg(package));
   }
   pModulesHeld->setVisible(held);
+  // The row's room comes on top of what the window needs without it, so the log keeps its
+  // fewest rows and the counters their room however small the window is made.
+  QSize least = FFitMinimum;
+  if (held) {
+    layout()->activate();
+    const int rowWidth = std::max(1, pModulesHeld->width() - (width() - FFitMinimum.width()));
+    const int rowHeight = pModulesHeld->hasHeightForWidth() ? pModulesHeld->heightForWidth(rowWidth)
+                                                             : pModulesHeld->sizeHint().height();
+    least.rheight() += rowHeight + ui->layUseConvertor->spacing();
+  }
+  setMinimumSize(least);
 }
 
 void TGetDataWin::FollowModuleQuestion(TModuleAskWin* question) {

@@ -263,6 +263,8 @@ class TGetDataWin : public QDialog, public IConversionSide, private IConvertLog 
   QWidget* pModulesHeld = nullptr;
   QLabel* lModulesHeld = nullptr;
   QPushButton* bAllowModules = nullptr;
+  // The smallest size the window's layout needs without the row of converters left out.
+  QSize FFitMinimum;
   // Made here, not by the form.
   THTTPGet* HTML = nullptr;
   QTimer* tTimeOut = nullptr;

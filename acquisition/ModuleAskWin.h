@@ -4,7 +4,8 @@
 // used meanwhile without those modules (no logos of theirs, no such converters). "Да" and
 // "Нет" are kept for each file as it was when asked (ModulePermits), then `answered` is sent,
 // so whoever needs the modules can load them at once. Closing the question answers nothing:
-// the modules stay out and are asked about the next time they are needed.
+// the modules stay out and are asked about the next time they are needed. The module files
+// are named with the characters that would break a line written out.
 #include <QPointer>
 #include <filesystem>
 #include <string>

@@ -1,7 +1,8 @@
 #pragma once
 // A question that does not wait: whether this user allows something that came from
 // elsewhere (a program a reminder starts, the modules of a data package). It is a window of
-// its own, so the timers, the alerts and the program's end go on while it is open. "Нет" is
+// its own, never run in a loop of its own, so the timers, the alerts and the program's end go
+// on while it is open. "Нет" is
 // the default button and has the focus: an Enter pressed by chance allows nothing. Closing
 // the window answers nothing. It deletes itself when it closes.
 #include <QDialog>
