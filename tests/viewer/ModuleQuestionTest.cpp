@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
@@ -21,6 +22,7 @@
 #include "GetDataWin.h"
 #include "MainWindowTest.h"
 #include "ModuleAskWin.h"
+#include "OptionsWin.h"
 #include "Settings.h"
 #include "VirtualDisplay.h"
 #include "WidgetFit.h"
@@ -111,14 +113,22 @@ TEST_F(ModuleQuestionAbove, OverTheMainWindowAndOverTheConversionWindow) {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     GTEST_SKIP() << "runs on the display that ModuleQuestionOnADisplay starts";
   fs::create_directories(ProgramFolder() / "Data");
-  fs::copy(fs::path(VIDORRA_PROGRAM_DIR) / "Data" / "Default", ProgramFolder() / "Data" / "Second",
-           fs::copy_options::recursive);
-  Ini.DirOfData = "Data\\Second\\";
-  WriteIni();
+  for (const char* package : {"Default", "Second"})
+    fs::copy(fs::path(VIDORRA_PROGRAM_DIR) / "Data" / "Default", ProgramFolder() / "Data" / package,
+             fs::copy_options::recursive);
 
-  // Started as the program starts it: the question comes once the first list has painted.
+  // Started as the program starts, on its own package: nothing to ask.
   auto win = std::make_unique<TMainWin>(TMainWin::TFirstList::AfterFirstPaint);
   win->StartShown(true);
+  SettleWindows();
+  EXPECT_TRUE(ModuleQuestions().empty());
+  // The copy chosen in the settings.
+  AnswerNext<TOptionsWin>([](TOptionsWin& settings) {
+    Child<QComboBox>(&settings, "lbCity")->setCurrentText(QStringLiteral("Second"));
+    Child<QPushButton>(&settings, "bOK")->click();
+  });
+  Child<QAction>(win.get(), "mOptionsMain")->trigger();
+  EXPECT_EQ(Ini.DirOfData, "Data\\Second\\");
   ASSERT_TRUE(WaitUntil([] { return ModuleQuestions().size() == 1 && ModuleQuestions()[0]->isVisible(); }));
   TModuleAskWin* libraries = ModuleQuestions()[0];
   EXPECT_EQ(libraries->parentWidget(), win.get());
