@@ -19,7 +19,6 @@ std::vector<QPointer<TModuleAskWin>>& OpenModuleQuestions() {
 constexpr Qt::WindowFlags kModuleAskFlags =
     Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
-
 // Puts the question under `owner` (null: on its own). Over a modal window (the conversion
 // window) it is modal to that window too: a window manager keeps a modal window's own dialog
 // above it only when that dialog is modal as well. It still holds up nothing but that window.
@@ -47,9 +46,8 @@ QString ModuleQuestion(const std::string& dirOfData, const std::vector<TFileIden
 TModuleAskWin::TModuleAskWin(const std::string& dirOfData, std::vector<TFileIdentity> modules, QWidget* parent)
     : TPermitAskWin(QStringLiteral("Модули пакета данных"), ModuleQuestion(dirOfData, modules), parent),
       FModules(std::move(modules)) {
-  // A dialog of the window it concerns: the window manager keeps it above that window (a
-  // click there does not bury it, a modal conversion window does not cover it), yet it
-  // stays non-modal.
+  // A dialog of the window it concerns: the window manager keeps it above that window, so a
+  // click there does not bury it (see PlaceUnder for a modal window).
   setWindowFlags(kModuleAskFlags);
   // The answers are kept before anyone hears of them, so whoever loads the modules then finds
   // them allowed.

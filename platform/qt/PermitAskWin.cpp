@@ -1,5 +1,6 @@
 #include "PermitAskWin.h"
 
+#include <QCloseEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -51,7 +52,7 @@ void TPermitAskWin::ShowOverOwner() {
   FOwnerWait.start(kOwnerWaitMs);
 }
 
-bool TPermitAskWin::IsOpen() const { return !FAnswered && (isVisible() || FOwnerWindow); }
+bool TPermitAskWin::IsOpen() const { return !FAnswered && !FClosed && (isVisible() || FOwnerWindow); }
 
 bool TPermitAskWin::eventFilter(QObject* watched, QEvent* event) {
   // After the owner has handled its own first expose.
@@ -66,6 +67,7 @@ void TPermitAskWin::closeEvent(QCloseEvent* event) {
   if (FOwnerWindow) FOwnerWindow->removeEventFilter(this);
   FOwnerWindow = nullptr;
   QDialog::closeEvent(event);
+  FClosed = event->isAccepted();
 }
 
 void TPermitAskWin::ShowNow() {
@@ -76,7 +78,7 @@ void TPermitAskWin::ShowNow() {
   } else if (isVisible()) {
     return;
   }
-  if (FAnswered) return;
+  if (FAnswered || FClosed) return;
   show();
   raise();
   activateWindow();

@@ -52,6 +52,7 @@ class TPermitAskWin : public QDialog {
 
   std::unique_ptr<Ui::TPermitAskWin> ui;
   bool FAnswered = false;
+  bool FClosed = false;  // it is gone, answered or not; nothing shows it again
   // The owner's window it waits for to come on the screen, while it does, and how long at
   // most.
   QPointer<QWindow> FOwnerWindow;
