@@ -257,11 +257,18 @@ void TGetDataWin::ShowModulesHeld() {
             : QStringLiteral("Конверторы пакета «%1» не загружены: вы запретили их загрузку.").arg(package));
   }
   pModulesHeld->setVisible(held);
+  FitModulesHeld();
+}
+
+void TGetDataWin::FitModulesHeld() {
   // The row's room comes on top of what the window needs without it, so the log keeps its
-  // fewest rows and the counters their room however small the window is made.
+  // fewest rows and the counters their room however small the window is made. Its text wraps
+  // to the room it has, which is known once the window is laid out on the screen.
   QSize least = FFitMinimum;
-  if (held) {
+  if (pModulesHeld->isVisible()) {
     layout()->activate();
+    // The row grows and shrinks with the window: at the smallest width it is that much
+    // narrower than now.
     const int rowWidth = std::max(1, pModulesHeld->width() - (width() - FFitMinimum.width()));
     const int rowHeight = pModulesHeld->hasHeightForWidth() ? pModulesHeld->heightForWidth(rowWidth)
                                                              : pModulesHeld->sizeHint().height();
@@ -339,6 +346,7 @@ void TGetDataWin::RefreshConverters() {
 
 void TGetDataWin::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  FitModulesHeld();
   AskAboutConverters(this);
 }
 

@@ -209,6 +209,8 @@ class TGetDataWin : public QDialog, public IConversionSide, private IConvertLog 
   // Says, under the converter box, which of the package's converters are left out and why,
   // or nothing when none is.
   void ShowModulesHeld();
+  // The window's smallest size with that row or without it.
+  void FitModulesHeld();
   // A question about converters: a "Да" reads them again, a "Нет" says they are refused.
   void FollowModuleQuestion(TModuleAskWin* question);
   // Selects the converter the settings name (the first when they name none) and shows its
