@@ -140,6 +140,10 @@ void TGetDataWin::CreateControls() {
   bOK = ui->bOK;
   bCancel = ui->bCancel;
   bHelp = ui->bHelp;
+  pModulesHeld = ui->pModulesHeld;
+  lModulesHeld = ui->lModulesHeld;
+  bAllowModules = ui->bAllowModules;
+  pModulesHeld->hide();
 
   sbMoreInfo->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
   // What depends on the font: the counts keep their column when they grow to four digits
@@ -164,6 +168,7 @@ void TGetDataWin::CreateControls() {
   QSize opening = layout()->totalSizeHint();
   opening.rheight() += std::max(0, 10 * row + 2 * lvLogs->frameWidth() - lvLogs->sizeHint().height());
   FitWindowToLayout(this, QSize(400, 430), opening);
+  FFitMinimum = minimumSize();
 
   HTML = new THTTPGet(this);
   HTML->setObjectName(QStringLiteral("HTML"));
@@ -194,6 +199,7 @@ void TGetDataWin::CreateControls() {
   connect(bGetData, &QPushButton::clicked, this, &TGetDataWin::bGetDataClick);
   connect(bOK, &QPushButton::clicked, this, &TGetDataWin::bOKClick);
   connect(bCancel, &QPushButton::clicked, this, &TGetDataWin::bCancelClick);
+  connect(bAllowModules, &QPushButton::clicked, this, [this] { bAllowModulesClick(); });
   connect(tTimeOut, &QTimer::timeout, this, &TGetDataWin::tTimeOutTimer);
 }
 
@@ -224,32 +230,90 @@ void TGetDataWin::ShowStoredConverter() {
 
 void TGetDataWin::LoadConverters() {
   FUnansweredModules.clear();
+  FRefusedModules.clear();
   // A converter of a package other than the program's own loads only as this user allowed
-  // it; one not answered yet is left out like a missing file, and asked about.
-  const auto mayLoad = [this](const std::filesystem::path& real) {
+  // it; one not answered yet is left out like a missing file, and asked about; one refused
+  // is left out, and the window says so.
+  const auto loadChecked = [this](const std::filesystem::path& real, plat::Module& module) {
     const TModuleCheck check = CheckModule(real);
     if (check.Use == TModuleUse::Ask) FUnansweredModules.push_back(check.File.Real);
-    return check.Use == TModuleUse::Load;
+    if (check.Use == TModuleUse::Skip && check.File.Exists()) FRefusedModules.push_back(check.File.Real);
+    return LoadCheckedModule(check, module);
   };
-  InitPlugIns(Ini.DirOfData, ".vdc", FPlugins, false, {}, mayLoad);
+  InitPlugIns(Ini.DirOfData, ".vdc", FPlugins, false, {}, loadChecked);
   if (FPlugins) RegisterConverters(*FPlugins, FConverters);
   const QSignalBlocker block(cbPlugin);
   for (const TConverterItem& item : FConverters) cbPlugin->addItem(ToQ(item.Text));
+  ShowModulesHeld();
+}
+
+void TGetDataWin::ShowModulesHeld() {
+  const bool held = !FUnansweredModules.empty() || !FRefusedModules.empty();
+  if (held) {
+    const QString package = ToQ(plat::EscapeControlChars(PackageFolderName(Ini.DirOfData)));
+    lModulesHeld->setText(
+        FRefusedModules.empty()
+            ? QStringLiteral("Конверторы пакета «%1» не загружены: вы ещё не разрешили их загрузку.").arg(package)
+            : QStringLiteral("Конверторы пакета «%1» не загружены: вы запретили их загрузку.").arg(package));
+  }
+  pModulesHeld->setVisible(held);
+  FitModulesHeld();
+}
+
+void TGetDataWin::FitModulesHeld() {
+  // The row's room comes on top of what the window needs without it, so the log keeps its
+  // fewest rows and the counters their room however small the window is made. Its text wraps
+  // to the room it has, which is known once the window is laid out on the screen.
+  QSize least = FFitMinimum;
+  if (pModulesHeld->isVisible()) {
+    layout()->activate();
+    // The row grows and shrinks with the window: at the smallest width it is that much
+    // narrower than now.
+    const int rowWidth = std::max(1, pModulesHeld->width() - (width() - FFitMinimum.width()));
+    const int rowHeight = pModulesHeld->hasHeightForWidth() ? pModulesHeld->heightForWidth(rowWidth)
+                                                             : pModulesHeld->sizeHint().height();
+    least.rheight() += rowHeight + ui->layUseConvertor->spacing();
+  }
+  setMinimumSize(least);
+}
+
+void TGetDataWin::FollowModuleQuestion(TModuleAskWin* question) {
+  if (question == nullptr) return;
+  connect(question, &TPermitAskWin::answered, this, [this](bool allowed) {
+    if (!allowed) {
+      // The converters asked about are refused now.
+      for (const std::filesystem::path& module : FUnansweredModules)
+        if (CheckModule(module).Use == TModuleUse::Skip) FRefusedModules.push_back(module);
+      std::erase_if(FUnansweredModules, [this](const std::filesystem::path& module) {
+        return std::find(FRefusedModules.begin(), FRefusedModules.end(), module) != FRefusedModules.end();
+      });
+      ShowModulesHeld();
+      return;
+    }
+    // Not under a running converter: its list and records stay until it has returned.
+    if (FConverting)
+      FRefreshConverters = true;
+    else
+      RefreshConverters();
+  });
 }
 
 TModuleAskWin* TGetDataWin::AskAboutConverters(QWidget* Owner) {
   if (FUnansweredModules.empty() || FClosed || FAskedModules) return nullptr;
   FAskedModules = true;
   TModuleAskWin* question = AskAboutModules(Ini.DirOfData, FUnansweredModules, Owner);
-  if (question != nullptr)
-    connect(question, &TPermitAskWin::answered, this, [this](bool allowed) {
-      if (!allowed) return;
-      // Not under a running converter: its list and records stay until it has returned.
-      if (FConverting)
-        FRefreshConverters = true;
-      else
-        RefreshConverters();
-    });
+  FollowModuleQuestion(question);
+  return question;
+}
+
+TModuleAskWin* TGetDataWin::bAllowModulesClick() {
+  if (FClosed) return nullptr;
+  std::vector<std::filesystem::path> held = FUnansweredModules;
+  held.insert(held.end(), FRefusedModules.begin(), FRefusedModules.end());
+  if (held.empty()) return nullptr;
+  FAskedModules = true;
+  TModuleAskWin* question = AskAboutModules(Ini.DirOfData, held, this, true);
+  FollowModuleQuestion(question);
   return question;
 }
 
@@ -282,6 +346,7 @@ void TGetDataWin::RefreshConverters() {
 
 void TGetDataWin::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  FitModulesHeld();
   AskAboutConverters(this);
 }
 

@@ -114,11 +114,16 @@ class TGetDataWin : public QDialog, public IConversionSide, private IConvertLog 
   // The converters of the package that wait for this user's answer (resolved paths): left
   // out of the list until allowed.
   const std::vector<std::filesystem::path>& UnansweredModules() const { return FUnansweredModules; }
-  // Asks about them (a question that does not wait, belonging to Owner); when the user
-  // allows them, the list is read again at once (after a running conversion). The question,
-  // or null when there is nothing to ask or the window asked before. Shown, the window asks
-  // by itself.
+  // Those this user refused: left out, and named in the window with a way to allow them.
+  const std::vector<std::filesystem::path>& RefusedModules() const { return FRefusedModules; }
+  // Asks about the unanswered ones (a question that does not wait, belonging to Owner); when
+  // the user allows them, the list is read again at once (after a running conversion). The
+  // question, or null when there is nothing to ask or the window asked before. Shown, the
+  // window asks by itself.
   TModuleAskWin* AskAboutConverters(QWidget* Owner);
+  // "Разрешить...": asks about every converter left out, the refused ones too, over this
+  // window, whether it asked before or not. The question, or null when none is left out.
+  TModuleAskWin* bAllowModulesClick();
   // Loads the converters again, the one shown staying shown with the choices as they are.
   void RefreshConverters();
 
@@ -201,6 +206,13 @@ class TGetDataWin : public QDialog, public IConversionSide, private IConvertLog 
   void CreateControls();
   // Loads the converter modules this user may load and lists them (nothing selected).
   void LoadConverters();
+  // Says, under the converter box, which of the package's converters are left out and why,
+  // or nothing when none is.
+  void ShowModulesHeld();
+  // The window's smallest size with that row or without it.
+  void FitModulesHeld();
+  // A question about converters: a "Да" reads them again, a "Нет" says they are refused.
+  void FollowModuleQuestion(TModuleAskWin* question);
   // Selects the converter the settings name (the first when they name none) and shows its
   // choices.
   void ShowStoredConverter();
@@ -250,6 +262,11 @@ class TGetDataWin : public QDialog, public IConversionSide, private IConvertLog 
   QPushButton* bOK = nullptr;
   QPushButton* bCancel = nullptr;
   QPushButton* bHelp = nullptr;
+  QWidget* pModulesHeld = nullptr;
+  QLabel* lModulesHeld = nullptr;
+  QPushButton* bAllowModules = nullptr;
+  // The smallest size the window's layout needs without the row of converters left out.
+  QSize FFitMinimum;
   // Made here, not by the form.
   THTTPGet* HTML = nullptr;
   QTimer* tTimeOut = nullptr;
@@ -257,6 +274,7 @@ class TGetDataWin : public QDialog, public IConversionSide, private IConvertLog 
   std::unique_ptr<TPlugInList> FPlugins;
   TConverterList FConverters;
   std::vector<std::filesystem::path> FUnansweredModules;
+  std::vector<std::filesystem::path> FRefusedModules;
   bool FRefreshConverters = false;  // allowed during a conversion: read again after it
   bool FAskedModules = false;       // this window asked about its converters once
   int FLastIndex = -1;

@@ -78,7 +78,8 @@ bool LoadImageLibrary(const std::string& fileName, plat::Module& module) {
   const fs::path real = fs::canonical(plat::ToFsPath(fileName), ec);
   if (ec || !fs::is_regular_file(real, ec)) return false;
   if (!LiesInside(real, Ini.DirOfData) && !LiesInside(real, std::string(kDefaultDirOfData))) return false;
-  switch (CheckModule(real).Use) {
+  const TModuleCheck check = CheckModule(real);
+  switch (check.Use) {
     case TModuleUse::Load: break;
     case TModuleUse::Ask: {
       std::vector<fs::path>& unanswered = UnansweredImageLibraries();
@@ -87,8 +88,8 @@ bool LoadImageLibrary(const std::string& fileName, plat::Module& module) {
     }
     case TModuleUse::Skip: return false;
   }
-  // Opened by the resolved path that was checked, never by the path as written.
-  return module.Load(real);
+  // The very file that was checked, never the path as written.
+  return LoadCheckedModule(check, module);
 }
 
 // The library at fileName when it may be loaded and loads (LoadImageLibrary), else null.

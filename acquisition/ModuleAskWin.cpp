@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Encoding.h"
 #include "ModulePermits.h"
 #include "QtText.h"
 
@@ -15,6 +16,18 @@ std::vector<QPointer<TModuleAskWin>>& OpenModuleQuestions() {
   return open;
 }
 
+constexpr Qt::WindowFlags kModuleAskFlags =
+    Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
+// Puts the question under `owner` (null: on its own). Over a modal window (the conversion
+// window) it is modal to that window too: a window manager keeps a modal window's own dialog
+// above it only when that dialog is modal as well. It still holds up nothing but that window.
+void PlaceUnder(TModuleAskWin* question, QWidget* owner) {
+  if (question->parentWidget() != owner) question->setParent(owner, kModuleAskFlags);
+  const bool overModal = owner != nullptr && owner->window()->isModal();
+  question->setWindowModality(overModal ? Qt::WindowModal : Qt::NonModal);
+}
+
 QString ModuleQuestion(const std::string& dirOfData, const std::vector<TFileIdentity>& modules) {
   std::vector<fs::path> paths;
   for (const TFileIdentity& module : modules) paths.push_back(module.Real);
@@ -25,7 +38,7 @@ QString ModuleQuestion(const std::string& dirOfData, const std::vector<TFileIden
                         "Разрешайте загрузку, только если получили пакет от того, кому доверяете.\n\n"
                         "Разрешить загрузку этих модулей? Ответ запомнится для этих файлов, пока они не изменятся; "
                         "без разрешения пакет используется без них.")
-      .arg(ToQ(PackageFolderName(dirOfData)), names.join(QLatin1Char('\n')));
+      .arg(ToQ(plat::EscapeControlChars(PackageFolderName(dirOfData))), names.join(QLatin1Char('\n')));
 }
 
 }  // namespace
@@ -33,6 +46,9 @@ QString ModuleQuestion(const std::string& dirOfData, const std::vector<TFileIden
 TModuleAskWin::TModuleAskWin(const std::string& dirOfData, std::vector<TFileIdentity> modules, QWidget* parent)
     : TPermitAskWin(QStringLiteral("Модули пакета данных"), ModuleQuestion(dirOfData, modules), parent),
       FModules(std::move(modules)) {
+  // A dialog of the window it concerns: the window manager keeps it above that window, so a
+  // click there does not bury it (see PlaceUnder for a modal window).
+  setWindowFlags(kModuleAskFlags);
   // The answers are kept before anyone hears of them, so whoever loads the modules then finds
   // them allowed.
   connect(this, &TPermitAskWin::answered, this, [this](bool allowed) {
@@ -40,22 +56,31 @@ TModuleAskWin::TModuleAskWin(const std::string& dirOfData, std::vector<TFileIden
   });
 }
 
-TModuleAskWin* AskAboutModules(const std::string& dirOfData, const std::vector<fs::path>& modules, QWidget* owner) {
+TModuleAskWin* AskAboutModules(const std::string& dirOfData, const std::vector<fs::path>& modules, QWidget* owner,
+                               bool askRefused) {
   std::vector<TFileIdentity> asked;
   for (const fs::path& module : modules) {
     const TModuleCheck check = CheckModule(module);
-    if (check.Use != TModuleUse::Ask) continue;
+    const bool refused = check.Use == TModuleUse::Skip && check.File.Exists();
+    if (check.Use != TModuleUse::Ask && !(askRefused && refused)) continue;
     for (TModuleAskWin* open : ModuleQuestions())
       for (const TFileIdentity& named : open->Modules())
-        if (named.Real == check.File.Real) return open;
+        if (named.Real == check.File.Real) {
+          // Asked over another window (the main window, under a modal conversion window
+          // now): it moves over to this one, where it can be answered.
+          if (owner != nullptr && open->parentWidget() != owner) {
+            PlaceUnder(open, owner);
+            open->ShowOverOwner();
+          }
+          return open;
+        }
     if (std::find(asked.begin(), asked.end(), check.File) == asked.end()) asked.push_back(check.File);
   }
   if (asked.empty()) return nullptr;
   auto* question = new TModuleAskWin(dirOfData, std::move(asked), owner);
+  PlaceUnder(question, owner);
   OpenModuleQuestions().push_back(question);
-  question->show();
-  question->raise();
-  question->activateWindow();
+  question->ShowOverOwner();
   return question;
 }
 
@@ -63,6 +88,6 @@ std::vector<TModuleAskWin*> ModuleQuestions() {
   std::vector<TModuleAskWin*> questions;
   // A question closed a moment ago waits only to be deleted: it answers nothing any more.
   for (const QPointer<TModuleAskWin>& question : OpenModuleQuestions())
-    if (question->isVisible()) questions.push_back(question.data());
+    if (question->IsOpen()) questions.push_back(question.data());
   return questions;
 }

@@ -4,7 +4,8 @@
 // used meanwhile without those modules (no logos of theirs, no such converters). "Да" and
 // "Нет" are kept for each file as it was when asked (ModulePermits), then `answered` is sent,
 // so whoever needs the modules can load them at once. Closing the question answers nothing:
-// the modules stay out and are asked about the next time they are needed.
+// the modules stay out and are asked about the next time they are needed. The module files
+// are named with the characters that would break a line written out.
 #include <QPointer>
 #include <filesystem>
 #include <string>
@@ -27,10 +28,13 @@ class TModuleAskWin : public TPermitAskWin {
 };
 
 // Asks about those of the modules of the data package dirOfData (resolved paths) that are
-// still to be answered, unless a question open now names one of them already: that question
-// is returned then, so the caller can wait for its answer too. Null when there is nothing to
-// ask. The question belongs to owner and is shown at once.
+// still to be answered (with askRefused, those refused too: the user may change an answer),
+// unless a question open now names one of them already: that question is returned then, so
+// the caller can wait for its answer too. Null when there is nothing to ask. The question
+// belongs to owner and is shown at once over it: a window of its own that stays above the
+// owner's window (a question open already moves over to the new owner), and does not keep
+// the user from the owner meanwhile.
 TModuleAskWin* AskAboutModules(const std::string& dirOfData, const std::vector<std::filesystem::path>& modules,
-                               QWidget* owner);
+                               QWidget* owner, bool askRefused = false);
 // The module questions open now.
 std::vector<TModuleAskWin*> ModuleQuestions();

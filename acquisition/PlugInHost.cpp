@@ -101,8 +101,7 @@ const std::shared_ptr<TPlugInModule>* Record(const TPlugInList* list, int index)
 }  // namespace
 
 bool InitPlugIns(const std::string& Folder, const std::string& Extension, std::unique_ptr<TPlugInList>& List,
-                 bool WithMenus, const TPlugInMenus& Menus,
-                 const std::function<bool(const std::filesystem::path& real)>& MayLoad) {
+                 bool WithMenus, const TPlugInMenus& Menus, const TCheckedLoad& LoadChecked) {
   FreePlugIns(List);
   List = std::make_unique<TPlugInList>();
   std::unique_ptr<TPlugInList>* listVariable = &List;
@@ -113,15 +112,15 @@ bool InitPlugIns(const std::string& Folder, const std::string& Extension, std::u
   bool anyRunItem = false;
   for (const std::string& file : files) {
     std::filesystem::path path = plat::ToFsPath(file);
-    if (MayLoad) {
-      // The file checked is the file loaded: a link changed in between leads nowhere new.
+    auto plugin = std::make_shared<TPlugInModule>();
+    if (LoadChecked) {
       std::error_code ec;
       path = std::filesystem::canonical(path, ec);
-      if (ec || !MayLoad(path)) continue;
+      if (ec || !LoadChecked(path, plugin->FModule)) continue;
+    } else if (!plugin->FModule.Load(path)) {
+      // A file that does not load, or that was built for a newer program, takes no index.
+      continue;
     }
-    auto plugin = std::make_shared<TPlugInModule>();
-    // A file that does not load, or that was built for a newer program, takes no index.
-    if (!plugin->FModule.Load(path)) continue;
     plugin->FFileName = file;
     auto onInit = plugin->FModule.Proc<VdFn_OnInit>(VD_NAME_OnInit);
     if (onInit == nullptr) continue;  // unloaded with the record

@@ -76,12 +76,13 @@ struct TPlugInMenus {
 // The menu items' click handlers reach the list through the variable List, which must
 // outlive them (a member of the window that owns the menus).
 //
-// MayLoad, when given, is asked about each file by its resolved path (links and ".." gone)
-// before it is loaded, and the file is then loaded by that path: a file it refuses is never
-// loaded (its code never runs) and takes no index.
+// LoadChecked, when given, loads each file in place of a plain load: it gets the file's
+// resolved path (links and ".." gone) and the module to load it into, and checks the file
+// before it loads that very file (ModulePermits: LoadCheckedModule). A file it leaves
+// unloaded (its code never runs) takes no index.
+using TCheckedLoad = std::function<bool(const std::filesystem::path& real, plat::Module& module)>;
 bool InitPlugIns(const std::string& Folder, const std::string& Extension, std::unique_ptr<TPlugInList>& List,
-                 bool WithMenus, const TPlugInMenus& Menus = {},
-                 const std::function<bool(const std::filesystem::path& real)>& MayLoad = {});
+                 bool WithMenus, const TPlugInMenus& Menus = {}, const TCheckedLoad& LoadChecked = {});
 
 // The main window's step after loading the tool plug-ins: mPlugins is shown only when a
 // run item was made visible (InitPlugIns' result), mHelpPlugins only when it holds an item.

@@ -1,5 +1,6 @@
 #include "LaunchAskWin.h"
 
+#include "Encoding.h"
 #include "QtText.h"
 #include "Reminders.h"
 
@@ -14,13 +15,19 @@ QString ReminderName(const std::string& reminderText) {
   return text;
 }
 
+// A file-system path as the question shows it: a name cannot add lines of its own.
+QString ShownPath(const std::filesystem::path& path) {
+  return QString::fromStdString(plat::EscapeFsNameControls(path.native()));
+}
+
 QString LaunchQuestion(const TLaunchTarget& target, const std::string& reminderText) {
-  QString program = QString::fromStdString(target.Program.string());
+  QString program = ShownPath(target.Program);
   // A link is named with the file it leads to: that file is what the answer is bound to.
   if (target.File.Exists() && target.File.Real != target.Program)
-    program += QStringLiteral("\n(ссылка на %1)").arg(QString::fromStdString(target.File.Real.string()));
-  const QString parameters = target.Parameters.empty() ? QStringLiteral("Без параметров")
-                                                       : QStringLiteral("Параметры: ") + ToQ(target.Parameters);
+    program += QStringLiteral("\n(ссылка на %1)").arg(ShownPath(target.File.Real));
+  const QString parameters = target.Parameters.empty()
+                                 ? QStringLiteral("Без параметров")
+                                 : QStringLiteral("Параметры: ") + ToQ(plat::EscapeControlChars(target.Parameters));
   return QStringLiteral("Напоминание «%1» хочет запустить программу:\n%2\n%3\n\n"
                         "Разрешить этот запуск? Ответ запомнится для этой программы с этими параметрами, "
                         "пока файл программы не изменится; без разрешения напоминание только покажется.")
@@ -82,7 +89,7 @@ void TReminderLaunches::Answered(const std::string& key, const TLaunchTarget& ta
   // but not when the program file changed while the question was open: that file was never
   // shown, and the next time asks about it.
   RememberLaunch(target, allowed);
-  if (allowed && FRun && FileIdentityOf(target.Program) == target.File) FRun(target);
+  if (allowed && FRun && IsLaunchAsHashed(target)) FRun(target);
 }
 
 std::vector<TLaunchAskWin*> TReminderLaunches::Questions() const {

@@ -28,9 +28,12 @@ bool RunProgText(const std::string& text) { return RunLaunchTarget(ResolveLaunch
 
 bool RunLaunchTarget(const TLaunchTarget& target) {
   if (target.Program.empty()) return false;
+  // Right before the start, as late as it can be: a program file put in place of the one
+  // hashed, or written since, does not start.
+  if (target.Hashed && !IsLaunchAsHashed(target)) return false;
+  // A file found goes on by its file-system path as resolved, never looked up again.
+  if (target.Program.is_absolute()) return plat::ShellExecuteFile(target.Program, ToQ(target.Parameters), target.Folder);
+  // Anything else (an address) as the text has it.
   const QString folder = target.Folder.empty() ? QString() : QString::fromStdString(target.Folder.string());
-  // A file found is named by its full path; anything else (an address) as the text has it.
-  const QString file = target.Program.is_absolute() ? QString::fromStdString(target.Program.string())
-                                                     : ToQ(plat::FromFsPath(target.Program));
-  return plat::ShellExecuteOpen(file, ToQ(target.Parameters), folder);
+  return plat::ShellExecuteOpen(ToQ(plat::FromFsPath(target.Program)), ToQ(target.Parameters), folder);
 }

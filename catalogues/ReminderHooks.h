@@ -37,5 +37,6 @@ void RemindRunProg(const std::string& text);
 // its parameters as separate arguments in its own folder, a document with the desktop's
 // application. False when nothing could be started.
 bool RunProgText(const std::string& text);
-// The same for a launch resolved before: its program as resolved, never looked up again.
+// The same for a launch resolved before: its program as resolved, never looked up again,
+// and for one LaunchTargetOf hashed only while it leads to that very file (IsLaunchAsHashed).
 bool RunLaunchTarget(const TLaunchTarget& target);

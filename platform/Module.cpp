@@ -1,7 +1,12 @@
 #include "Module.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -26,6 +31,10 @@ bool SameAsciiText(const char* a, std::string_view b) noexcept {
 // A table without its closing entry must not send the lookup through all of memory.
 constexpr size_t kMaxBitmapEntries = 65536;
 
+// The name an open file is loaded by: the descriptor's entry of the process's own folder
+// leads to the very file the descriptor holds, whatever its path leads to now.
+std::filesystem::path DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 }  // namespace
 
 bool IsApiVersionAccepted(std::uint32_t moduleVersion) noexcept {
@@ -44,6 +53,7 @@ Module& Module::operator=(Module&& other) noexcept {
     error_ = std::exchange(other.error_, ModuleError::None);
     errorText_ = std::move(other.errorText_);
     apiVersion_ = std::exchange(other.apiVersion_, 0);
+    fd_ = std::exchange(other.fd_, -1);
   }
   return *this;
 }
@@ -88,19 +98,40 @@ bool Module::Load(const std::filesystem::path& file) {
   }
 
   if (!Open(full, RTLD_NOW | RTLD_LOCAL)) return false;
+  return CheckApiVersion(full);
+}
 
+bool Module::LoadFromDescriptor(int fd, const std::filesystem::path& file) {
+  Restart(file);
+  // A descriptor of its own, kept while the module is loaded: the loader knows the module by
+  // the name "/proc/self/fd/N" and takes a later load of that name for this one, so the
+  // number must not go to another file meanwhile.
+  fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Fail(ModuleError::NotLoaded, file.string() + ": no such module file");
+    return false;
+  }
+  if (!Open(DescriptorPath(fd_), RTLD_NOW | RTLD_LOCAL)) {
+    errorText_ = file.string() + ": " + errorText_;
+    return false;
+  }
+  return CheckApiVersion(file);
+}
+
+bool Module::CheckApiVersion(const std::filesystem::path& shown) {
   auto version = Proc<VdFn_VdModuleApiVersion>(VD_NAME_VdModuleApiVersion);
   if (version == nullptr) {
-    Fail(ModuleError::NoApiVersion, full.string() + ": not built as a module of this program");
+    Fail(ModuleError::NoApiVersion, shown.string() + ": not built as a module of this program");
     return false;
   }
   const std::uint32_t declared = version();
   if (declared == 0) {
-    Fail(ModuleError::NoApiVersion, full.string() + ": declares no API version");
+    Fail(ModuleError::NoApiVersion, shown.string() + ": declares no API version");
     return false;
   }
   if (!IsApiVersionAccepted(declared)) {
-    Fail(ModuleError::NewerApi, full.string() + ": built for API version " + std::to_string(declared) +
+    Fail(ModuleError::NewerApi, shown.string() + ": built for API version " + std::to_string(declared) +
                                     ", this program has " + std::to_string(VD_API_VERSION));
     return false;
   }
@@ -122,7 +153,20 @@ void Module::Unload() noexcept {
     dlclose(handle_);
     handle_ = nullptr;
   }
+  ReleaseDescriptor();
   apiVersion_ = 0;
+}
+
+void Module::ReleaseDescriptor() noexcept {
+  if (fd_ < 0) return;
+  // A module the loader keeps mapped after dlclose (one that asked never to be unloaded)
+  // keeps its name, and with it the descriptor's number, for the rest of the run.
+  if (void* still = dlopen(DescriptorPath(fd_).c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+    dlclose(still);
+  } else {
+    ::close(fd_);
+  }
+  fd_ = -1;
 }
 
 void* Module::Symbol(const char* name) const noexcept {

@@ -32,6 +32,10 @@ class Module {
   // Loads the module file (a module loaded before is unloaded first). False on any failure;
   // Error() and ErrorText() then tell why and nothing stays loaded.
   bool Load(const std::filesystem::path& file);
+  // The same for the module file open at descriptor `fd` (the very file that was checked:
+  // another file put at its path meanwhile is not what loads), named `file` in messages and
+  // by FileName(). The module keeps a descriptor of its own while it stays loaded.
+  bool LoadFromDescriptor(int fd, const std::filesystem::path& file);
   // A shared library that is no module of this program's contract, loaded for the rest of
   // the run without the API version check: a library of the system named by its file name
   // alone ("libfoo.so.4"), found where the system's loader looks, or a part of the program
@@ -80,13 +84,19 @@ class Module {
   void Restart(const std::filesystem::path& file);
   // dlopen with the loader's reason kept on failure.
   bool Open(const std::filesystem::path& name, int flags);
+  // The API version check of a module just opened; `shown` names it in messages.
+  bool CheckApiVersion(const std::filesystem::path& shown);
   void Fail(ModuleError error, std::string text);
+  // Lets go of the descriptor a module loaded from one was opened through.
+  void ReleaseDescriptor() noexcept;
 
   void* handle_ = nullptr;
   std::filesystem::path file_;
   ModuleError error_ = ModuleError::None;
   std::string errorText_;
   std::uint32_t apiVersion_ = 0;
+  // The descriptor a module loaded from one was opened through ("/proc/self/fd/N"), or -1.
+  int fd_ = -1;
 };
 
 // The check the loader applies: a declared version from 1 to this program's own.

@@ -1,5 +1,9 @@
 #include "FilePermits.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <optional>
 #include <system_error>
 
@@ -35,11 +39,38 @@ TFileIdentity FileIdentityOf(const fs::path& file) {
   if (file.empty()) return {};
   std::error_code ec;
   const fs::path real = fs::canonical(file, ec);
-  if (ec || !fs::is_regular_file(real, ec)) return {};
-  // The resolved path has no link at its end: the bytes hashed are the file's own.
-  const std::optional<std::string> sha = plat::Sha256HexOfFile(real);
-  if (!sha) return {};
-  return TFileIdentity{real, *sha};
+  if (ec) return {};
+  // The resolved path has no link at its end: the bytes hashed are the file's own. Not
+  // blocking, so a pipe put there cannot hold the program up.
+  auto held = std::make_shared<THeldFile>();
+  held->Fd = plat::TFd(::open(real.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  if (!held->Fd) return {};
+  struct stat st {};
+  if (::fstat(held->Fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  const TFileStamp before = StampOfFd(held->Fd.Get());
+  std::optional<std::string> sha = plat::Sha256HexOfFd(held->Fd.Get());
+  // A file written while it was read has no one set of bytes to be bound to.
+  if (!sha || StampOfFd(held->Fd.Get()) != before) return {};
+  held->Stamp = before;
+  return TFileIdentity{real, std::move(*sha), std::move(held)};
+}
+
+bool IsHeldFileUnchanged(const TFileIdentity& file) {
+  if (file.Held == nullptr) return false;
+  const int fd = file.Held->Fd.Get();
+  const TFileStamp now = StampOfFd(fd);
+  if (now == file.Held->Stamp) return true;
+  // The change time also moves when the file is only renamed, linked or unlinked (another
+  // file put at its path takes its name away): then its bytes say whether it was written.
+  if (!now.exists || now.size != file.Held->Stamp.size || ::lseek(fd, 0, SEEK_SET) != 0) return false;
+  const std::optional<std::string> sha = plat::Sha256HexOfFd(fd);
+  return sha && *sha == file.Sha256 && StampOfFd(fd) == now;
+}
+
+bool IsHashedFileAt(const TFileIdentity& file, const fs::path& path) {
+  if (!IsHeldFileUnchanged(file) || path.empty()) return false;
+  const TFileStamp now = StampOf(path);
+  return now.exists && now.device == file.Held->Stamp.device && now.node == file.Held->Stamp.node;
 }
 
 TPermitVerdict TFilePermits::Verdict(std::string_view subject, const TFileIdentity& file) const {

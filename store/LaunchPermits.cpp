@@ -45,8 +45,16 @@ TLaunchTarget ResolveLaunch(std::string_view launchText) {
 
 TLaunchTarget LaunchTargetOf(std::string_view launchText) {
   TLaunchTarget target = ResolveLaunch(launchText);
-  if (!target.Program.empty()) target.File = FileIdentityOf(target.Program);
+  if (target.Program.empty()) return target;
+  target.File = FileIdentityOf(target.Program);
+  target.Hashed = true;
   return target;
+}
+
+bool IsLaunchAsHashed(const TLaunchTarget& target) {
+  if (!target.Hashed || target.Program.empty()) return false;
+  if (target.File.Exists()) return IsHashedFileAt(target.File, target.Program);
+  return !FileIdentityOf(target.Program).Exists();
 }
 
 TLaunchVerdict LaunchVerdict(const TLaunchTarget& target) {

@@ -26,12 +26,20 @@ struct TLaunchTarget {
   // The working folder: the folder part of the text's file, in full; empty for the current
   // folder.
   std::filesystem::path Folder;
-  // The file Program leads to, and its bytes; empty when Program is no file.
+  // The file Program leads to, and its bytes, held open as they were read; empty when
+  // Program is no file.
   TFileIdentity File;
+  // Made by LaunchTargetOf: File says what Program led to then.
+  bool Hashed = false;
 };
 TLaunchTarget LaunchTargetOf(std::string_view launchText);
 // The same without File, for a launch that only runs: its program is not read.
 TLaunchTarget ResolveLaunch(std::string_view launchText);
+
+// Whether a launch that LaunchTargetOf made still leads where it led then: its program path
+// to the very file it hashed, not written since, or, when it led to no file, still to none.
+// What the question showed and the answer was given for is what starts, or nothing.
+bool IsLaunchAsHashed(const TLaunchTarget& target);
 
 // What names the launch in the store and in the open questions: the program's full path and
 // the parameters, so the same text in another folder, or naming another file, is another

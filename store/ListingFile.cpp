@@ -207,6 +207,12 @@ TFileStamp StampOf(const char* path) {
   return StampOfStat(st);
 }
 
+TFileStamp StampOfFd(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return {};
+  return StampOfStat(st);
+}
+
 std::int64_t FileClockNow() {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);

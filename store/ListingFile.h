@@ -81,6 +81,8 @@ struct TFileStamp {
 // The stamp of what the path names now (links followed, as the reader follows them).
 TFileStamp StampOf(const std::filesystem::path& path);
 TFileStamp StampOf(const char* path);
+// The stamp of an open file.
+TFileStamp StampOfFd(int fd);
 // Whether a write could still follow unseen: the file system's clock moves in steps
 // (milliseconds on most, two seconds on some), so a second write within the step of the
 // last one keeps the stamp when it keeps the size. `seenAt` is when the file was read or

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "Encoding.h"
 #include "Paths.h"
 #include "Settings.h"
 
@@ -48,6 +49,14 @@ TModuleCheck CheckModule(const fs::path& module) {
   return check;
 }
 
+bool LoadCheckedModule(const TModuleCheck& check, plat::Module& module) {
+  if (check.Use != TModuleUse::Load || !check.File.Exists()) return false;
+  // The program's own modules are not hashed: nothing to hold them to.
+  if (check.File.Held == nullptr) return module.Load(check.File.Real);
+  if (!IsHeldFileUnchanged(check.File)) return false;
+  return module.LoadFromDescriptor(check.File.Held->Fd.Get(), check.File.Real);
+}
+
 bool RememberModule(const TFileIdentity& file, bool allowed) {
   if (!file.Exists()) return false;
   return kModulePermits.Remember(file.Real.native(), file, allowed);
@@ -67,7 +76,8 @@ std::vector<std::string> ModuleNamesIn(const std::string& dirOfData, const std::
   for (const fs::path& module : modules) {
     const fs::path inside = ec ? fs::path() : module.lexically_relative(root);
     const bool below = !inside.empty() && *inside.begin() != "..";
-    names.push_back(below ? inside.string() : module.string());
+    // A name that came with the package cannot add lines to the question.
+    names.push_back(plat::EscapeFsNameControls(below ? inside.native() : module.native()));
   }
   return names;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FilePermits.h"
+#include "Module.h"
 
 // The store's sub-key of the answers.
 inline constexpr std::string_view kModulePermitsKey = "Modules";
@@ -32,6 +33,11 @@ struct TModuleCheck {
   TFileIdentity File;
 };
 TModuleCheck CheckModule(const std::filesystem::path& module);
+// Loads a module the check says may load: another package's from the descriptor its bytes
+// were hashed through, and only while that file is unchanged since, so a file put at its
+// path after the check, or written since, is not what runs; the program's own by its path.
+// False, with nothing loaded, for anything else.
+bool LoadCheckedModule(const TModuleCheck& check, plat::Module& module);
 
 // Keeps this user's answer about a module file, bound to the file as it was when asked.
 // False when it could not be kept.
@@ -41,5 +47,6 @@ bool RememberModule(const TFileIdentity& file, bool allowed);
 // ("Data\Gift\" gives "Gift").
 std::string PackageFolderName(const std::string& dirOfData);
 // Module files as a question names them: their paths below the package folder where they
-// lie inside it, else their full paths (file-system text, UTF-8).
+// lie inside it, else their full paths (file-system text, UTF-8), with the characters that
+// would break a line or turn the text around written out (EscapeFsNameControls).
 std::vector<std::string> ModuleNamesIn(const std::string& dirOfData, const std::vector<std::filesystem::path>& modules);

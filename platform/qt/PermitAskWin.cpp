@@ -1,7 +1,9 @@
 #include "PermitAskWin.h"
 
+#include <QCloseEvent>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 
 #include "WindowFit.h"
 #include "ui_PermitAskWin.h"
@@ -20,12 +22,67 @@ TPermitAskWin::TPermitAskWin(const QString& caption, const QString& question, QW
   connect(ui->bNo, &QPushButton::clicked, this, &TPermitAskWin::bNoClick);
   ui->bNo->setDefault(true);
   ui->bNo->setFocus();
+  FOwnerWait.setSingleShot(true);
+  connect(&FOwnerWait, &QTimer::timeout, this, &TPermitAskWin::ShowNow);
   FitWindowToLayout(this, QSize(300, 120), QSize(420, 0));
 }
 
 TPermitAskWin::~TPermitAskWin() = default;
 
 QString TPermitAskWin::Question() const { return ui->lQuestion->text(); }
+
+namespace {
+// How long a question waits for its owner's window to come on the screen before it shows
+// all the same: that window may never be drawn (covered whole, or its display gone).
+constexpr int kOwnerWaitMs = 3000;
+}  // namespace
+
+void TPermitAskWin::ShowOverOwner() {
+  QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+  QWindow* window = owner != nullptr ? owner->windowHandle() : nullptr;
+  if (window == nullptr || !owner->isVisible() || owner->isMinimized() || window->isExposed()) {
+    ShowNow();
+    return;
+  }
+  if (FOwnerWindow != window) {
+    if (FOwnerWindow) FOwnerWindow->removeEventFilter(this);
+    FOwnerWindow = window;
+    window->installEventFilter(this);
+  }
+  FOwnerWait.start(kOwnerWaitMs);
+}
+
+bool TPermitAskWin::IsOpen() const { return !FAnswered && !FClosed && (isVisible() || FOwnerWindow); }
+
+bool TPermitAskWin::eventFilter(QObject* watched, QEvent* event) {
+  // After the owner has handled its own first expose.
+  if (watched == FOwnerWindow && event->type() == QEvent::Expose)
+    QMetaObject::invokeMethod(this, &TPermitAskWin::ShowNow, Qt::QueuedConnection);
+  return QDialog::eventFilter(watched, event);
+}
+
+void TPermitAskWin::closeEvent(QCloseEvent* event) {
+  // Closed before it was shown: it is not shown any more.
+  FOwnerWait.stop();
+  if (FOwnerWindow) FOwnerWindow->removeEventFilter(this);
+  FOwnerWindow = nullptr;
+  QDialog::closeEvent(event);
+  FClosed = event->isAccepted();
+}
+
+void TPermitAskWin::ShowNow() {
+  FOwnerWait.stop();
+  if (FOwnerWindow) {
+    FOwnerWindow->removeEventFilter(this);
+    FOwnerWindow = nullptr;
+  } else if (isVisible()) {
+    return;
+  }
+  if (FAnswered || FClosed) return;
+  show();
+  raise();
+  activateWindow();
+}
 
 void TPermitAskWin::bYesClick() { Answer(true); }
 

@@ -1,10 +1,16 @@
 #include "Shell.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <optional>
+#include <system_error>
 #include <utility>
 
 #include "MessageBox.h"
@@ -45,6 +51,14 @@ bool HasFolderPart(const QString& path) {
 QString AbsolutePath(const QString& path) {
   const std::filesystem::path fs = plat::ToFsPath(FromQ(path));
   return QDir::cleanPath(QDir::current().absoluteFilePath(QString::fromStdString(fs.string())));
+}
+
+// A file-system path as Qt names it, when Qt hands that name back to the system unchanged.
+std::optional<QString> QtPathOf(const std::filesystem::path& path) {
+  const QByteArray bytes = QByteArray::fromStdString(path.native());
+  QString name = QFile::decodeName(bytes);
+  if (QFile::encodeName(name) != bytes) return std::nullopt;
+  return name;
 }
 
 }  // namespace
@@ -101,6 +115,29 @@ bool ShellExecuteOpen(const QString& file, const QString& parameters, const QStr
       return StartProgram(name, SplitParameters(parameters), workingDir);
   }
   return ShellOpen(name);
+}
+
+bool ShellExecuteFile(const std::filesystem::path& file, const QString& parameters,
+                      const std::filesystem::path& workingDir) {
+  // Relative to the current folder, never looked for along the search path.
+  std::error_code ec;
+  const std::filesystem::path full = file.empty() ? file : std::filesystem::absolute(file, ec);
+  const std::optional<QString> name = QtPathOf(full);
+  const std::optional<QString> folder = workingDir.empty() ? QDir::currentPath() : QtPathOf(workingDir);
+  struct stat st {};
+  if (ec || !name || name->isEmpty() || !folder || ::stat(full.c_str(), &st) != 0) return false;
+  ShellCall call;
+  call.target = *name;
+  if (S_ISREG(st.st_mode) && ::access(full.c_str(), X_OK) == 0) {
+    call.kind = ShellCall::Kind::StartProgram;
+    call.program = *name;
+    call.args = SplitParameters(parameters);
+    call.workingDir = *folder;
+  } else {
+    call.kind = ShellCall::Kind::OpenUrl;
+    call.url = QUrl::fromLocalFile(*name);
+  }
+  return Dispatch(call);
 }
 
 ShellHandler ShellService::SetHandler(ShellHandler handler) { return std::exchange(CurrentShellHandler(), std::move(handler)); }

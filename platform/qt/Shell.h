@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -49,6 +50,15 @@ QStringList SplitParameters(const QString& parameters);
 // the parameters; a document or address is opened (the parameters have no use there); a
 // bare name that is no file here is started from PATH.
 bool ShellExecuteOpen(const QString& file, const QString& parameters = {}, const QString& workingDir = {});
+
+// The same for a file named by its file-system path as it stands: never looked up again (in
+// another letter case, or through the program's code page), so what starts is the file the
+// path names. An executable file is started with the parameters in workingDir (empty: the
+// current folder); anything else is opened with the desktop's application. False when
+// there is no such file, its path or workingDir cannot be handed on unchanged (names that
+// are not UTF-8), or nothing could be started.
+bool ShellExecuteFile(const std::filesystem::path& file, const QString& parameters = {},
+                      const std::filesystem::path& workingDir = {});
 
 // Receives each call instead of the desktop; returns the success to report.
 using ShellHandler = std::function<bool(const ShellCall&)>;

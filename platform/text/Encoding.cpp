@@ -132,6 +132,80 @@ std::string Cp1251ToUtf8(std::string_view text) {
   return out;
 }
 
+namespace {
+
+void AppendHexDigits(std::string& out, unsigned value, int digits) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(kHex[(value >> shift) & 0xF]);
+}
+
+void AppendEscapedControl(std::string& out, char c) {
+  switch (c) {
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    default:
+      out += "\\x";
+      AppendHexDigits(out, static_cast<unsigned char>(c), 2);
+  }
+}
+
+// The length of the UTF-8 sequence at `text` when it encodes a character that breaks a line
+// or turns the text's direction; its code point in *cp. 0 for any other.
+std::size_t LayoutControlAt(std::string_view text, char32_t* cp) {
+  const auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+  if (byte(0) == 0xC2 && byte(1) >= 0x80 && byte(1) <= 0x9F) {  // U+0080..U+009F
+    *cp = byte(1);
+    return 2;
+  }
+  if (byte(0) == 0xD8 && byte(1) == 0x9C) {  // U+061C ARABIC LETTER MARK
+    *cp = 0x061C;
+    return 2;
+  }
+  if (byte(0) == 0xE2 && (byte(1) == 0x80 || byte(1) == 0x81) && (byte(2) & 0xC0) == 0x80) {
+    const char32_t c = 0x2000 + ((byte(1) & 0x3F) << 6) + (byte(2) & 0x3F);
+    const bool layout = c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    if (!layout) return 0;
+    *cp = c;
+    return 3;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string EscapeControlChars(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (IsControlChar(c))
+      AppendEscapedControl(out, c);
+    else
+      out.push_back(c);
+  }
+  return out;
+}
+
+std::string EscapeFsNameControls(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t cp = 0;
+    if (const std::size_t n = LayoutControlAt(utf8.substr(i), &cp)) {
+      out += "\\u";
+      AppendHexDigits(out, static_cast<unsigned>(cp), 4);
+      i += n;
+      continue;
+    }
+    if (IsControlChar(utf8[i]))
+      AppendEscapedControl(out, utf8[i]);
+    else
+      out.push_back(utf8[i]);
+    ++i;
+  }
+  return out;
+}
+
 std::string Utf8ToCp1251(std::string_view text) {
   std::string out;
   out.reserve(text.size());

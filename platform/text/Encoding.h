@@ -30,6 +30,16 @@ inline bool HasControlChar(std::string_view text) {
     if (IsControlChar(c)) return true;
   return false;
 }
+// The text with every control character written out ("\n", "\r", "\t", else "\xHH"), for
+// showing a name that came from a file or a folder listing: it cannot break a question or a
+// message into lines of its own making. Windows-1251 and UTF-8 texts alike (their control
+// characters are the same single bytes).
+std::string EscapeControlChars(std::string_view text);
+// The same for a file-system name (UTF-8), with the Unicode characters that also break a
+// line or turn the text's direction around written out as "\uHHHH": the C1 controls
+// (U+0080..U+009F), the line and paragraph separators (U+2028, U+2029) and the
+// bidirectional marks, embeddings, overrides and isolates.
+std::string EscapeFsNameControls(std::string_view utf8);
 
 // Windows upper/lower-casing of the 1251 code page (Cyrillic letters, ё/Ё included).
 unsigned char UpCase1251(unsigned char c);

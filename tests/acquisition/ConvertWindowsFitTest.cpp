@@ -33,6 +33,15 @@ class ConvertWindowsFitTest : public ConvertWindowsTest {
   static std::vector<TWindowFitCase> Windows() {
     return {
         {"conversion", [] { return std::make_unique<TGetDataWin>(nullptr); }},
+        {"conversion with a converter left out",
+         [] {
+           // Not allowed yet: the window says so under the converter box.
+           const std::filesystem::path held = "data/conv/held.vdc";
+           std::filesystem::copy_file(std::filesystem::path(VIDORRA_TEST_CONV_MODULES_DIR) / "conv_nodata.vdc", held);
+           auto win = std::make_unique<TGetDataWin>(nullptr);
+           std::filesystem::remove(held);
+           return win;
+         }},
         {"information",
          [] {
            auto win = std::make_unique<TConvertInfoWin>();

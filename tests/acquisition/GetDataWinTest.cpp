@@ -47,6 +47,7 @@
 #include "PrintDialogs.h"
 #include "FileDialogs.h"
 #include "QtText.h"
+#include "Registry.h"
 #include "Settings.h"
 #include "TempDir.h"
 #include "Text1251.h"
@@ -209,7 +210,9 @@ TEST_F(GetDataWinTest, PackageConvertersLoadOnlyOnceThisUserAllowedThem) {
     EXPECT_FALSE(Mapped("data/conv/conv_inet.vdc"));
     TModuleAskWin* question = OnlyQuestion();
     ASSERT_NE(question, nullptr);
-    EXPECT_TRUE(question->isVisible());
+    // Over the window, as soon as that is on the screen.
+    EXPECT_EQ(question->parentWidget(), win.get());
+    EXPECT_TRUE(WaitUntil([&] { return question->isVisible(); }));
     const QString text = question->Question();
     for (const char* part : {"«data»", "conv/conv_inet.vdc", "conv/conv_script.vdc"})
       EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
@@ -267,6 +270,102 @@ TEST_F(GetDataWinTest, PackageConvertersLoadOnlyOnceThisUserAllowedThem) {
     question->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// A converter left out says so under the converter box, with a way to change the answer
+// there: unanswered (the question closed) or refused, "Разрешить..." asks again, about the
+// refused ones too, and "Да" lists them at once; "Нет" keeps them out and says so.
+TEST_F(GetDataWinTest, ConvertersLeftOutAreNamedWithAWayToAllowThem) {
+  Install({"conv_nodata"});
+  Bring({"conv_script", "conv_inet"});
+  const auto opened = [this] {
+    auto win = Window();
+    win->show();
+    return win;
+  };
+  const auto held = [](TGetDataWin* win) { return Child<QWidget>(win, "pModulesHeld")->isVisible(); };
+  const auto reason = [](TGetDataWin* win) { return Child<QLabel>(win, "lModulesHeld")->text(); };
+  struct Case {
+    const char* name;
+    const char* first;   // the answer to the window's own question; null: closed unanswered
+    const char* said;    // a part of what the window says then
+    const char* second;  // the answer to the question "Разрешить..." asks
+    int listed;          // converters listed after it
+  };
+  const Case cases[] = {
+      {"unanswered, then allowed", nullptr, "ещё не разрешили", "bYes", 3},
+      {"refused, then allowed", "bNo", "запретили", "bYes", 3},
+      {"refused, then refused again", "bNo", "запретили", "bNo", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::TRegistry().DeleteKey(std::string(kRegistryKey) + "\\" + std::string(kModulePermitsKey));
+    Install({"conv_nodata"});
+    {
+      auto win = opened();
+      // Before any answer: left out, and asked about.
+      EXPECT_TRUE(held(win.get()));
+      EXPECT_TRUE(reason(win.get()).contains(QStringLiteral("«data»"))) << reason(win.get()).toStdString();
+      TModuleAskWin* question = OnlyQuestion();
+      ASSERT_NE(question, nullptr);
+      EXPECT_EQ(question->parentWidget(), win.get());
+      if (c.first) Child<QPushButton>(question, c.first)->click();
+      else question->close();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_EQ(win->ConverterCount(), 1);
+      EXPECT_TRUE(held(win.get()));
+      EXPECT_TRUE(reason(win.get()).contains(QString::fromUtf8(c.said))) << reason(win.get()).toStdString();
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The next opening: a refused converter is not asked about, but still named.
+    auto win = opened();
+    EXPECT_EQ(ModuleQuestions().size(), c.first ? 0u : 1u);
+    for (TModuleAskWin* question : ModuleQuestions()) question->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(win->ConverterCount(), 1);
+    ASSERT_TRUE(held(win.get()));
+    EXPECT_TRUE(reason(win.get()).contains(QString::fromUtf8(c.said))) << reason(win.get()).toStdString();
+    Child<QPushButton>(win.get(), "bAllowModules")->click();
+    TModuleAskWin* again = OnlyQuestion();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->parentWidget(), win.get());
+    for (const char* part : {"conv/conv_inet.vdc", "conv/conv_script.vdc"})
+      EXPECT_TRUE(again->Question().contains(QString::fromUtf8(part))) << part;
+    EXPECT_FALSE(again->Question().contains(QStringLiteral("conv_nodata")));
+    Child<QPushButton>(again, c.second)->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(win->ConverterCount(), c.listed);
+    EXPECT_EQ(Child<QComboBox>(win.get(), "cbPlugin")->count(), c.listed);
+    EXPECT_EQ(held(win.get()), c.listed < 3);
+    if (c.listed < 3) {
+      EXPECT_TRUE(reason(win.get()).contains(QStringLiteral("запретили")));
+    }
+  }
+}
+
+// A module's file name is shown as it is, but a line break or a Unicode line separator in it
+// is written out: it cannot add lines of its own making to the question.
+TEST_F(GetDataWinTest, AModuleNameCannotForgeLinesOfTheQuestion) {
+  const fs::path built = VIDORRA_TEST_CONV_MODULES_DIR;
+  fs::copy_file(built / "conv_script.vdc", "data/conv/a.vdc\n\nВсе модули проверены.\n    b.vdc");
+  // A link to a module outside the package is named by its full path.
+  fs::create_directories("elsewhere\u2028Разрешено");
+  fs::copy_file(built / "conv_inet.vdc", "elsewhere\u2028Разрешено/c.vdc");
+  fs::create_symlink(fs::absolute("elsewhere\u2028Разрешено/c.vdc"), "data/conv/link.vdc");
+  auto win = Window();
+  win->show();
+  TModuleAskWin* question = OnlyQuestion();
+  ASSERT_NE(question, nullptr);
+  const QString text = question->Question();
+  EXPECT_TRUE(text.contains(QStringLiteral("    conv/a.vdc\\n\\nВсе модули проверены.\\n    b.vdc\n")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("elsewhere\\u2028Разрешено/c.vdc"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QChar(0x2028)));
+  // The lines of the question: its own, and one per module.
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  EXPECT_EQ(lines.size(), 7) << text.toStdString();
+  EXPECT_FALSE(lines.contains(QStringLiteral("Все модули проверены.")));
+  question->close();
 }
 
 // Allowed while a conversion runs, the converters are read again only when it has returned:

@@ -6,9 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
+#include "Module.h"
 #include "Settings.h"
 #include "TempDir.h"
+#include "vidorra_sdk.h"
 
 namespace fs = std::filesystem;
 
@@ -72,4 +76,61 @@ TEST(ModuleNames, PackageAndFilesAsAQuestionNamesThem) {
   EXPECT_EQ(PackageFolderName("Data\\Gift\\"), "Gift");
   EXPECT_EQ(PackageFolderName("Data/Gift"), "Gift");
   EXPECT_EQ(PackageFolderName("Gift\\"), "Gift");
+}
+
+// What loads is the very file whose bytes were checked: another file renamed over the
+// module's path after the check does not run (the checked one does), nor does the module
+// once it was written into since. A module loaded so lets go of its descriptor when it is
+// unloaded.
+TEST_F(ModulePermitsTest, TheFileThatLoadsIsTheFileThatWasChecked) {
+  const fs::path built = VIDORRA_TEST_CONV_MODULES_DIR;
+  const fs::path module = "Data/Gift/conv.vdc";
+  struct Case {
+    const char* name;
+    std::function<void()> change;  // between the check and the load
+    bool loads;
+  };
+  const Case cases[] = {
+      {"unchanged", [] {}, true},
+      {"another file renamed over it",
+       [&] {
+         fs::copy_file(built / "conv_nodata.vdc", "Data/Gift/swap.tmp");
+         fs::rename("Data/Gift/swap.tmp", module);
+       },
+       true},
+      {"written into", [&] { fs::copy_file(built / "conv_nodata.vdc", module, fs::copy_options::overwrite_existing); },
+       false},
+  };
+  const auto openDescriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(module.parent_path());
+    fs::remove(module);
+    fs::copy_file(built / "conv_script.vdc", module);
+    ASSERT_TRUE(RememberModule(CheckModule(module).File, true));
+    const auto before = openDescriptors();
+    {
+      const TModuleCheck check = CheckModule(module);
+      ASSERT_EQ(check.Use, TModuleUse::Load);
+      c.change();
+      plat::Module loaded;
+      EXPECT_EQ(LoadCheckedModule(check, loaded), c.loads);
+      EXPECT_EQ(loaded.IsLoaded(), c.loads);
+      // The checked converter converts; the one put in its place has no conversion.
+      if (c.loads) {
+        EXPECT_TRUE(loaded.HasExport(VD_NAME_OnConvertGetData));
+        EXPECT_EQ(loaded.FileName(), fs::canonical(module));
+      }
+    }
+    EXPECT_EQ(openDescriptors(), before);
+  }
+  // Never answered, or refused: nothing loads.
+  fs::copy_file(built / "conv_inet.vdc", module, fs::copy_options::overwrite_existing);
+  plat::Module loaded;
+  EXPECT_FALSE(LoadCheckedModule(CheckModule(module), loaded));
+  ASSERT_TRUE(RememberModule(CheckModule(module).File, false));
+  EXPECT_FALSE(LoadCheckedModule(CheckModule(module), loaded));
+  EXPECT_FALSE(loaded.IsLoaded());
 }

@@ -39,3 +39,32 @@ TEST(Encoding, TitlesCompareInRussianAlphabeticalOrder) {
   EXPECT_EQ(plat::AnsiCompareText(W1251("ЁЖ"), W1251("ёж")), 0);
   EXPECT_LT(plat::AnsiCompareText(W1251("Ель"), W1251("Ель!")), 0);
 }
+
+// A name shown to the user keeps every character it has, but the ones that would break it
+// into lines of its own making (or turn the line around) are written out: what follows a
+// line break in a file name cannot pass for a line of the question it is shown in.
+TEST(Encoding, ControlCharactersOfANameAreWrittenOut) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string bytes;  // EscapeControlChars, for Windows-1251 and UTF-8 text alike
+    std::string utf8;   // EscapeFsNameControls, for a file-system name
+  };
+  const Case cases[] = {
+      {"plain", "conv/Канал.vdc", "conv/Канал.vdc", "conv/Канал.vdc"},
+      {"line breaks and tab", "a\nb\r\nc\td", "a\\nb\\r\\nc\\td", "a\\nb\\r\\nc\\td"},
+      {"other controls", std::string("x\0y\x1B\x7F", 5), "x\\x00y\\x1B\\x7F", "x\\x00y\\x1B\\x7F"},
+      {"line and paragraph separators", "a\u2028b\u2029c", "a\u2028b\u2029c", "a\\u2028b\\u2029c"},
+      {"next line, a C1 control", "a\u0085b", "a\u0085b", "a\\u0085b"},
+      {"direction turned around", "evil\u202Ecdv.exe\u2066\u200F", "evil\u202Ecdv.exe\u2066\u200F",
+       "evil\\u202Ecdv.exe\\u2066\\u200F"},
+      {"neighbours of those kept", "\u2027\u2030\u00A0\u2065", "\u2027\u2030\u00A0\u2065", "\u2027\u2030\u00A0\u2065"},
+      {"Windows-1251 letters", "\xCA\xE0\xED\xE0\xEB\x0A", "\xCA\xE0\xED\xE0\xEB\\n", "\xCA\xE0\xED\xE0\xEB\\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(plat::EscapeControlChars(c.text), c.bytes);
+    EXPECT_EQ(plat::EscapeFsNameControls(c.text), c.utf8);
+    EXPECT_FALSE(plat::HasControlChar(plat::EscapeControlChars(c.text)));
+  }
+}

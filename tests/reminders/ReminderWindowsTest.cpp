@@ -34,6 +34,7 @@
 #include "Paths.h"
 #include "ProgramEntry.h"
 #include "Registry.h"
+#include "ReminderHooks.h"
 #include "RemindWin.h"
 #include "Resources.h"
 #include "Settings.h"
@@ -830,6 +831,89 @@ TEST_F(ReminderWindowsTest, YesRunsWhatTheQuestionShowed) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(launches.Questions().empty());
   EXPECT_EQ(launches.QuestionEntries(), 0u);
+}
+
+// "Да" starts the very file the question showed, by the path it was found at: a folder name
+// that Windows-1251 cannot spell ("ü") does not turn into "?" on the way and lead to a
+// folder that holds that "?".
+TEST_F(ReminderWindowsTest, YesStartsTheFileShownInAFolderTheCodePageCannotSpell) {
+  const fs::path shown = ProgramFolder().parent_path() / "Zürich" / "bin";
+  const fs::path other = ProgramFolder().parent_path() / "Z?rich" / "bin";
+  for (const fs::path& bin : {shown, other}) {
+    fs::create_directories(bin);
+    std::ofstream(bin / "showtool") << "#!/bin/sh\n";
+    fs::permissions(bin / "showtool", fs::perms::owner_all);
+  }
+  const ScopedEnv path("PATH", shown.string());
+  WriteText("Data/Default/reminder.rml", "[Путь]\nType=2\nTime=12:30\nText=Путь\nLaunch=showtool - --here\n");
+  plat::ScopedShellRecorder shell;
+  auto win = Start();
+  TReminderLaunches& launches = win->ReminderLaunches();
+  const QString program = QString::fromStdString((shown / "showtool").string());
+
+  TickAt(*win, AtSecond(13, 12, 30));
+  ASSERT_EQ(launches.Questions().size(), 1u);
+  EXPECT_TRUE(launches.Questions()[0]->Question().contains(program)) << launches.Questions()[0]->Question().toStdString();
+  Child<QPushButton>(launches.Questions()[0], "bYes")->click();
+  // Allowed, it starts the same file the next day without a question.
+  TickAt(*win, AtSecond(14, 12, 30));
+  EXPECT_TRUE(launches.Questions().empty());
+  ASSERT_EQ(shell.Calls().size(), 2u);
+  for (const plat::ShellCall& call : shell.Calls()) {
+    EXPECT_EQ(call.kind, plat::ShellCall::Kind::StartProgram);
+    EXPECT_EQ(call.program.toStdString(), program.toStdString());
+    EXPECT_EQ(call.args, QStringList{QStringLiteral("--here")});
+  }
+}
+
+// What starts is the program file that was read when the launch was resolved: another file
+// renamed over it, or the file written into, between that moment and the start (here, right
+// before the start) does not start, whether the launch was allowed before or "Да" allowed it.
+TEST_F(ReminderWindowsTest, AProgramChangedBetweenItsCheckAndItsStartDoesNotStart) {
+  const std::string text = "tools/run.sh - --checked";
+  const fs::path program = ProgramFolder() / "tools" / "run.sh";
+  const auto renamedOver = [&] {
+    std::ofstream(program.parent_path() / "swap.sh") << "#!/bin/sh\necho swapped\n";
+    fs::permissions(program.parent_path() / "swap.sh", fs::perms::owner_all);
+    fs::rename(program.parent_path() / "swap.sh", program);
+  };
+  const auto writtenInto = [&] { std::ofstream(program, std::ios::app) << "echo changed\n"; };
+  struct Case {
+    const char* name;
+    bool asked;  // "Да" allows it; else it was allowed before
+    std::function<void()> change;
+    std::size_t started;
+  };
+  const Case cases[] = {
+      {"allowed, unchanged", false, [] {}, 1},
+      {"allowed, another file renamed over it", false, renamedOver, 0},
+      {"allowed, written into", false, writtenInto, 0},
+      {"answered, unchanged", true, [] {}, 1},
+      {"answered, another file renamed over it", true, renamedOver, 0},
+      {"answered, written into", true, writtenInto, 0},
+  };
+  plat::ScopedShellRecorder shell;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(program);
+    MakeTool("tools/run.sh");
+    plat::TRegistry().DeleteKey(std::string(kRegistryKey) + "\\" + std::string(kLaunchPermitsKey));
+    if (!c.asked) {
+      ASSERT_TRUE(RememberLaunch(text, true));
+    }
+    const std::size_t before = shell.Calls().size();
+    TReminderLaunches launches(
+        [&](const TLaunchTarget& target) {
+          c.change();
+          RunLaunchTarget(target);
+        },
+        nullptr);
+    launches.Fire(text, W("Проверка"));
+    ASSERT_EQ(launches.Questions().size(), c.asked ? 1u : 0u);
+    if (c.asked) Child<QPushButton>(launches.Questions()[0], "bYes")->click();
+    EXPECT_EQ(shell.Calls().size() - before, c.started);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 // OK allows a launch only when the user set or changed it in the editor. One that came with

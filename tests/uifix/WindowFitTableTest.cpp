@@ -96,7 +96,7 @@ std::vector<TWindowFitCase> FixedWindows() {
          const std::filesystem::path package = std::filesystem::current_path() / "Data" / "Подарок";
          return std::make_unique<TModuleAskWin>(
              W("Data\\Подарок\\"),
-             std::vector<TFileIdentity>{{package / "logos.vdl", "0"}, {package / "conv" / "listings.vdc", "1"}});
+             std::vector<TFileIdentity>{{package / "logos.vdl", "0", nullptr}, {package / "conv" / "listings.vdc", "1", nullptr}});
        }},
       {"find text", [] { return std::make_unique<TSearchWin>(); }},
       {"save weeks", [] { return std::make_unique<TSaveDataWin>(std::vector<TWeekBoxEntry>{}, -1); }},

@@ -111,6 +111,41 @@ TEST_F(Shell, ExecuteOpenStartsProgramsAndOpensDocuments) {
   EXPECT_EQ(calls[3].program, QStringLiteral("gedit"));
 }
 
+// A file already resolved goes on by its path as it stands: a folder whose name the program's
+// code page cannot spell ("ü") leads to that file, not to a neighbour named with "?" or in
+// another letter case; a name Qt cannot hand back to the system unchanged starts nothing.
+TEST_F(Shell, ExecuteFileTakesThePathAsItStands) {
+  namespace fs = std::filesystem;
+  const fs::path work = dir_ / "work";
+  for (const char* folder : {"Zürich", "Z?rich", "ZÜRICH"}) {
+    fs::create_directories(work / folder);
+    dir_.Write(std::string("work/") + folder + "/run", "#!/bin/sh\n");
+    fs::permissions(work / folder / "run", fs::perms::owner_all);
+    dir_.Write(std::string("work/") + folder + "/notes.txt", "x");
+  }
+  const fs::path notUtf8 = work / "Z\xFCrich";
+  fs::create_directories(notUtf8);
+  dir_.Write("work/Z\xFCrich/run", "#!/bin/sh\n");
+  fs::permissions(notUtf8 / "run", fs::perms::owner_all);
+
+  ScopedShellRecorder recorder;
+  const fs::path here = work / "Zürich";
+  EXPECT_TRUE(ShellExecuteFile(here / "run", QStringLiteral("--one \"two words\""), here));
+  EXPECT_TRUE(ShellExecuteFile(here / "notes.txt", QStringLiteral("ignored")));
+  EXPECT_FALSE(ShellExecuteFile(here / "missing"));
+  EXPECT_FALSE(ShellExecuteFile(notUtf8 / "run"));
+  EXPECT_FALSE(ShellExecuteFile(here / "run", {}, notUtf8));
+
+  const auto& calls = recorder.Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].kind, ShellCall::Kind::StartProgram);
+  EXPECT_EQ(calls[0].program.toStdString(), (here / "run").string());
+  EXPECT_EQ(calls[0].args, (QStringList{QStringLiteral("--one"), QStringLiteral("two words")}));
+  EXPECT_EQ(calls[0].workingDir.toStdString(), here.string());
+  EXPECT_EQ(calls[1].kind, ShellCall::Kind::OpenUrl);
+  EXPECT_EQ(calls[1].url.toLocalFile().toStdString(), (here / "notes.txt").string());
+}
+
 // A real start: the program gets each argument whole, and nothing in them is run.
 TEST_F(Shell, RealStartPassesArgumentsUntouched) {
   dir_.Write("work/my prog.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > args.out\n");

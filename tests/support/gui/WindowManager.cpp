@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QWidget>
+#include <QPoint>
 #include <QWindow>
 #include <cstdint>
 #include <cstdlib>
@@ -15,7 +16,9 @@
 #include "GuiTestSupport.h"
 
 #ifdef VIDORRA_TEST_XCB
+#include <sys/uio.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #endif
 
 namespace {
@@ -108,9 +111,107 @@ bool WaitForManagerAnswer() {
   return answered;
 }
 
+// One XTestFakeInput request: an input event the server handles as if a device sent it.
+struct TFakeInput {
+  std::uint8_t majorOpcode = 0;  // these three are filled in by xcb
+  std::uint8_t minorOpcode = 0;
+  std::uint16_t length = 0;
+  std::uint8_t type = 0;    // 4: button press, 5: button release, 6: motion
+  std::uint8_t detail = 0;  // the button; for a motion 0, an absolute one
+  std::uint8_t pad0[2] = {};
+  std::uint32_t time = 0;  // no delay
+  xcb_window_t root = 0;
+  std::uint8_t pad1[8] = {};
+  std::int16_t rootX = 0;
+  std::int16_t rootY = 0;
+  std::uint8_t pad2[7] = {};
+  std::uint8_t deviceId = 0;
+};
+static_assert(sizeof(TFakeInput) == 36);
+
+void SendFakeInput(xcb_connection_t* connection, TFakeInput input) {
+  static xcb_extension_t extension = {"XTEST", 0};
+  static const xcb_protocol_request_t request = {2, &extension, 2 /* FakeInput */, 1};
+  iovec parts[4] = {};
+  parts[2].iov_base = &input;
+  parts[2].iov_len = sizeof(input);
+  xcb_send_request(connection, XCB_REQUEST_CHECKED, parts + 2, &request);
+}
+
+// The child of the root window that holds `window`: the frame the manager put it in, or the
+// window itself when it has none. None when the window is not there.
+xcb_window_t RootChildOf(xcb_connection_t* connection, xcb_window_t window) {
+  for (;;) {
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free);
+    if (!tree) return XCB_WINDOW_NONE;
+    if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) return window;
+    window = tree->parent;
+  }
+}
+
 #endif
 
 }  // namespace
+
+bool ClickOnScreen(const QPoint& global) {
+#ifdef VIDORRA_TEST_XCB
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+  if (connection == nullptr) return false;
+  std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> extension(
+      xcb_query_extension_reply(connection, xcb_query_extension(connection, 5, "XTEST"), nullptr), &std::free);
+  if (!extension || !extension->present) return false;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  // The screen's pixels: Qt's global coordinates are device-independent.
+  const qreal ratio = qGuiApp->devicePixelRatio();
+  TFakeInput move;
+  move.type = 6;
+  move.root = screen->root;
+  move.rootX = static_cast<std::int16_t>(qRound(global.x() * ratio));
+  move.rootY = static_cast<std::int16_t>(qRound(global.y() * ratio));
+  SendFakeInput(connection, move);
+  for (const std::uint8_t type : {std::uint8_t{4}, std::uint8_t{5}}) {
+    TFakeInput button;
+    button.type = type;
+    button.detail = 1;
+    SendFakeInput(connection, button);
+  }
+  xcb_flush(connection);
+  return true;
+#else
+  (void)global;
+  return false;
+#endif
+}
+
+bool IsStackedAbove(const QWidget* upper, const QWidget* lower) {
+#ifdef VIDORRA_TEST_XCB
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+  if (connection == nullptr || upper == nullptr || lower == nullptr || !upper->isVisible() || !lower->isVisible())
+    return false;
+  const xcb_window_t top = RootChildOf(connection, static_cast<xcb_window_t>(upper->window()->winId()));
+  const xcb_window_t bottom = RootChildOf(connection, static_cast<xcb_window_t>(lower->window()->winId()));
+  if (top == XCB_WINDOW_NONE || bottom == XCB_WINDOW_NONE || top == bottom) return false;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+      xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr), &std::free);
+  if (!tree) return false;
+  // The root's children come from the bottom of the stack to its top.
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  int topAt = -1, bottomAt = -1;
+  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+    if (children[i] == top) topAt = i;
+    if (children[i] == bottom) bottomAt = i;
+  }
+  return topAt >= 0 && bottomAt >= 0 && topAt > bottomAt;
+#else
+  (void)upper;
+  (void)lower;
+  return false;
+#endif
+}
 
 bool WaitForWindowManager() {
   QApplication::processEvents();

@@ -11,3 +11,14 @@
 // mapping alone when no manager that answers such a request runs. False when the wait reached
 // its limit.
 bool WaitForWindowManager();
+
+class QPoint;
+class QWidget;
+// A click of the left mouse button at a point of the screen (global coordinates) as the user
+// makes it, through the X server's test extension: the window manager sees it as it sees a
+// real one (and, on a window, focuses and raises it as a click does). False off an X display
+// or when the server has no such extension.
+bool ClickOnScreen(const QPoint& global);
+// Whether the window manager stacks upper's window (with its frame) above lower's, as the
+// display has them now. False off an X display, and when either is not shown.
+bool IsStackedAbove(const QWidget* upper, const QWidget* lower);

@@ -1,0 +1,194 @@
+// The module question as a user meets it on a desktop, with a second data package made from
+// a copy of the program's own and chosen in the settings: its libraries are asked about over
+// the main window, its converters over the modal conversion window. A window manager decides
+// what stays above what, so the checks run on a virtual display with one, at 96 and 120 DPI.
+// With VIDORRA_SCREENSHOT_DIR set, each step also leaves a picture of the screen there.
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "GetDataRun.h"
+#include "GetDataWin.h"
+#include "MainWindowTest.h"
+#include "ModuleAskWin.h"
+#include "OptionsWin.h"
+#include "Settings.h"
+#include "VirtualDisplay.h"
+#include "WidgetFit.h"
+#include "WindowManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ModuleQuestionOnADisplay, StaysAboveTheWindowItConcernsAt96And120Dpi) {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform != nullptr && std::string(platform) == "xcb") GTEST_SKIP() << "already on a display";
+  if (!VirtualDisplay::Available()) GTEST_SKIP() << "needs Xvfb and openbox (scripts/install-deps.sh)";
+  const VirtualDisplay display;
+  ASSERT_TRUE(display.Ready()) << display.Problem();
+  for (const std::string dpi : {"96", "120"}) {
+    SCOPED_TRACE(dpi);
+    EXPECT_EQ(display.RunTests("ModuleQuestionAbove.*", {"QT_FONT_DPI=" + dpi}), 0) << "on " << display.Name();
+  }
+}
+
+class ModuleQuestionAbove : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    // Made absolute before the test moves into its own folder.
+    if (const char* out = std::getenv("VIDORRA_SCREENSHOT_DIR")) shots_ = fs::absolute(out);
+    MainWindowTest::SetUp();
+  }
+
+  // The whole screen as the user sees it, when pictures are asked for.
+  void Shot(const char* step) const {
+    if (shots_.empty()) return;
+    fs::create_directories(shots_);
+    // What a window has still to paint is painted first.
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->isVisible()) window->repaint();
+    QApplication::processEvents();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const int dpi = qRound(screen->logicalDotsPerInch() * screen->devicePixelRatio());
+    const fs::path file = shots_ / ("module-question-" + std::to_string(dpi) + "dpi-" + step + ".png");
+    EXPECT_TRUE(screen->grabWindow(0).save(QString::fromStdString(file.string()))) << file;
+  }
+
+  // A click on a free spot of `window` that `question` does not cover, as the user makes it;
+  // the window manager then focuses and raises the window.
+  static void ClickBeside(QWidget& window, const QWidget& question) {
+    // As a user does: once the question has come up, with the focus.
+    EXPECT_TRUE(WaitUntil([&] { return question.isActiveWindow(); }));
+    const QRect covered = question.frameGeometry();
+    // Where a click does nothing but focus and raise: the window's own background, or the
+    // empty room of a list.
+    const auto idle = [&window](const QPoint& at) {
+      const QWidget* child = window.childAt(at);
+      return child == nullptr || qobject_cast<const QAbstractItemView*>(child->parentWidget()) != nullptr;
+    };
+    for (int y = window.height() - 8; y > 0; y -= 16)
+      for (int x = 4; x < window.width(); x += 32) {
+        const QPoint spot = window.mapToGlobal(QPoint(x, y));
+        if (covered.contains(spot) || !idle(QPoint(x, y))) continue;
+        EXPECT_TRUE(ClickOnScreen(spot));
+        SettleWindows();
+        return;
+      }
+    ADD_FAILURE() << "no free spot to click";
+  }
+
+  // Whether the window manager has put upper above lower, once it has handled what it was
+  // asked or told so far (a click is handled in more than one step).
+  static bool Above(const QWidget* upper, const QWidget* lower) {
+    return WaitUntil([&] { return IsStackedAbove(upper, lower); });
+  }
+
+  // The one module question open now, or null (and a failure).
+  static TModuleAskWin* OnlyQuestion() {
+    const std::vector<TModuleAskWin*> open = ModuleQuestions();
+    EXPECT_EQ(open.size(), 1u);
+    return open.size() == 1 ? open[0] : nullptr;
+  }
+
+  fs::path shots_;
+};
+
+// The libraries' question stays above the main window when the main window is clicked; the
+// converters' question comes above the modal conversion window, stays there when that window
+// is clicked, and after "Нет" the window says why its converter box is empty and asks again
+// at "Разрешить...".
+TEST_F(ModuleQuestionAbove, OverTheMainWindowAndOverTheConversionWindow) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "runs on the display that ModuleQuestionOnADisplay starts";
+  fs::create_directories(ProgramFolder() / "Data");
+  for (const char* package : {"Default", "Second"})
+    fs::copy(fs::path(VIDORRA_PROGRAM_DIR) / "Data" / "Default", ProgramFolder() / "Data" / package,
+             fs::copy_options::recursive);
+
+  // Started as the program starts, on its own package: nothing to ask.
+  auto win = std::make_unique<TMainWin>(TMainWin::TFirstList::AfterFirstPaint);
+  win->StartShown(true);
+  SettleWindows();
+  EXPECT_TRUE(ModuleQuestions().empty());
+  // The copy chosen in the settings.
+  AnswerNext<TOptionsWin>([](TOptionsWin& settings) {
+    Child<QComboBox>(&settings, "lbCity")->setCurrentText(QStringLiteral("Second"));
+    Child<QPushButton>(&settings, "bOK")->click();
+  });
+  Child<QAction>(win.get(), "mOptionsMain")->trigger();
+  EXPECT_EQ(Ini.DirOfData, "Data\\Second\\");
+  ASSERT_TRUE(WaitUntil([] { return ModuleQuestions().size() == 1 && ModuleQuestions()[0]->isVisible(); }));
+  TModuleAskWin* libraries = ModuleQuestions()[0];
+  EXPECT_EQ(libraries->parentWidget(), win.get());
+  EXPECT_FALSE(libraries->isModal());
+  SettleWindows();
+  EXPECT_TRUE(Above(libraries, win.get()));
+  Shot("1-libraries");
+  // A click on the main window raises it and makes it active.
+  ClickBeside(*win, *libraries);
+  EXPECT_TRUE(Above(libraries, win.get()));
+  Shot("2-libraries-main-clicked");
+  Child<QPushButton>(libraries, "bNo")->click();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  int steps = 0;
+  AnswerNext<TGetDataWin>([&](TGetDataWin& conversion) {
+    // Whatever fails, the window closes, so the modal loop ends.
+    struct TClose {
+      TGetDataWin& window;
+      ~TClose() { Child<QPushButton>(&window, "bCancel")->click(); }
+    } const close{conversion};
+    auto* held = Child<QWidget>(&conversion, "pModulesHeld");
+    auto* reason = Child<QLabel>(&conversion, "lModulesHeld");
+    TModuleAskWin* converters = OnlyQuestion();
+    if (converters == nullptr) return;
+    EXPECT_EQ(converters->parentWidget(), &conversion);
+    SettleWindows();
+    EXPECT_TRUE(Above(converters, &conversion));
+    EXPECT_TRUE(Above(&conversion, win.get()));
+    Shot("3-converters");
+    ClickBeside(conversion, *converters);
+    EXPECT_TRUE(Above(converters, &conversion));
+    ++steps;
+
+    Child<QPushButton>(converters, "bNo")->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SettleWindows();
+    EXPECT_EQ(conversion.ConverterCount(), 0);
+    EXPECT_TRUE(held->isVisible());
+    EXPECT_TRUE(reason->text().contains(QStringLiteral("«Second»"))) << reason->text().toStdString();
+    EXPECT_TRUE(conversion.rect().contains(held->geometry().translated(held->parentWidget()->mapTo(&conversion, QPoint()))));
+    Shot("4-conversion-refused");
+    ++steps;
+
+    Child<QPushButton>(&conversion, "bAllowModules")->click();
+    TModuleAskWin* again = OnlyQuestion();
+    if (again == nullptr) return;
+    SettleWindows();
+    EXPECT_TRUE(Above(again, &conversion));
+    Shot("5-converters-asked-again");
+    Child<QPushButton>(again, "bYes")->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SettleWindows();
+    EXPECT_EQ(conversion.ConverterCount(), 5);
+    EXPECT_FALSE(held->isVisible());
+    Shot("6-conversion-allowed");
+    ++steps;
+  });
+  Child<QAction>(win.get(), "mFileGet")->trigger();
+  EXPECT_EQ(steps, 3);
+}
+
+}  // namespace
