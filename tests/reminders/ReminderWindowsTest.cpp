@@ -1046,7 +1046,7 @@ TEST_F(ReminderWindowsTest, EditorOpensOverTheMainWindowWithItsWholeTextBoxAt96A
   ::unsetenv("QT_FONT_DPI");
   ::unsetenv("VIDORRA_EDITOR_DPI");
   ASSERT_TRUE(child.Started());
-  EXPECT_EQ(child.WaitForExit(std::chrono::seconds(120)), 0);
+  EXPECT_EQ(child.WaitForExit(), 0);
 }
 
 class ReminderEditorAtDpi : public ReminderWindowsTest {};

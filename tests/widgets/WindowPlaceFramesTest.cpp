@@ -63,18 +63,20 @@ TEST(WindowPlaceFrames, WindowsKeepTheirPlacesUnderAWindowManagerThatDrawsFrames
   std::string number;
   pollfd wait{pipeEnds[0], POLLIN, 0};
   char c = 0;
-  while (::poll(&wait, 1, 15000) == 1 && ::read(pipeEnds[0], &c, 1) == 1 && c != '\n') number += c;
+  while (::poll(&wait, 1, kHangLimitMs) == 1 && ::read(pipeEnds[0], &c, 1) == 1 && c != '\n') number += c;
   ::close(pipeEnds[0]);
   ASSERT_FALSE(number.empty()) << "Xvfb did not start";
   const std::string name = ":" + number;
 
   const fs::path ready = dir.path() / "wm-ready";
   ChildProcess wm(openbox, {"--startup", "touch " + ready.string()}, {"DISPLAY=" + name});
-  ASSERT_TRUE(WaitFor(ready, wm, 30s)) << "the window manager did not start";
+  ASSERT_TRUE(WaitFor(ready, wm, kHangLimit)) << "the window manager did not start";
 
   ChildProcess tests(fs::read_symlink("/proc/self/exe"), {"--gtest_filter=WindowPlaceTest.*"},
                      {"DISPLAY=" + name, "QT_QPA_PLATFORM=xcb"});
-  EXPECT_EQ(tests.WaitForExit(300s), 0) << "the window place tests failed on " << name;
+  // A whole suite of its own: longer than any one wait, still ending before CTest ends this
+  // test, so the server and the window manager go with it.
+  EXPECT_EQ(tests.WaitForExit(2 * kHangLimit), 0) << "the window place tests failed on " << name;
   // Ended as a session ends them, so the server takes its lock and socket away.
   for (ChildProcess* child : {&wm, &server}) {
     ::kill(child->Pid(), SIGTERM);
