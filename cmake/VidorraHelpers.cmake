@@ -246,6 +246,12 @@ function(vidorra_add_test_dir name)
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
   endif()
   # One CTest test per GoogleTest suite, found when CTest starts (cmake/AddTestSuites.cmake).
+  # Its time-out is the last bound of a hang, far above a suite's run on a loaded machine; a
+  # wait inside a test gives up before it (kHangLimit, tests/support/HangGuard.h).
+  set(timeout 600)
+  if(VIDORRA_SANITIZE)
+    set(timeout 900)
+  endif()
   string(REGEX REPLACE "_tests$" "" short ${name})
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT
@@ -253,7 +259,7 @@ function(vidorra_add_test_dir name)
 set(PROGRAM [==[${short}]==])
 set(WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(ENV [==[${env}]==])
-set(TIMEOUT 300)
+set(TIMEOUT ${timeout})
 set(CMAKE [==[${CMAKE_COMMAND}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/AddTestSuites.cmake]==])
 ")

@@ -26,6 +26,7 @@
 #include "DayList.h"
 #include "GetDataRun.h"
 #include "HostApi.h"
+#include "IdleTrim.h"
 #include "ImageList.h"
 #include "ListBuilder.h"
 #include "MacroRunner.h"
@@ -214,6 +215,8 @@ class TMainWin : public QMainWindow, public IGetDataRunMain, public IHostSide {
   // F5 and the refresh timer.
   void mViewRefrashClick();
   void tRefreshTimer() { mViewRefrashClick(); }
+  // What a day or week switch freed is given back to the system once the switching stops.
+  TIdleTrim& IdleTrim() { return FIdleTrim; }
   // Today's favourite-alert list, rebuilt at each new programme day. The start leaves it to
   // right after its first painted list; whatever uses it before reads it then.
   void ReadDataRemind();
@@ -484,6 +487,7 @@ class TMainWin : public QMainWindow, public IGetDataRunMain, public IHostSide {
   TDayStore FStore{FChannels};
   TWeekStore FWeekStore;
   TNavigation FNav{FWeekStore};
+  TIdleTrim FIdleTrim;
   std::vector<TType> FTypeList;
   TTypeRules FTypeRules;
   TFavorWords FFavorWords;

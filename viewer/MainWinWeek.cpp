@@ -56,6 +56,8 @@ void TMainWin::ApplyNavStep(const TNavStep& step) {
   } else if (step.Rebuild) {
     ViewData(false);
   }
+  // A switch leaves the heap holding the days it let go; the minute's rebuild frees little.
+  if (step.Week || step.Day || step.ReadDay || step.ChannelChange) FIdleTrim.Postpone();
 }
 
 // ---- Weeks -------------------------------------------------------------------------------

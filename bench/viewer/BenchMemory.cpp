@@ -13,8 +13,11 @@
 //   until after it are done (<padding>_start_mb), and after an hour of use, taken as a switch
 //   every 10 seconds: 360 switches, every sixth to the other of two stored weeks and the others
 //   to another day (<padding>_after_mb); <padding>_heap_mb: what glibc's heaps (mallinfo2:
-//   arena plus mapped blocks) hold from the system then, <padding>_free_mb the free part of it,
-//   <padding>_trimmed_mb the resident memory once malloc_trim has given back what it can.
+//   arena plus mapped blocks) hold from the system then, <padding>_free_mb the free part of it;
+//   <padding>_idle_mb the resident memory once the window's idle trim (viewer/IdleTrim.h) has
+//   run after its quiet, <padding>_idle_x_start its ratio to <padding>_start_mb, and
+//   <padding>_trim_ms how long that trim held the window's thread; <padding>_trimmed_mb the
+//   resident memory after another malloc_trim (what the idle trim left to give back).
 //   The switches follow each other at once: what the program's timers would do in a real hour
 //   is not in it.
 // Offscreen unless QT_QPA_PLATFORM says otherwise. VIDORRA_BENCH_KEEP=1 keeps the program
@@ -96,6 +99,11 @@ struct TMemory {
 };
 
 // Aborts when the program did not report: a benchmark without its figure has nothing to say.
+[[noreturn]] void NoReport(const std::string& what, const std::string& text) {
+  std::fprintf(stderr, "the program did not report %s:\n%s\n", what.c_str(), text.c_str());
+  std::abort();
+}
+
 TMemory MemoryReport(const std::string& text, const std::string& when) {
   const std::size_t at = text.find("memory " + when + " ");
   long rss = 0, hwm = 0;
@@ -104,10 +112,19 @@ TMemory MemoryReport(const std::string& text, const std::string& when) {
       std::sscanf(text.c_str() + at + 8 + when.size(),
                   "rss_kb %ld hwm_kb %ld heap_kb %zu mapped_kb %zu used_kb %zu free_kb %zu", &rss, &hwm, &heap,
                   &mapped, &used, &free) != 6) {
-    std::fprintf(stderr, "the program did not report its memory %s:\n%s\n", when.c_str(), text.c_str());
-    std::abort();
+    NoReport("its memory " + when, text);
   }
   return {rss / 1024.0, (heap + mapped) / 1024.0, free / 1024.0};
+}
+
+// How long the idle trim took, in ms.
+double TrimReport(const std::string& text) {
+  const std::size_t at = text.find("idle-trim us ");
+  long long us = -1;
+  if (at == std::string::npos || std::sscanf(text.c_str() + at + 13, "%lld", &us) != 1 || us < 0) {
+    NoReport("its idle trim", text);
+  }
+  return static_cast<double>(us) / 1000.0;
 }
 
 void Memory(benchmark::State& state) {
@@ -115,13 +132,15 @@ void Memory(benchmark::State& state) {
   ::setenv("VIDORRA_BENCH_SWITCHES", std::to_string(kHourOfSwitches).c_str(), 1);
   static std::size_t round = 0;
   struct TRun {
-    TMemory start, after, trimmed;
+    TMemory start, after, idle, trimmed;
+    double trimMs = 0;
   };
   std::map<std::string, TRun> memory;
   for (auto _ : state) {
     InTurn(round++, [&](const std::string& padding) {
       const std::string text = RunForOutput(program);
-      memory[padding] = {MemoryReport(text, "start"), MemoryReport(text, "after"), MemoryReport(text, "trimmed")};
+      memory[padding] = {MemoryReport(text, "start"), MemoryReport(text, "after"), MemoryReport(text, "idle"),
+                         MemoryReport(text, "trimmed"), TrimReport(text)};
     });
   }
   ::unsetenv("VIDORRA_BENCH_SWITCHES");
@@ -130,13 +149,16 @@ void Memory(benchmark::State& state) {
     state.counters[padding + "_after_mb"] = m.after.rssMb;
     state.counters[padding + "_heap_mb"] = m.after.heapMb;
     state.counters[padding + "_free_mb"] = m.after.freeMb;
+    state.counters[padding + "_idle_mb"] = m.idle.rssMb;
+    state.counters[padding + "_idle_x_start"] = m.idle.rssMb / m.start.rssMb;
+    state.counters[padding + "_trim_ms"] = m.trimMs;
     state.counters[padding + "_trimmed_mb"] = m.trimmed.rssMb;
   }
 }
 
 BENCHMARK(Startup)->Arg(10)->Arg(300)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Repetitions(kStartRepetitions)->ReportAggregatesOnly(true)->Iterations(1);
-BENCHMARK(Memory)->Arg(1000)->Unit(benchmark::kSecond)->Repetitions(kMemoryRepetitions)
+BENCHMARK(Memory)->Arg(10)->Arg(300)->Arg(1000)->Unit(benchmark::kSecond)->Repetitions(kMemoryRepetitions)
     ->ReportAggregatesOnly(true)->Iterations(1);
 
 }  // namespace

@@ -7,13 +7,16 @@
 // VIDORRA_BENCH_SWITCHES=n it instead reports its memory once the first list and the work left
 // until after it are done ("memory start ..."), then makes n switches in the main window, each
 // from the event loop as a user's click comes, every sixth to the other stored week and the
-// others to another day, reports its memory again ("memory after ..."), once more after
-// malloc_trim ("memory trimmed ...") and ends.
+// others to another day, reports its memory again ("memory after ..."), waits for the window's
+// idle trim (TIdleTrim, viewer/IdleTrim.h) to give the heap back after its quiet and reports
+// it ("memory idle ..." and "idle-trim us <time the trim took>"), once more after a
+// malloc_trim of its own ("memory trimmed ...": what the idle trim left to give back) and ends.
 #include <malloc.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,6 +25,7 @@
 
 #include "Encoding.h"
 #include "HeapPadding.h"
+#include "IdleTrim.h"
 #include "MainWin.h"
 #include "Paths.h"
 #include "ProgramEntry.h"
@@ -60,6 +64,12 @@ class TSwitches : public QObject {
     }
     weekNow_ = box->currentIndex();
     weekOther_ = 1 - weekNow_;
+    // The window's own trim, after its own quiet, timed: it runs on the window's thread.
+    MainWin->IdleTrim().Set(TIdleTrim::kQuiet, [this] {
+      const auto start = std::chrono::steady_clock::now();
+      TIdleTrim::ReleaseFreeHeap();
+      trimUs_ = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    });
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, &TSwitches::Next);
     timer_.start();
@@ -67,15 +77,20 @@ class TSwitches : public QObject {
 
  private:
   void Next() {
-    if (left_-- == 0) {
+    if (left_ == 0) {
       timer_.stop();
       ReportMemory("after");
-      // How much of it is free heap glibc could give back.
-      malloc_trim(0);
-      ReportMemory("trimmed");
-      QCoreApplication::quit();
+      trimsBefore_ = MainWin->IdleTrim().Trims();
+      if (!MainWin->IdleTrim().Pending()) {
+        std::fprintf(stderr, "no idle trim waits after the switches\n");
+        std::exit(1);
+      }
+      // The loop idles until the trim has run, as the program's would.
+      connect(&idle_, &QTimer::timeout, this, &TSwitches::AwaitTrim);
+      idle_.start(100);
       return;
     }
+    --left_;
     if (++made_ % 6 == 0) {
       std::swap(weekNow_, weekOther_);
       MainWin->cbWeekChange(weekNow_);
@@ -86,7 +101,21 @@ class TSwitches : public QObject {
     MainWin->repaint();
   }
 
+  void AwaitTrim() {
+    if (MainWin->IdleTrim().Trims() == trimsBefore_) return;
+    idle_.stop();
+    ReportMemory("idle");
+    std::printf("idle-trim us %lld\n", static_cast<long long>(trimUs_));
+    // What the idle trim left that glibc could still give back.
+    malloc_trim(0);
+    ReportMemory("trimmed");
+    QCoreApplication::quit();
+  }
+
   QTimer timer_;
+  QTimer idle_;
+  int trimsBefore_ = 0;
+  long long trimUs_ = -1;
   int left_;
   int made_ = 0;
   int day_ = 0;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "Canary.h"
+#include "HangGuard.h"
 #include "HttpTestServer.h"
 #include "TempDir.h"
 #include "Text1251.h"
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kDeadlineMs = 15000;
+constexpr int kDeadlineMs = kHangLimitMs;
 
 struct TProgress {
   std::int64_t total;
@@ -476,7 +477,7 @@ TEST_F(HTTPGetTest, DestroyingTheComponentMidRequestIsClean) {
         break;
       case When::WorkerAwaitingProgress:
         // No event loop runs here, so the worker soon blocks on its first progress call.
-        ASSERT_TRUE(server.WaitForRequests(before + 1, std::chrono::milliseconds(kDeadlineMs)));
+        ASSERT_TRUE(server.WaitForRequests(before + 1, kHangLimit));
         QThread::msleep(20);
         break;
       case When::InsideProgress:

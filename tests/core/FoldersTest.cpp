@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <future>
@@ -13,6 +12,7 @@
 
 #include "Canary.h"
 #include "Encoding.h"
+#include "HangGuard.h"
 #include "Settings.h"
 #include "Paths.h"
 #include "TempDir.h"
@@ -292,7 +292,7 @@ TEST_F(FoldersTest, FileCrcReadsTheFirst2048BytesOnly) {
   EXPECT_EQ(FileCRC("folder"), 0u);
   ASSERT_EQ(::mkfifo("fifo", 0600), 0);
   auto fifo = std::async(std::launch::async, [] { return FileCRC("fifo"); });
-  if (fifo.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+  if (fifo.wait_for(kHangLimit) != std::future_status::ready) {
     std::fprintf(stderr, "FileCRC blocked on a FIFO\n");
     std::_Exit(1);
   }

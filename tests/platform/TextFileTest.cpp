@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "Canary.h"
+#include "HangGuard.h"
 #include "Paths.h"
 #include "TempDir.h"
 
@@ -28,7 +28,7 @@ namespace {
 template <typename F>
 auto WithoutBlocking(F f) {
   auto done = std::async(std::launch::async, f);
-  if (done.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+  if (done.wait_for(kHangLimit) != std::future_status::ready) {
     std::fprintf(stderr, "a file read blocked\n");
     std::_Exit(1);
   }

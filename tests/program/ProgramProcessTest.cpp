@@ -12,7 +12,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 class ProgramProcessTest : public IsolatedTest {
  protected:
@@ -37,9 +36,9 @@ TEST_F(ProgramProcessTest, TerminationSignalsCloseTheProgramAndKeepItsSettings) 
     const fs::path registry = std::getenv("VIDORRA_REGISTRY");
     ChildProcess program(folder / "vidorra", {"NOSPLASH"});
     ASSERT_TRUE(program.Started());
-    ASSERT_TRUE(program.WaitUntilCatches(sig, 30s)) << "the program never took the signal over";
+    ASSERT_TRUE(program.WaitUntilCatches(sig)) << "the program never took the signal over";
     ::kill(program.Pid(), sig);
-    EXPECT_EQ(program.WaitForExit(60s), 0);
+    EXPECT_EQ(program.WaitForExit(), 0);
 
     const std::string desktop = ReadBytes(folder / "Data" / "Default" / "desktop.cfg");
     EXPECT_NE(desktop.find("[Main]"), std::string::npos) << "window places were not written";

@@ -13,7 +13,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 class ProgramStartTest : public IsolatedTest {};
 
@@ -23,7 +22,7 @@ TEST_F(ProgramStartTest, DownloadAndSoundLibrariesAreNotLoadedByTheStart) {
   fs::copy(VIDORRA_PROGRAM_DIR, folder, fs::copy_options::recursive);
   ChildProcess program(folder / "vidorra", {"NOSPLASH"});
   ASSERT_TRUE(program.Started());
-  ASSERT_TRUE(program.WaitUntilCatches(SIGTERM, 60s)) << "the program did not finish its start";
+  ASSERT_TRUE(program.WaitUntilCatches(SIGTERM)) << "the program did not finish its start";
 
   std::ifstream maps("/proc/" + std::to_string(program.Pid()) + "/maps");
   std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
@@ -33,7 +32,7 @@ TEST_F(ProgramStartTest, DownloadAndSoundLibrariesAreNotLoadedByTheStart) {
     EXPECT_EQ(mapped.find(library), std::string::npos);
   }
   ::kill(program.Pid(), SIGTERM);
-  EXPECT_EQ(program.WaitForExit(60s), 0);
+  EXPECT_EQ(program.WaitForExit(), 0);
 }
 
 }  // namespace

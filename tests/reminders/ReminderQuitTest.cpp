@@ -66,7 +66,7 @@ class ReminderQuitTest : public MainWindowTest {
       forced = true;
       QCoreApplication::exit(7);
     });
-    watchdog.start(30000);
+    watchdog.start(kHangLimit);
     result.code = entry.Run();
     result.ended = asked && !forced;
     EXPECT_EQ(MainWin, nullptr);

@@ -24,7 +24,7 @@ class HistoryBoxTest : public SearchMainWindowTest {
   // replaced key by key.
   static void Type(QWidget& window, QComboBox& box, const QString& text) {
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kHangLimitMs));
     box.lineEdit()->setFocus();
     box.lineEdit()->selectAll();
     QTest::keyClick(box.lineEdit(), Qt::Key_Delete);

@@ -16,6 +16,7 @@
 #include "Dates.h"
 #include "ListBuilder.h"
 #include "ReferenceReader.h"
+#include "SettledFiles.h"
 #include "StoreTestSupport.h"
 #include "TextFile.h"
 
@@ -416,9 +417,9 @@ TEST_F(WeekInMemoryTest, AReadAheadShowsWhatTheDiskHoldsWhenTheStoreReads) {
       {"another data package", [](TChannelList&, const std::string&) { Ini.DirOfData = "Data/Other/"; },
        counts(1, 0, 1, 0)},
   };
-  // Every case reads a package of its own, written before any read-ahead and left alone long
-  // enough that the file system's clock cannot hide a later write (the read-ahead takes no
-  // file written just before it).
+  // Every case reads a package of its own, written before any read-ahead and left alone until
+  // the file system's clock cannot hide a later write (the read-ahead takes no file written
+  // just before it).
   const auto packageOf = [](std::size_t i) { return "Data/Case" + std::to_string(i) + "/"; };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const std::string w = packageOf(i) + "08.01.2001/";
@@ -426,7 +427,7 @@ TEST_F(WeekInMemoryTest, AReadAheadShowsWhatTheDiskHoldsWhenTheStoreReads) {
     put(w + "b.vdg", "[09.01.2001]\r\n11:00=Бета длинная\r\n");
   }
   put("Data/Other/08.01.2001/a.vdg", "[09.01.2001]\r\n10:00=Другой пакет\r\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  ASSERT_TRUE(WaitUntilSettled(dir_ / "work"));
 
   const auto describe = [](const TStoreReadCounts& c) {
     return "files read " + std::to_string(c.filesRead) + ", taken " + std::to_string(c.filesTaken) +
@@ -471,7 +472,7 @@ TEST_F(WeekInMemoryTest, AReadAheadOfManyChannelsNumbersTitlesAsTheWeekDoes) {
     }
     PutBytes(week_ + file, text);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  ASSERT_TRUE(WaitUntilSettled(dir_ / "work"));
   const TDateTime tuesday = monday_ + 1;
   TDayStore store(channels);
   // However many cores this machine has: each thread numbers the titles it meets its own way.

@@ -8,13 +8,15 @@
 //   ChildProcess program(folder / "vidorra", {"NOSPLASH"});
 //   ASSERT_TRUE(program.Started());
 //   ::kill(program.Pid(), SIGTERM);
-//   EXPECT_EQ(program.WaitForExit(std::chrono::seconds(60)), 0);
+//   EXPECT_EQ(program.WaitForExit(), 0);
 #include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "HangGuard.h"
 
 class ChildProcess {
  public:
@@ -32,14 +34,14 @@ class ChildProcess {
   bool Running();
   // Waits for the end: the exit code, 128 + the signal's number when a signal ended it, or
   // -1 when it still runs after the limit (or never started).
-  int WaitForExit(std::chrono::milliseconds limit);
+  int WaitForExit(std::chrono::milliseconds limit = kHangLimit);
   // Ends it at once and collects it.
   void Kill();
   // Whether it has a handler installed for the signal (the caught-signals mask in /proc):
   // the program installs its termination handlers once its windows exist.
   bool Catches(int sig) const;
   // Waits until it catches the signal; false when it has not after the limit or has ended.
-  bool WaitUntilCatches(int sig, std::chrono::milliseconds limit);
+  bool WaitUntilCatches(int sig, std::chrono::milliseconds limit = kHangLimit);
 
  private:
   void Collected(int status);

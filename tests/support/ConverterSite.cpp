@@ -9,6 +9,7 @@
 
 #include "Dates.h"
 #include "Encoding.h"
+#include "HangGuard.h"
 #include "HTTPGet.h"
 #include "IniFile.h"
 #include "Paths.h"
@@ -65,7 +66,7 @@ bool TTestConversionSide::GetHTML(const std::string& url, std::string& page) {
     done = true;
     loop.quit();
   };
-  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+  QTimer::singleShot(kHangLimit, &loop, &QEventLoop::quit);
   http.GetString();
   if (!done) loop.exec();
   return ok;

@@ -58,7 +58,7 @@ VirtualDisplay::VirtualDisplay() {
   std::string number;
   pollfd wait{pipeEnds[0], POLLIN, 0};
   char c = 0;
-  while (::poll(&wait, 1, 15000) == 1 && ::read(pipeEnds[0], &c, 1) == 1 && c != '\n') number += c;
+  while (::poll(&wait, 1, kHangLimitMs) == 1 && ::read(pipeEnds[0], &c, 1) == 1 && c != '\n') number += c;
   ::close(pipeEnds[0]);
   if (number.empty()) {
     problem_ = "Xvfb did not start";
@@ -70,7 +70,7 @@ VirtualDisplay::VirtualDisplay() {
   manager_ = std::make_unique<ChildProcess>(ProgramOnPath("openbox"),
                                             std::vector<std::string>{"--startup", "touch " + ready.string()},
                                             std::vector<std::string>{"DISPLAY=" + name_});
-  managerReady_ = WaitForFile(ready, *manager_, 30s);
+  managerReady_ = WaitForFile(ready, *manager_, kHangLimit);
   if (!managerReady_) problem_ = "the window manager did not start";
 }
 

@@ -36,7 +36,7 @@ class VirtualDisplay {
   // added to their environment; their exit code, -1 when they were still running after
   // `limit` (they are killed then).
   int RunTests(const std::string& filter, const std::vector<std::string>& env = {},
-               std::chrono::seconds limit = std::chrono::seconds(300)) const;
+               std::chrono::seconds limit = 2 * kHangLimit) const;
 
  private:
   TempDir dir_;

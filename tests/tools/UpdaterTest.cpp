@@ -125,7 +125,9 @@ TEST_F(UpdaterTest, ReplacesAndAddsFilesKeepingTheStagedDates) {
   // The program is a program; its download is not yet.
   fs::permissions(program_ / "vidorra", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
   fs::permissions(stage_ / "vidorra", fs::perms::owner_read | fs::perms::owner_write);
-  const auto staged = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  // Whole minutes: a file system that keeps whole (or even) seconds keeps this time as it is.
+  const auto staged =
+      std::chrono::floor<std::chrono::minutes>(fs::file_time_type::clock::now() - std::chrono::hours(24 * 400));
   fs::last_write_time(stage_ / "vidorra", staged);
   fs::last_write_time(stage_ / "hosts.lst", staged);
 

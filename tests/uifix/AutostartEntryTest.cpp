@@ -75,7 +75,7 @@ TEST_F(AutostartEntryTest, ACopyInSuchAFolderWritesAnEntryThatNamesIt) {
   ChildProcess child(copy, {"--gtest_filter=AutostartChild.*"});
   ::unsetenv("VIDORRA_AUTOSTART_CHILD");
   ASSERT_TRUE(child.Started());
-  ASSERT_EQ(child.WaitForExit(std::chrono::seconds(60)), 0);
+  ASSERT_EQ(child.WaitForExit(), 0);
   const std::string entry = Entry();
   EXPECT_EQ(Line(entry, "Exec"), "\"" + copy.native() + "\"");
   EXPECT_EQ(Line(entry, "Path"), folder.native());

@@ -54,7 +54,7 @@ class UpdateEndToEnd : public UpdateTest {
   static std::string Publisher(const QStringList& args) {
     QProcess tool;
     tool.start(QStringLiteral(VIDORRA_UPDSIGN_EXE), args);
-    EXPECT_TRUE(tool.waitForFinished(60000));
+    EXPECT_TRUE(tool.waitForFinished(kHangLimitMs));
     EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     return tool.readAllStandardOutput().trimmed().toStdString();
   }
@@ -159,7 +159,7 @@ TEST_F(UpdateEndToEnd, TheHelpMenuUpdatesTheProgramFolderAndTheUpdaterInstallsTh
   QProcess run;
   run.setWorkingDirectory(QString::fromStdString(dir_.path().string()));
   run.start(QString::fromStdString(U8(*updater)), {});
-  ASSERT_TRUE(run.waitForFinished(60000));
+  ASSERT_TRUE(run.waitForFinished(kHangLimitMs));
   EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(run.exitCode(), 0);
   EXPECT_TRUE(run.readAllStandardOutput().isEmpty());

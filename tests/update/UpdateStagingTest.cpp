@@ -47,7 +47,7 @@ class UpdateStagingTest : public UpdateTest {
   std::string RunUpdater() {
     QProcess run;
     run.start(QString::fromStdString((Prog() / "updater").string()), {});
-    EXPECT_TRUE(run.waitForFinished(60000));
+    EXPECT_TRUE(run.waitForFinished(kHangLimitMs));
     EXPECT_EQ(run.exitCode(), 0);
     return run.readAllStandardError().toStdString();
   }

@@ -515,7 +515,7 @@ TEST_F(UpdateWinTest, ListCommandsTickAndUntickRows) {
   const UpdateControls c(&win);
   win.show();
   win.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&win));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&win, kHangLimitMs));
   c.WaitForList();
   c.lvData->setFocus();
   QTest::keyClick(c.lvData, Qt::Key_A, Qt::ControlModifier);

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include <chrono>
 #include <filesystem>
 
 #include "Canary.h"
@@ -23,12 +22,6 @@
 #include "ViewerFixture.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-constexpr std::chrono::seconds kAnswerLimit{30};
-
-}  // namespace
 
 class HostileFilesTest : public ViewerTest {};
 
@@ -61,7 +54,7 @@ TEST_F(HostileFilesTest, AHostilePackageNeitherWritesOutsideNorLosesWeeks) {
   }
 
   {
-    THangGuard guard("the main window on a hostile package", kAnswerLimit);
+    THangGuard guard("the main window on a hostile package");
     auto win = NewMainWin();
     ASSERT_GE(RowOf(*win, "Дальний эфир"), 0);
     ASSERT_GE(RowOf(*win, "Прошлый эфир"), 0);
@@ -130,7 +123,7 @@ TEST_F(HostileFilesTest, FontNamesNoFamilyHasLeaveTheListInItsOwnFont) {
     ASSERT_TRUE(reg.OpenKey("Software\\Orlanvesk\\Vidorra\\Favorites\\Cool", true));
     reg.WriteString("FontName", "Nowhere Mono");
   }
-  THangGuard guard("the main window with unknown fonts", kAnswerLimit);
+  THangGuard guard("the main window with unknown fonts");
   auto win = NewMainWin();
   EXPECT_EQ(Ini.FavoritInfo[0].FontName, "");
   auto* view = Child<QTableView>(win.get(), "lvData");

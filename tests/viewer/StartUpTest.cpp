@@ -2,6 +2,7 @@
 // windows in their order with the splash counting the steps, how the main window starts
 // (shown, minimised or hidden), and the single copy.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QIcon>
 #include <QTimer>
 #include <filesystem>
@@ -245,7 +246,7 @@ TEST_F(StartUpTest, ASecondCopyOfTheProgramEndsAtOnceAndLeavesTheFirstAlone) {
   // The first copy holds the single-copy lock.
   const fs::path lock = plat::SingleCopyLock::LockPath(kProgramTitle);
   bool ready = false;
-  for (int waited = 0; waited < 60000 && !ready; waited += 50) {
+  for (const QDeadlineTimer hang(kHangLimit); !ready && !hang.hasExpired();) {
     ready = LockHeld(lock);
     ASSERT_TRUE(first.Running()) << "the first copy ended";
     if (!ready) ::usleep(50000);
@@ -254,7 +255,7 @@ TEST_F(StartUpTest, ASecondCopyOfTheProgramEndsAtOnceAndLeavesTheFirstAlone) {
 
   ChildProcess second(program, {"NOSPLASH"});
   ASSERT_TRUE(second.Started());
-  const int code = second.WaitForExit(std::chrono::seconds(60));
+  const int code = second.WaitForExit();
   EXPECT_NE(code, -1) << "the second copy did not end";
   EXPECT_EQ(code, 0);
   // The first is still running, undisturbed; neither wrote settings.

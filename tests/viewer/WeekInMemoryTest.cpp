@@ -5,14 +5,13 @@
 #include <QAction>
 #include <QTableView>
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "ChannelBox.h"
 #include "Encoding.h"
 #include "MainWin.h"
+#include "SettledFiles.h"
 #include "TextFile.h"
 #include "ViewerFixture.h"
 
@@ -52,7 +51,7 @@ TEST_F(WeekInMemoryWindowTest, TheProgramsFirstListIsReadAfterTheWindowHasPainte
 // then, whatever another program wrote meanwhile.
 TEST_F(WeekInMemoryWindowTest, TheFirstListReadAheadShowsTheFilesAsTheyAreWhenItIsFilled) {
   // Files written just before are read again anyway: these have settled.
-  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  ASSERT_TRUE(WaitUntilSettled(ProgramFolder()));
   TMainWin win(TMainWin::TFirstList::AfterFirstPaint);
   WaitUntil([&] { return !win.ReadingAhead(); });
   WriteText("Data/Default/11.03.2024/ch2.vdg", "[13.03.2024]\n08:00-09:00=Погода\n14:00=Хоккей после правки\n");

@@ -6,7 +6,6 @@
 #include <QPdfWriter>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -226,7 +225,7 @@ TEST(PrintLayout, ATitleOfThousandsOfLettersWithoutABlankFillsWholeLines) {
   // Measured start by start this took minutes; it is broken into full lines and a rest.
   const QtFaceMetrics face;
   RecordingSink sink;
-  const THangGuard guard("wrapping a title of 20,000 letters", std::chrono::seconds(60));
+  const THangGuard guard("wrapping a title of 20,000 letters");
   TPrintLayout layout(face, sink, 2400, 3400, false);
   ASSERT_TRUE(layout.Start());
   const std::string title = Repeated(W("Ж"), 20000);

@@ -8,7 +8,6 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -135,7 +134,7 @@ TEST_F(PrintTest, ATitleOfTwentyThousandLettersPrints) {
   plat::ScopedMessageAnswers boxes;
   plat::ScopedPrintDialogAnswers dialogs({{true, QString::fromStdString(pdf.string())}});
   {
-    const THangGuard guard("printing a title of 20,000 letters", std::chrono::seconds(60));
+    const THangGuard guard("printing a title of 20,000 letters");
     Child<QAction>(win.get(), "mPrint")->trigger();
   }
   EXPECT_TRUE(boxes.Requests().empty());

@@ -96,7 +96,7 @@ TEST(QVPanel, RealClickReachesTheOwner) {
   panel.setText(QStringLiteral("Понедельник, 1 января 2024"));
   panel.setGeometry(10, 10, 150, 30);
   window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangLimitMs));
   QSignalSpy clicks(&panel, &TQVPanel::clicked);
   QTest::mouseClick(&panel, Qt::LeftButton, {}, QPoint(20, 10));
   EXPECT_EQ(clicks.count(), 1);

@@ -2,6 +2,7 @@
 // Helpers for the few tests that drive a real modal dialog: allowing dialogs on the
 // offscreen platform for one test, and acting on a dialog once it is up.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QTimer>
 #include <QWidget>
@@ -10,6 +11,8 @@
 #include <utility>
 
 #include <gtest/gtest.h>
+
+#include "HangGuard.h"
 
 class AllowRealDialogs {
  public:
@@ -20,8 +23,8 @@ class AllowRealDialogs {
 };
 
 // Calls `act` with the first visible top-level T as soon as one is shown. When none shows
-// up within a few seconds every open dialog is rejected and the test fails, so a broken
-// dialog ends the test instead of hanging it.
+// up within kHangLimit every open dialog is rejected and the test fails, so a broken dialog
+// ends the test instead of hanging it.
 template <class T>
 class WhenShown {
  public:
@@ -42,7 +45,7 @@ class WhenShown {
         return;
       }
     }
-    if (++ticks_ < 500) return;
+    if (!deadline_.hasExpired()) return;
     timer_.stop();
     ADD_FAILURE() << "the dialog never showed up";
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -51,6 +54,6 @@ class WhenShown {
 
   std::function<void(T*)> act_;
   QTimer timer_;
-  int ticks_ = 0;
+  QDeadlineTimer deadline_{kHangLimit};
   bool acted_ = false;
 };

@@ -182,7 +182,7 @@ TEST_F(UrlLabel, ClickOfTheMouseOpensOnlyWhenReleasedOver) {
   QWidget window;
   label->setParent(&window);
   window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangLimitMs));
   QTest::mouseClick(label.get(), Qt::LeftButton, {}, QPoint(5, 5));
   ASSERT_EQ(shell.Calls().size(), 1u);
   EXPECT_EQ(shell.Calls()[0].url, QUrl(QStringLiteral("http://www.example.org")));

@@ -22,7 +22,7 @@ void RunTestsAtDpi(int dpi, const std::string& filter) {
                     {"QT_FONT_DPI=" + value, std::string(kDpiVariable) + "=" + value});
   ASSERT_TRUE(copy.Started());
   // Bounded only against a hang: the copy starts and runs a few window tests.
-  EXPECT_EQ(copy.WaitForExit(std::chrono::seconds(300)), 0) << "the tests " << filter << " failed at " << dpi << " DPI";
+  EXPECT_EQ(copy.WaitForExit(2 * kHangLimit), 0) << "the tests " << filter << " failed at " << dpi << " DPI";
 }
 
 int TestDpi() {

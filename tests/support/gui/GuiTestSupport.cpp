@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTextDocument>
 #include <QThread>
 #include <QTimer>
@@ -40,8 +41,24 @@ void WhenReady(QObject& scope, std::function<bool()> ready, std::function<void()
 
 namespace testsupport_detail {
 
+namespace {
+
+// The parent of the checks of the running test that name no scope of their own.
+QPointer<QObject>& TestChecks() {
+  static QPointer<QObject> checks;
+  return checks;
+}
+
+}  // namespace
+
+void EndTestChecks() { delete TestChecks().data(); }
+
 void Poll(QObject* scope, std::function<bool()> ready, std::function<void()> action,
           std::chrono::milliseconds limit) {
+  if (scope == nullptr) {
+    if (TestChecks().isNull()) TestChecks() = new QObject();
+    scope = TestChecks();
+  }
   auto* timer = new QTimer(scope);
   timer->setInterval(5);
   const QDeadlineTimer deadline = limit == std::chrono::milliseconds::max() ? QDeadlineTimer(QDeadlineTimer::Forever)

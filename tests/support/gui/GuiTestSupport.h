@@ -20,9 +20,8 @@
 #include <memory>
 #include <stdexcept>
 
-// How long a wait lasts before the test gives up; far above what any wait here needs, so a
-// slow machine never fails a sound test.
-inline constexpr std::chrono::milliseconds kWaitLimit{10000};
+#include "HangGuard.h"
+
 
 // Thrown when a control a test asks for is missing: GoogleTest reports the test failed with
 // this text and goes on with the next test, where a null pointer would end the program.
@@ -41,8 +40,9 @@ T* Child(const QObject* root, const char* name) {
   return child;
 }
 
-// Runs the event loop until condition holds or the limit passes; tells whether it holds.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = kWaitLimit);
+// Runs the event loop until condition holds; tells whether it holds. It gives up only after
+// kHangLimit (HangGuard.h): a slow machine waits longer, it never fails a sound test.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = kHangLimit);
 
 // Runs action from the event loop as soon as ready holds (checked every few milliseconds),
 // so a test can act while a synchronous call runs. The check ends with scope, so it never
@@ -50,9 +50,12 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 void WhenReady(QObject& scope, std::function<bool()> ready, std::function<void()> action);
 
 namespace testsupport_detail {
-// WhenReady without a scope: the check gives up after limit.
+// WhenReady without a scope: the check gives up after limit, and ends with the test that set
+// it up at the latest, so it never answers a window of a later test.
 void Poll(QObject* scope, std::function<bool()> ready, std::function<void()> action,
           std::chrono::milliseconds limit);
+// Ends the checks of the test that has just ended (GuiTestMain.cpp calls it after each test).
+void EndTestChecks();
 }  // namespace testsupport_detail
 
 // The visible top-level widget of type T, or nullptr.
@@ -66,7 +69,7 @@ T* VisibleTopLevel() {
 }
 
 // Runs answer on the next visible top-level widget of type T once it appears, typically a
-// modal window that the next call opens; gives up after a few seconds.
+// modal window that the next call opens; gives up only after kHangLimit.
 template <class T>
 void AnswerNext(std::function<void(T&)> answer) {
   auto target = std::make_shared<QPointer<T>>();
@@ -76,7 +79,7 @@ void AnswerNext(std::function<void(T&)> answer) {
         *target = VisibleTopLevel<T>();
         return !target->isNull();
       },
-      [target, answer = std::move(answer)] { answer(**target); }, std::chrono::milliseconds(5000));
+      [target, answer = std::move(answer)] { answer(**target); }, kHangLimit);
 }
 
 // What Qt shows for a tool tip: the plain text a rich-text tip reads as.
