@@ -41,6 +41,7 @@
 #include "WindowFit.h"
 #include "WindowPlace.h"
 #include "ui_GetDataWin.h"
+#include "WholeFrame.h"
 
 int TGetDataWin::s_defaultTimeOut = 180000;
 
@@ -115,6 +116,7 @@ TGetDataWin::~TGetDataWin() {
 
 void TGetDataWin::CreateControls() {
   ui->setupUi(this);
+  KeepPanelWhole(ui->stStatus);
   gbUseConvertor = ui->gbUseConvertor;
   cbPlugin = ui->cbPlugin;
   sbMoreInfo = ui->sbMoreInfo;

@@ -26,6 +26,7 @@ constexpr const char* kAlertRemWinPlaceName = "Reminder\\Alert";
 
 TAlertRemWin::TAlertRemWin(QWidget* parent) : QDialog(parent), ui(new Ui::TAlertRemWin) {
   ui->setupUi(this);
+  KeepPanelWhole(ui->stTrigger);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   KeepFrameWhole(ui->mText);
   tTimeOut = new QTimer(this);

@@ -31,6 +31,7 @@
 #include "WindowFit.h"
 #include "WindowPlace.h"
 #include "ui_Channels.h"
+#include "WholeFrame.h"
 
 namespace {
 
@@ -98,6 +99,7 @@ std::string FolderPart(const std::string& path) {
 
 TChannWin::TChannWin(QWidget* parent) : QDialog(parent), ui(new Ui::TChannWin) {
   ui->setupUi(this);
+  KeepPanelWhole(ui->stCount);
   setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);

@@ -18,6 +18,7 @@
 #include "WindowFit.h"
 #include "WindowPlace.h"
 #include "ui_RemindWin.h"
+#include "WholeFrame.h"
 
 TRemindWin* RemindWin = nullptr;
 
@@ -31,6 +32,8 @@ constexpr int kRemindWinColumnWidths[] = {100, 70, 70, 200};
 
 TRemindWin::TRemindWin(QWidget* parent) : QDialog(parent), ui(new Ui::TRemindWin) {
   ui->setupUi(this);
+  KeepPanelWhole(ui->stPanel0);
+  KeepPanelWhole(ui->stPanel1);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setSizeGripEnabled(true);
 

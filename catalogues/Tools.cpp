@@ -29,6 +29,7 @@
 #include "WindowFit.h"
 #include "WindowPlace.h"
 #include "ui_Tools.h"
+#include "WholeFrame.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ QString ShownCommands(const TMacroItem* row) {
 
 TToolsWin::TToolsWin(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TToolsWin>()) {
   ui->setupUi(this);
+  KeepPanelWhole(ui->stCurPos);
   lvMacros = ui->lvMacros;
   mData = ui->mData;
   stCurPos = ui->stCurPos;
