@@ -56,6 +56,9 @@ class RecordingHost : public IOptionsHost {
   }
   void ReadPackage() override { calls.push_back("Read " + Ini.DirOfData); }
   void PlayWav(const std::string& fileName) override { played = fileName; }
+  void FollowModuleQuestion(TModuleAskWin*, const std::string& dirOfData) override {
+    calls.push_back("Follow " + dirOfData);
+  }
 };
 
 // A record far from the defaults in every field the dialog shows.

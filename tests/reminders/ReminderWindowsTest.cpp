@@ -629,7 +629,9 @@ TEST_F(ReminderWindowsTest, PackageLaunchRunsOnlyWhenThisUserAllowedIt) {
     EXPECT_EQ(launched(c.arg), 0);
     ASSERT_EQ(launches.Questions().size(), 1u);
     TLaunchAskWin* question = launches.Questions()[0];
-    EXPECT_TRUE(question->isVisible());
+    // Over the alert window, once that is on the screen.
+    EXPECT_EQ(question->parentWidget(), AlertRemWin);
+    EXPECT_TRUE(WaitUntil([question] { return question->isVisible(); }));
     EXPECT_TRUE(question->Question().contains(program)) << question->Question().toStdString();
     EXPECT_TRUE(question->Question().contains(QString::fromUtf8(c.arg))) << question->Question().toStdString();
     // The timer goes on while the question waits: the same launch is not asked twice.
@@ -675,20 +677,32 @@ TEST_F(ReminderWindowsTest, PackageLaunchRunsOnlyWhenThisUserAllowedIt) {
   fs::current_path(ProgramFolder());
 }
 
-// An answered question closes later, with the event loop; the main window may go first and
-// takes the question with it, after the launches it reported to are gone.
+// An answered question closes later, with the event loop; the window it was asked over may go
+// first and takes the question with it, after the launches it reported to are gone: the
+// alert window, or without one the main window.
 TEST_F(ReminderWindowsTest, WindowClosedRightAfterAnAnswerTakesTheQuestionWithIt) {
   MakeTool("tools/run.sh");
-  WriteText("Data/Default/reminder.rml", "[Матч]\nType=2\nTime=12:30\nText=Матч\nLaunch=tools/run.sh - --go\n");
+  WriteText("Data/Default/reminder.rml", "[Матч]\nType=2\nTime=12:30\nText=Матч\nLaunch=tools/run.sh - --go\n"
+                                          "[Кино]\nType=2\nTime=12:31\nText=Кино\nLaunch=tools/run.sh - --film\n");
   plat::ScopedShellRecorder shell;
   auto win = Start();
   TickAt(*win, AtSecond(13, 12, 30));
   ASSERT_EQ(win->ReminderLaunches().Questions().size(), 1u);
   QPointer<TLaunchAskWin> question = win->ReminderLaunches().Questions()[0];
+  EXPECT_EQ(question->parentWidget(), AlertRemWin);
+  Child<QPushButton>(question.data(), "bYes")->click();
+  delete AlertRemWin;
+  AlertRemWin = nullptr;
+  EXPECT_TRUE(question.isNull());
+
+  TickAt(*win, AtSecond(13, 12, 31));
+  ASSERT_EQ(win->ReminderLaunches().Questions().size(), 1u);
+  question = win->ReminderLaunches().Questions()[0];
+  EXPECT_EQ(question->parentWidget(), win.get());
   Child<QPushButton>(question.data(), "bYes")->click();
   win.reset();
   EXPECT_TRUE(question.isNull());
-  EXPECT_EQ(shell.Calls().size(), 1u);
+  EXPECT_EQ(shell.Calls().size(), 2u);
 }
 
 TEST_F(ReminderWindowsTest, LaunchMadeInTheEditorRunsWithoutAQuestion) {
