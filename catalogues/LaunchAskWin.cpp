@@ -46,7 +46,9 @@ TLaunchAskWin::TLaunchAskWin(const TLaunchTarget& target, const std::string& rem
 // ---- The launches of fired reminders -----------------------------------------------------
 
 TReminderLaunches::TReminderLaunches(std::function<void(const TLaunchTarget&)> run, QWidget* owner)
-    : FRun(std::move(run)), FOwner(owner) {}
+    : FRun(std::move(run)), FOwner(owner) {
+  if (FOwner) FOwner->installEventFilter(&FReceiver);
+}
 
 TReminderLaunches::~TReminderLaunches() {
   // An open question goes unanswered: nothing runs and nothing is remembered.
@@ -91,26 +93,34 @@ void TReminderLaunches::Fire(const std::string& launchText, const std::string& r
   question->MoveOver(owner);
 }
 
+namespace {
+// A window manager shows no dialog of a window that is not on the screen (a minimized one
+// takes its dialogs down with it).
+bool OnScreen(const QWidget* window) { return window != nullptr && window->isVisible() && !window->isMinimized(); }
+}  // namespace
+
 QWidget* TReminderLaunches::OwnerNow() const {
   // The alert window shows the reminder that wants the launch; over the main window the
   // question would go under it whenever it comes up.
-  if (FAlertWindow && FAlertWindow->isVisible() && !FAlertWindow->isMinimized()) return FAlertWindow;
-  return FOwner;
+  if (OnScreen(FAlertWindow)) return FAlertWindow;
+  if (OnScreen(FOwner)) return FOwner;
+  // Nothing of the program is on the screen: a window of its own, so it is seen all the same.
+  return nullptr;
 }
 
-void TReminderLaunches::FollowAlertWindow() {
+void TReminderLaunches::FollowWindows() {
   QWidget* owner = OwnerNow();
   for (const auto& [key, question] : FAsking)
     if (question->IsOpen() && question->parentWidget() != owner) question->MoveOver(owner);
 }
 
 bool TReminderLaunches::TReceiver::eventFilter(QObject* watched, QEvent* event) {
-  // Shown, it would cover the questions over the main window; hidden, it would take those
-  // over it out of sight.
+  // The alert window shown would cover the questions over the main window; a window hidden
+  // or minimized would take those over it out of sight.
   const QEvent::Type type = event->type();
-  if (watched == FLaunches.FAlertWindow &&
+  if ((watched == FLaunches.FAlertWindow || watched == FLaunches.FOwner) &&
       (type == QEvent::Show || type == QEvent::Hide || type == QEvent::WindowStateChange))
-    FLaunches.FollowAlertWindow();
+    FLaunches.FollowWindows();
   return QObject::eventFilter(watched, event);
 }
 

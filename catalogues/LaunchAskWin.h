@@ -6,7 +6,9 @@
 // for that program file (LaunchPermits). Closing the question answers nothing: the launch
 // does not run and is asked about the next time. The question is a dialog of the window the
 // user sees the reminder in, so the window manager keeps it above that window: the alert
-// window while it shows, else the main window.
+// window while it shows, else the main window while that shows; with neither on the screen
+// (hidden in the tray, minimized) it is a window of its own. It follows them as they come
+// and go.
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -33,7 +35,7 @@ class TLaunchAskWin : public TPermitAskWin {
 class TReminderLaunches {
  public:
   // run starts a resolved launch (RunLaunchTarget); owner: the main window, which the
-  // questions belong to while the alert window (AlertRemWin) does not show.
+  // questions belong to while it shows and the alert window (AlertRemWin) does not.
   TReminderLaunches(std::function<void(const TLaunchTarget&)> run, QWidget* owner);
   ~TReminderLaunches();
   TReminderLaunches(const TReminderLaunches&) = delete;
@@ -52,14 +54,14 @@ class TReminderLaunches {
  private:
   void Answered(const std::string& key, const TLaunchTarget& target, bool allowed);
   // The window the questions belong to now: the alert window while it shows, else the main
-  // window.
+  // window while that shows, else none.
   QWidget* OwnerNow() const;
   // Every open question over the window it belongs to now.
-  void FollowAlertWindow();
+  void FollowWindows();
 
-  // The receiver of every question's signals, and the watch on the alert window as it shows
-  // and hides: a question that outlives this object, an answered one its owner still holds,
-  // then calls nothing of it.
+  // The receiver of every question's signals, and the watch on the main and alert windows as
+  // they show, hide and are minimized: a question that outlives this object, an answered one
+  // its owner still holds, then calls nothing of it.
   class TReceiver : public QObject {
    public:
     explicit TReceiver(TReminderLaunches& launches) : FLaunches(launches) {}

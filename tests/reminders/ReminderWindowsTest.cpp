@@ -1338,3 +1338,36 @@ TEST_F(LaunchQuestionAbove, OverTheMainWindowAndOverTheAlertWindow) {
   EXPECT_EQ(LaunchesWith(shell, "--window"), 1);
   EXPECT_EQ(LaunchesWith(shell, "--sound"), 0);
 }
+
+// With the main window minimized and the alert only sounding, nothing of the program is on
+// the screen: the question comes as a window of its own (a minimized window would take its
+// dialog down with it), and once the main window is back it is its dialog again.
+TEST_F(LaunchQuestionAbove, OnItsOwnWhileNoWindowOfTheProgramShows) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "runs on the display that LaunchQuestionOnADisplay starts";
+  MakeTool("tools/run.sh");
+  WriteText("Data/Default/reminder.rml",
+            "[Звук]\nType=2\nTime=12:30\nText=Матч\nSound=Sounds/Reminder.wav\nLaunch=tools/run.sh - --sound\n");
+  auto win = Start();
+  SettleWindows();
+  win->showMinimized();
+  // Not SettleWindows: that waits for every shown window to be on the screen.
+  ASSERT_TRUE(WaitUntil([&win] { return !win->windowHandle()->isExposed(); }));
+  TickAt(*win, AtSecond(13, 12, 30));
+  EXPECT_FALSE(AlertRemWin->isVisible());
+  ASSERT_EQ(win->ReminderLaunches().Questions().size(), 1u);
+  TLaunchAskWin* question = win->ReminderLaunches().Questions()[0];
+  EXPECT_EQ(question->parentWidget(), nullptr);
+  EXPECT_TRUE(WaitUntil([question] { return question->windowHandle() != nullptr && question->windowHandle()->isExposed(); }));
+  Shot("6-main-minimized");
+  win->showNormal();
+  SettleWindows();
+  EXPECT_EQ(question->parentWidget(), win.get());
+  ASSERT_TRUE(WaitUntil([question] { return question->isVisible(); }));
+  SettleWindows();
+  EXPECT_TRUE(Above(question, win.get()));
+  ClickBeside(*win, *question);
+  EXPECT_TRUE(Above(question, win.get()));
+  Shot("7-main-restored");
+  question->close();
+}
