@@ -96,14 +96,14 @@ void TReminderLaunches::Fire(const std::string& launchText, const std::string& r
 namespace {
 // A window manager shows no dialog of a window that is not on the screen (a minimized one
 // takes its dialogs down with it).
-bool OnScreen(const QWidget* window) { return window != nullptr && window->isVisible() && !window->isMinimized(); }
+bool ShowsOnScreen(const QWidget* window) { return window != nullptr && window->isVisible() && !window->isMinimized(); }
 }  // namespace
 
 QWidget* TReminderLaunches::OwnerNow() const {
   // The alert window shows the reminder that wants the launch; over the main window the
   // question would go under it whenever it comes up.
-  if (OnScreen(FAlertWindow)) return FAlertWindow;
-  if (OnScreen(FOwner)) return FOwner;
+  if (ShowsOnScreen(FAlertWindow)) return FAlertWindow;
+  if (ShowsOnScreen(FOwner)) return FOwner;
   // Nothing of the program is on the screen: a window of its own, so it is seen all the same.
   return nullptr;
 }
