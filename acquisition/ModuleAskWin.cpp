@@ -16,18 +16,6 @@ std::vector<QPointer<TModuleAskWin>>& OpenModuleQuestions() {
   return open;
 }
 
-constexpr Qt::WindowFlags kModuleAskFlags =
-    Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-
-// Puts the question under `owner` (null: on its own). Over a modal window (the conversion
-// window) it is modal to that window too: a window manager keeps a modal window's own dialog
-// above it only when that dialog is modal as well. It still holds up nothing but that window.
-void PlaceUnder(TModuleAskWin* question, QWidget* owner) {
-  if (question->parentWidget() != owner) question->setParent(owner, kModuleAskFlags);
-  const bool overModal = owner != nullptr && owner->window()->isModal();
-  question->setWindowModality(overModal ? Qt::WindowModal : Qt::NonModal);
-}
-
 QString ModuleQuestion(const std::string& dirOfData, const std::vector<TFileIdentity>& modules) {
   std::vector<fs::path> paths;
   for (const TFileIdentity& module : modules) paths.push_back(module.Real);
@@ -46,9 +34,6 @@ QString ModuleQuestion(const std::string& dirOfData, const std::vector<TFileIden
 TModuleAskWin::TModuleAskWin(const std::string& dirOfData, std::vector<TFileIdentity> modules, QWidget* parent)
     : TPermitAskWin(QStringLiteral("Модули пакета данных"), ModuleQuestion(dirOfData, modules), parent),
       FModules(std::move(modules)) {
-  // A dialog of the window it concerns: the window manager keeps it above that window, so a
-  // click there does not bury it (see PlaceUnder for a modal window).
-  setWindowFlags(kModuleAskFlags);
   // The answers are kept before anyone hears of them, so whoever loads the modules then finds
   // them allowed.
   connect(this, &TPermitAskWin::answered, this, [this](bool allowed) {
@@ -68,19 +53,15 @@ TModuleAskWin* AskAboutModules(const std::string& dirOfData, const std::vector<f
         if (named.Real == check.File.Real) {
           // Asked over another window (the main window, under a modal conversion window
           // now): it moves over to this one, where it can be answered.
-          if (owner != nullptr && open->parentWidget() != owner) {
-            PlaceUnder(open, owner);
-            open->ShowOverOwner();
-          }
+          if (owner != nullptr && open->parentWidget() != owner) open->MoveOver(owner);
           return open;
         }
     if (std::find(asked.begin(), asked.end(), check.File) == asked.end()) asked.push_back(check.File);
   }
   if (asked.empty()) return nullptr;
   auto* question = new TModuleAskWin(dirOfData, std::move(asked), owner);
-  PlaceUnder(question, owner);
   OpenModuleQuestions().push_back(question);
-  question->ShowOverOwner();
+  question->MoveOver(owner);
   return question;
 }
 

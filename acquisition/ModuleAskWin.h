@@ -31,9 +31,9 @@ class TModuleAskWin : public TPermitAskWin {
 // still to be answered (with askRefused, those refused too: the user may change an answer),
 // unless a question open now names one of them already: that question is returned then, so
 // the caller can wait for its answer too. Null when there is nothing to ask. The question
-// belongs to owner and is shown at once over it: a window of its own that stays above the
-// owner's window (a question open already moves over to the new owner), and does not keep
-// the user from the owner meanwhile.
+// belongs to owner and is shown at once over it, as a dialog that stays above the owner's
+// window (TPermitAskWin::MoveOver; a question open already moves over to the new owner);
+// over a window that is not modal it does not keep the user from that window meanwhile.
 TModuleAskWin* AskAboutModules(const std::string& dirOfData, const std::vector<std::filesystem::path>& modules,
                                QWidget* owner, bool askRefused = false);
 // The module questions open now.

@@ -1,5 +1,8 @@
 #include "LaunchAskWin.h"
 
+#include <QEvent>
+
+#include "AlertRemWin.h"
 #include "Encoding.h"
 #include "QtText.h"
 #include "Reminders.h"
@@ -43,7 +46,9 @@ TLaunchAskWin::TLaunchAskWin(const TLaunchTarget& target, const std::string& rem
 // ---- The launches of fired reminders -----------------------------------------------------
 
 TReminderLaunches::TReminderLaunches(std::function<void(const TLaunchTarget&)> run, QWidget* owner)
-    : FRun(std::move(run)), FOwner(owner) {}
+    : FRun(std::move(run)), FOwner(owner) {
+  if (FOwner) FOwner->installEventFilter(&FReceiver);
+}
 
 TReminderLaunches::~TReminderLaunches() {
   // An open question goes unanswered: nothing runs and nothing is remembered.
@@ -67,8 +72,16 @@ void TReminderLaunches::Fire(const std::string& launchText, const std::string& r
   }
   // The same program with the same parameters is asked about once at a time.
   const std::string key = LaunchSubject(target);
-  if (FAsking.contains(key)) return;
-  auto* question = new TLaunchAskWin(target, reminderText, FOwner);
+  const auto asking = FAsking.find(key);
+  if (asking != FAsking.end() && asking->second->IsOpen()) return;
+  // The alert window is made after the main window: it is watched from its first reminder.
+  if (AlertRemWin != nullptr && FAlertWindow != AlertRemWin) {
+    if (FAlertWindow) FAlertWindow->removeEventFilter(&FReceiver);
+    FAlertWindow = AlertRemWin;
+    FAlertWindow->installEventFilter(&FReceiver);
+  }
+  QWidget* owner = OwnerNow();
+  auto* question = new TLaunchAskWin(target, reminderText, owner);
   FAsking[key] = question;
   QObject::connect(question, &TPermitAskWin::answered, &FReceiver,
                    [this, key, target](bool allowed) { Answered(key, target, allowed); });
@@ -77,9 +90,38 @@ void TReminderLaunches::Fire(const std::string& launchText, const std::string& r
     const auto at = FAsking.find(key);
     if (at != FAsking.end() && static_cast<QObject*>(at->second) == window) FAsking.erase(at);
   });
-  question->show();
-  question->raise();
-  question->activateWindow();
+  question->MoveOver(owner);
+}
+
+namespace {
+// A window manager shows no dialog of a window that is not on the screen (a minimized one
+// takes its dialogs down with it).
+bool ShowsOnScreen(const QWidget* window) { return window != nullptr && window->isVisible() && !window->isMinimized(); }
+}  // namespace
+
+QWidget* TReminderLaunches::OwnerNow() const {
+  // The alert window shows the reminder that wants the launch; over the main window the
+  // question would go under it whenever it comes up.
+  if (ShowsOnScreen(FAlertWindow)) return FAlertWindow;
+  if (ShowsOnScreen(FOwner)) return FOwner;
+  // Nothing of the program is on the screen: a window of its own, so it is seen all the same.
+  return nullptr;
+}
+
+void TReminderLaunches::FollowWindows() {
+  QWidget* owner = OwnerNow();
+  for (const auto& [key, question] : FAsking)
+    if (question->IsOpen() && question->parentWidget() != owner) question->MoveOver(owner);
+}
+
+bool TReminderLaunches::TReceiver::eventFilter(QObject* watched, QEvent* event) {
+  // The alert window shown would cover the questions over the main window; a window hidden
+  // or minimized would take those over it out of sight.
+  const QEvent::Type type = event->type();
+  if ((watched == FLaunches.FAlertWindow || watched == FLaunches.FOwner) &&
+      (type == QEvent::Show || type == QEvent::Hide || type == QEvent::WindowStateChange))
+    FLaunches.FollowWindows();
+  return QObject::eventFilter(watched, event);
 }
 
 void TReminderLaunches::Answered(const std::string& key, const TLaunchTarget& target, bool allowed) {
@@ -94,6 +136,8 @@ void TReminderLaunches::Answered(const std::string& key, const TLaunchTarget& ta
 
 std::vector<TLaunchAskWin*> TReminderLaunches::Questions() const {
   std::vector<TLaunchAskWin*> open;
-  for (const auto& [key, question] : FAsking) open.push_back(question);
+  // A question closed a moment ago waits only to be deleted: it answers nothing any more.
+  for (const auto& [key, question] : FAsking)
+    if (question->IsOpen()) open.push_back(question);
   return open;
 }

@@ -27,6 +27,8 @@
 #include "FontColorBoxes.h"
 #include "InputBox.h"
 #include "MessageBox.h"
+#include "ModuleAskWin.h"
+#include "ModulePermits.h"
 #include "OptionsFields.h"
 #include "QtColor.h"
 #include "QtText.h"
@@ -209,7 +211,12 @@ TOptionsWin::TOptionsWin(IOptionsHost* host, QWidget* parent)
   ConnectControls();
 }
 
-TOptionsWin::~TOptionsWin() = default;
+TOptionsWin::~TOptionsWin() {
+  // A module question asked here and not answered yet goes over to the window the dialog
+  // belongs to, as it stands: its answer still counts, and the main window still follows it.
+  for (TModuleAskWin* question : ModuleQuestions())
+    if (question->parentWidget() == this) question->MoveOver(parentWidget());
+}
 
 void TOptionsWin::CreateMenus() {
   pPacket = new QMenu(this);
@@ -289,6 +296,7 @@ void TOptionsWin::ConnectControls() {
   connect(pmPDel, &QAction::triggered, this, &TOptionsWin::tbDelClick);
   connect(pmPRename, &QAction::triggered, this, &TOptionsWin::tbEditClick);
   connect(ui->lbCity, &QComboBox::currentIndexChanged, this, &TOptionsWin::lbCityChange);
+  connect(ui->bPacketModules, &QPushButton::clicked, this, [this] { bPacketModulesClick(); });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -587,6 +595,38 @@ void TOptionsWin::lbCityChange() {
   const bool enabled = FPackages.CanDeleteOrRename();
   pmPDel->setEnabled(enabled);
   pmPRename->setEnabled(enabled);
+  FindHeldModules();
+}
+
+std::string TOptionsWin::SelectedPackageDir() const {
+  if (FPackages.Selected() < 0) return {};
+  const std::string name = FPackages.SelectedName();
+  // The main window knows its package by this very text.
+  return IsPackageDir(name, Ini.DirOfData) ? Ini.DirOfData : PackageDir(name);
+}
+
+void TOptionsWin::FindHeldModules() {
+  FHeldModules.clear();
+  const std::string folder = SelectedPackageDir();
+  if (!folder.empty())
+    for (const std::filesystem::path& module : PackageModules(folder)) {
+      const TModuleCheck check = CheckModule(module);
+      if (check.Use == TModuleUse::Ask || (check.Use == TModuleUse::Skip && check.File.Exists()))
+        FHeldModules.push_back(check.File.Real);
+    }
+  ui->bPacketModules->setEnabled(!FHeldModules.empty());
+}
+
+TModuleAskWin* TOptionsWin::bPacketModulesClick() {
+  FindHeldModules();
+  if (FHeldModules.empty()) return nullptr;
+  const std::string folder = SelectedPackageDir();
+  // Over this dialog, which is modal: the question is modal to it, and stays above it.
+  TModuleAskWin* question = AskAboutModules(folder, FHeldModules, this, true);
+  if (question == nullptr) return nullptr;
+  connect(question, &TPermitAskWin::answered, this, [this] { FindHeldModules(); });
+  if (FHost) FHost->FollowModuleQuestion(question, folder);
+  return question;
 }
 
 void TOptionsWin::ShowPackageError(TPackageResult result, bool creating) {

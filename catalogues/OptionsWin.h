@@ -1,14 +1,17 @@
 #pragma once
 // TOptionsWin, "Настройка программы": the fields of the settings record on five pages, taken
 // back, applied to the main window and stored on OK; the data packages (add, delete, rename,
-// choose) and the update servers of hosts.lst.
+// choose, and the question about the modules a package brings asked again) and the update
+// servers of hosts.lst.
 //
 // The dialog reaches the main window only through IOptionsHost, so tests drive it with a
 // recording host as well as with the real main window.
 #include <QDialog>
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DataPackages.h"
 #include "Settings.h"
@@ -16,6 +19,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class TModuleAskWin;
 
 namespace Ui {
 class TOptionsWin;
@@ -42,6 +46,10 @@ class IOptionsHost {
   virtual void ReadPackage() = 0;
   // Plays a wave file (the sound test).
   virtual void PlayWav(const std::string& fileName) = 0;
+  // A question about modules of the package at dirOfData (DirOfData as it is when that is
+  // the current package) is open, and may outlive the dialog: the window follows its answer,
+  // and "Да" for the package it shows draws that package's pictures again.
+  virtual void FollowModuleQuestion(TModuleAskWin* question, const std::string& dirOfData) = 0;
 };
 
 class TOptionsWin : public QDialog {
@@ -72,6 +80,11 @@ class TOptionsWin : public QDialog {
   void tbDelClick();
   void tbEditClick();
   void lbCityChange();
+  // Asks again whether the selected package's modules that do not load may load: those never
+  // answered and those refused (image libraries and converters). The question is the
+  // dialog's while it is open; the main window keeps it after. Null when there is nothing to
+  // ask.
+  TModuleAskWin* bPacketModulesClick();
 
   bool IsChange() const { return FIsChange; }
   const TPackageList& Packages() const { return FPackages; }
@@ -100,12 +113,18 @@ class TOptionsWin : public QDialog {
   // typed text it keeps.
   bool TextsSpellable();
   bool PackageNameSpellable(const QString& name);
+  // The selected package's folder as the settings name it: DirOfData for the current one.
+  std::string SelectedPackageDir() const;
+  // Which modules of the selected package do not load now; the module button follows.
+  void FindHeldModules();
 
   std::unique_ptr<Ui::TOptionsWin> ui;
   IOptionsHost* FHost;
   bool FIsChange = false;
   QString FDefFontName;
   TPackageList FPackages;
+  // The selected package's modules that do not load: never answered, or refused.
+  std::vector<std::filesystem::path> FHeldModules;
   std::array<TColor, 3> FLevelColor{};
   std::array<QLabel*, 3> FPanels{};
   int FPopupLevel = 0;

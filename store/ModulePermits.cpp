@@ -2,7 +2,10 @@
 
 #include <system_error>
 
+#include <algorithm>
+
 #include "Encoding.h"
+#include "Folders.h"
 #include "Paths.h"
 #include "Settings.h"
 
@@ -55,6 +58,21 @@ bool LoadCheckedModule(const TModuleCheck& check, plat::Module& module) {
   if (check.File.Held == nullptr) return module.Load(check.File.Real);
   if (!IsHeldFileUnchanged(check.File)) return false;
   return module.LoadFromDescriptor(check.File.Held->Fd.Get(), check.File.Real);
+}
+
+std::vector<fs::path> PackageModules(const std::string& dirOfData) {
+  std::vector<std::string> files;
+  // An empty text would name the current folder, the program's own.
+  if (dirOfData.empty()) return {};
+  // The names the image libraries and the converters are found by.
+  for (const char* extension : {".vdl", ".vdc"}) FindFiles(dirOfData, extension, files);
+  std::vector<fs::path> modules;
+  for (const std::string& file : files) {
+    std::error_code ec;
+    fs::path real = fs::canonical(plat::ToFsPath(file), ec);
+    if (!ec && std::find(modules.begin(), modules.end(), real) == modules.end()) modules.push_back(std::move(real));
+  }
+  return modules;
 }
 
 bool RememberModule(const TFileIdentity& file, bool allowed) {

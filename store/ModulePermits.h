@@ -39,6 +39,11 @@ TModuleCheck CheckModule(const std::filesystem::path& module);
 // False, with nothing loaded, for anything else.
 bool LoadCheckedModule(const TModuleCheck& check, plat::Module& module);
 
+// The module files a data package brings (resolved paths, each once, in the folder search's
+// order): its image libraries (".vdl") and its converters (".vdc") below its folder. Those of
+// Data\Default\ are among them when it is asked for: CheckModule tells them apart.
+std::vector<std::filesystem::path> PackageModules(const std::string& dirOfData);
+
 // Keeps this user's answer about a module file, bound to the file as it was when asked.
 // False when it could not be kept.
 bool RememberModule(const TFileIdentity& file, bool allowed);

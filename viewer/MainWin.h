@@ -56,6 +56,7 @@ class QToolBar;
 class QToolButton;
 class TAdvFindWin;
 class TChannelBox;
+class TModuleAskWin;
 class TCoolBar;
 class TProgrammeModel;
 class TQVPanel;
@@ -180,6 +181,9 @@ class TMainWin : public QMainWindow, public IGetDataRunMain, public IHostSide {
   // left out of the pictures just read) are asked about once the first list shows; when
   // allowed, the logos are drawn again with them.
   void AskAboutPackageLibraries();
+  // A question about modules of the package `package` is open (asked at the start, or again
+  // from the settings): "Да" draws the logos again while the window shows that package.
+  void RedrawLogosWhenAllowed(TModuleAskWin* question, const std::string& package);
   // Every channel logo, category and macro picture read again from its logo, the buttons
   // and the box showing the new pictures.
   void RedrawLogos();

@@ -284,10 +284,13 @@ void TMainWin::AskAboutPackageLibraries() {
     // read again.
     if (package != Ini.DirOfData) return;
     TModuleAskWin* question = AskAboutModules(package, libraries, this);
-    if (question == nullptr) return;
-    connect(question, &TPermitAskWin::answered, this, [this, package](bool allowed) {
-      if (allowed && package == Ini.DirOfData) RedrawLogos();
-    });
+    if (question != nullptr) RedrawLogosWhenAllowed(question, package);
+  });
+}
+
+void TMainWin::RedrawLogosWhenAllowed(TModuleAskWin* question, const std::string& package) {
+  connect(question, &TPermitAskWin::answered, this, [this, package](bool allowed) {
+    if (allowed && package == Ini.DirOfData) RedrawLogos();
   });
 }
 

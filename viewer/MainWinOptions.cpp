@@ -33,6 +33,9 @@ class TOptionsHost final : public IOptionsHost {
   void PlayWav(const std::string& fileName) override {
     if (FWin.Wave) FWin.PlayWav(fileName);
   }
+  void FollowModuleQuestion(TModuleAskWin* question, const std::string& dirOfData) override {
+    FWin.RedrawLogosWhenAllowed(question, dirOfData);
+  }
 
  private:
   TMainWin& FWin;

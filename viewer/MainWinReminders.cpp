@@ -58,6 +58,7 @@ void TMainWin::tRemindTimer() {
     // An alert that only sounds says nothing when its sound cannot be played: it shows its
     // window instead, as if it were not to sound only.
     std::vector<TRemindId> unheard;
+    std::vector<const TRemindEffect*> launches;
     for (const TRemindEffect& effect : effects) {
       switch (effect.kind) {
         case TRemindEffect::Kind::Alert:
@@ -67,15 +68,16 @@ void TMainWin::tRemindTimer() {
         case TRemindEffect::Kind::PlaySound:
           if (PlayWav(effect.File)) std::erase(unheard, effect.Id);
           break;
-        case TRemindEffect::Kind::Launch: {
-          // A launch runs only as this user allowed it: reminder files come from anywhere.
-          const TReminder* r = list.Find(effect.Id);
-          FLaunches->Fire(effect.File, r ? r->FText : std::string());
-          break;
-        }
+        case TRemindEffect::Kind::Launch: launches.push_back(&effect); break;
       }
     }
     if (!unheard.empty() && AlertRemWin) AlertRemWin->ShowWaiting();
+    // A launch runs only as this user allowed it: reminder files come from anywhere. Its
+    // question comes after the alerts, over the window that then shows them.
+    for (const TRemindEffect* effect : launches) {
+      const TReminder* r = list.Find(effect->Id);
+      FLaunches->Fire(effect->File, r ? r->FText : std::string());
+    }
   }
   AutoLoadTick();
 }

@@ -8,11 +8,18 @@
 #include "WindowFit.h"
 #include "ui_PermitAskWin.h"
 
+namespace {
+// A dialog: the window manager keeps it above the window it belongs to, so a click there does
+// not bury it.
+constexpr Qt::WindowFlags kPermitAskFlags =
+    Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+}  // namespace
+
 TPermitAskWin::TPermitAskWin(const QString& caption, const QString& question, QWidget* parent)
     : QDialog(parent), ui(new Ui::TPermitAskWin) {
   ui->setupUi(this);
   setWindowTitle(caption);
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(kPermitAskFlags);
   setWindowModality(Qt::NonModal);
   setAttribute(Qt::WA_DeleteOnClose);
   const int icon = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
@@ -36,6 +43,13 @@ namespace {
 // all the same: that window may never be drawn (covered whole, or its display gone).
 constexpr int kOwnerWaitMs = 3000;
 }  // namespace
+
+void TPermitAskWin::MoveOver(QWidget* owner) {
+  if (parentWidget() != owner) setParent(owner, kPermitAskFlags);
+  const bool overModal = owner != nullptr && owner->window()->isModal();
+  setWindowModality(overModal ? Qt::WindowModal : Qt::NonModal);
+  ShowOverOwner();
+}
 
 void TPermitAskWin::ShowOverOwner() {
   QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;

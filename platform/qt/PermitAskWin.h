@@ -2,9 +2,10 @@
 // A question that does not wait: whether this user allows something that came from
 // elsewhere (a program a reminder starts, the modules of a data package). It is a window of
 // its own, never run in a loop of its own, so the timers, the alerts and the program's end go
-// on while it is open. "Нет" is
-// the default button and has the focus: an Enter pressed by chance allows nothing. Closing
-// the window answers nothing. It deletes itself when it closes.
+// on while it is open. It is a dialog of the window it concerns, so the window manager keeps
+// it above that window. "Нет" is the default button and has the focus: an Enter pressed by
+// chance allows nothing. Closing the window answers nothing. It deletes itself when it
+// closes.
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
@@ -25,6 +26,12 @@ class TPermitAskWin : public QDialog {
   // The question as shown.
   QString Question() const;
 
+  // Makes the question a dialog of owner's window (null: a window of its own) and shows it
+  // over that window (ShowOverOwner); a question shown already moves over. Over a modal
+  // window it is modal to that window too: a window manager keeps a modal window's own
+  // dialog above it only when that dialog is modal as well. It still holds up nothing but
+  // that window.
+  void MoveOver(QWidget* owner);
   // Shows the question over the window it belongs to (its parent's window): at once when
   // that window is on the screen, hidden or minimized, else as soon as it comes on the
   // screen (at most a few seconds later). A window manager keeps a dialog above its owner

@@ -26,6 +26,8 @@
 #include "GuiTestSupport.h"
 #include "InputBox.h"
 #include "MessageBox.h"
+#include "ModuleAskWin.h"
+#include "ModulePermits.h"
 #include "OptionsWin.h"
 #include "ProgramFolder.h"
 #include "Settings.h"
@@ -56,6 +58,9 @@ class RecordingHost : public IOptionsHost {
   }
   void ReadPackage() override { calls.push_back("Read " + Ini.DirOfData); }
   void PlayWav(const std::string& fileName) override { played = fileName; }
+  void FollowModuleQuestion(TModuleAskWin*, const std::string& dirOfData) override {
+    calls.push_back("Follow " + dirOfData);
+  }
 };
 
 // A record far from the defaults in every field the dialog shows.
@@ -449,6 +454,66 @@ TEST_F(OptionsWinTest, ChoosingAnotherPackageLeavesTheOldOneFirstAndReadsTheNewO
   EXPECT_EQ(Ini.DirOfData, "Data\\South\\");
   EXPECT_EQ(host_.calls, (std::vector<std::string>{"Leave Data\\Default\\", "Styles", "View", "Timers 300000 5000",
                                                    "Read Data\\South\\"}));
+}
+
+// «Модули пакета...» is offered for the chosen package while a module it brings does not load
+// (never answered, or refused), wherever below its folder it lies; it asks about just those,
+// over the dialog, tells the main window whose they are (the current package as DirOfData
+// names it), and once they are allowed there is nothing left to ask.
+TEST_F(OptionsWinTest, ThePackagesModulesThatDoNotLoadAreAskedAboutAgain) {
+  enum TAnswer { kUnasked, kAllowed, kRefused };
+  struct TFile {
+    const char* name;
+    TAnswer answer;
+  };
+  const struct {
+    const char* package;
+    std::vector<TFile> files;
+    std::vector<const char*> asked;  // empty: the button is not offered
+  } cases[] = {
+      {"Default", {{"own.vdl", kUnasked}, {"own.vdc", kUnasked}}, {}},
+      {"Empty", {}, {}},
+      {"Kept", {{"lib.vdl", kAllowed}, {"conv.vdc", kAllowed}}, {}},
+      {"Copies", {{"lib.vdl.bak", kUnasked}, {"conv.vdc~", kUnasked}}, {}},
+      {"Fresh", {{"sub/conv.vdc", kUnasked}, {"lib.vdl", kAllowed}}, {"sub/conv.vdc"}},
+      {"Refused", {{"lib.vdl", kRefused}, {"conv.vdc", kAllowed}, {"new.vdc", kUnasked}}, {"lib.vdl", "new.vdc"}},
+  };
+  for (const auto& c : cases) {
+    WriteText(std::string("Data/") + c.package + "/channel.chl", "");
+    for (const TFile& file : c.files) {
+      const std::string rel = std::string("Data/") + c.package + "/" + file.name;
+      WriteText(rel, file.name);
+      if (file.answer != kUnasked) {
+        ASSERT_TRUE(RememberModule(FileIdentityOf(ProgramFolder() / rel), file.answer == kAllowed));
+      }
+    }
+  }
+  // The current package, named as the settings have it.
+  Ini.DirOfData = "data\\refused\\";
+  auto win = Open();
+  auto* city = Child<QComboBox>(win.get(), "lbCity");
+  auto* modules = Child<QPushButton>(win.get(), "bPacketModules");
+  EXPECT_EQ(city->currentText(), QStringLiteral("Refused"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.package);
+    city->setCurrentText(QString::fromLatin1(c.package));
+    EXPECT_EQ(modules->isEnabled(), !c.asked.empty());
+    if (c.asked.empty()) continue;
+    host_.calls.clear();
+    modules->click();
+    ASSERT_EQ(ModuleQuestions().size(), 1u);
+    TModuleAskWin* question = ModuleQuestions()[0];
+    EXPECT_EQ(question->parentWidget(), win.get());
+    EXPECT_EQ(question->Modules().size(), c.asked.size());
+    for (const char* name : c.asked) EXPECT_TRUE(question->Question().contains(QLatin1String(name))) << name;
+    const std::string dir = std::string(c.package) == "Refused" ? "data\\refused\\" : std::string("Data\\") + c.package + "\\";
+    EXPECT_EQ(host_.calls, std::vector<std::string>{"Follow " + dir});
+    Child<QPushButton>(question, "bYes")->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(modules->isEnabled());
+    for (const TFile& file : c.files)
+      EXPECT_EQ(CheckModule(ProgramFolder() / "Data" / c.package / file.name).Use, TModuleUse::Load) << file.name;
+  }
 }
 
 TEST_F(OptionsWinTest, AddTrimsTheNameSelectsItAndRefusesTakenOrInvalidNames) {

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFont>
@@ -41,8 +42,10 @@
 #include "Shell.h"
 #include "TempDir.h"
 #include "TextFile.h"
+#include "VirtualDisplay.h"
 #include "WavePlayer.h"
 #include "WidgetFit.h"
+#include "WindowManager.h"
 
 namespace fs = std::filesystem;
 
@@ -629,7 +632,9 @@ TEST_F(ReminderWindowsTest, PackageLaunchRunsOnlyWhenThisUserAllowedIt) {
     EXPECT_EQ(launched(c.arg), 0);
     ASSERT_EQ(launches.Questions().size(), 1u);
     TLaunchAskWin* question = launches.Questions()[0];
-    EXPECT_TRUE(question->isVisible());
+    // Over the alert window, once that is on the screen.
+    EXPECT_EQ(question->parentWidget(), AlertRemWin);
+    EXPECT_TRUE(WaitUntil([question] { return question->isVisible(); }));
     EXPECT_TRUE(question->Question().contains(program)) << question->Question().toStdString();
     EXPECT_TRUE(question->Question().contains(QString::fromUtf8(c.arg))) << question->Question().toStdString();
     // The timer goes on while the question waits: the same launch is not asked twice.
@@ -675,20 +680,32 @@ TEST_F(ReminderWindowsTest, PackageLaunchRunsOnlyWhenThisUserAllowedIt) {
   fs::current_path(ProgramFolder());
 }
 
-// An answered question closes later, with the event loop; the main window may go first and
-// takes the question with it, after the launches it reported to are gone.
+// An answered question closes later, with the event loop; the window it was asked over may go
+// first and takes the question with it, after the launches it reported to are gone: the
+// alert window, or without one the main window.
 TEST_F(ReminderWindowsTest, WindowClosedRightAfterAnAnswerTakesTheQuestionWithIt) {
   MakeTool("tools/run.sh");
-  WriteText("Data/Default/reminder.rml", "[Матч]\nType=2\nTime=12:30\nText=Матч\nLaunch=tools/run.sh - --go\n");
+  WriteText("Data/Default/reminder.rml", "[Матч]\nType=2\nTime=12:30\nText=Матч\nLaunch=tools/run.sh - --go\n"
+                                          "[Кино]\nType=2\nTime=12:31\nText=Кино\nLaunch=tools/run.sh - --film\n");
   plat::ScopedShellRecorder shell;
   auto win = Start();
   TickAt(*win, AtSecond(13, 12, 30));
   ASSERT_EQ(win->ReminderLaunches().Questions().size(), 1u);
   QPointer<TLaunchAskWin> question = win->ReminderLaunches().Questions()[0];
+  EXPECT_EQ(question->parentWidget(), AlertRemWin);
+  Child<QPushButton>(question.data(), "bYes")->click();
+  delete AlertRemWin;
+  AlertRemWin = nullptr;
+  EXPECT_TRUE(question.isNull());
+
+  TickAt(*win, AtSecond(13, 12, 31));
+  ASSERT_EQ(win->ReminderLaunches().Questions().size(), 1u);
+  question = win->ReminderLaunches().Questions()[0];
+  EXPECT_EQ(question->parentWidget(), win.get());
   Child<QPushButton>(question.data(), "bYes")->click();
   win.reset();
   EXPECT_TRUE(question.isNull());
-  EXPECT_EQ(shell.Calls().size(), 1u);
+  EXPECT_EQ(shell.Calls().size(), 2u);
 }
 
 TEST_F(ReminderWindowsTest, LaunchMadeInTheEditorRunsWithoutAQuestion) {
@@ -1222,4 +1239,135 @@ TEST_F(ReminderWindowsTest, WindowsFitTheirCaptions) {
     if (shots) w->grab().save(QString::fromUtf8(shots) + QStringLiteral("/reminders-") + QString::fromUtf8(c.name) + QStringLiteral(".png"));
     w->hide();
   }
+}
+
+// Which window the launch question stays above is the window manager's to decide, so these
+// checks run on a virtual display with one, at 96 and 120 DPI. With VIDORRA_SCREENSHOT_DIR
+// set, each step also leaves a picture of the screen there.
+TEST(LaunchQuestionOnADisplay, StaysAboveTheWindowItIsAskedOverAt96And120Dpi) {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform != nullptr && std::string(platform) == "xcb") GTEST_SKIP() << "already on a display";
+  if (!VirtualDisplay::Available()) GTEST_SKIP() << "needs Xvfb and openbox (scripts/install-deps.sh)";
+  const VirtualDisplay display;
+  ASSERT_TRUE(display.Ready()) << display.Problem();
+  for (const std::string dpi : {"96", "120"}) {
+    SCOPED_TRACE(dpi);
+    EXPECT_EQ(display.RunTests("LaunchQuestionAbove.*", {"QT_FONT_DPI=" + dpi}), 0) << "on " << display.Name();
+  }
+}
+
+class LaunchQuestionAbove : public ReminderWindowsTest {
+ protected:
+  void SetUp() override {
+    // Made absolute before the test moves into its own folder.
+    if (const char* out = std::getenv("VIDORRA_SCREENSHOT_DIR")) shots_ = fs::absolute(out);
+    ReminderWindowsTest::SetUp();
+  }
+  void Shot(const char* step) const {
+    if (!shots_.empty()) SaveScreen(shots_, "launch-question", step);
+  }
+  // Whether the window manager has put upper above lower, once it has handled what it was
+  // asked or told so far.
+  static bool Above(const QWidget* upper, const QWidget* lower) {
+    return WaitUntil([&] { return IsStackedAbove(upper, lower); });
+  }
+
+  fs::path shots_;
+};
+
+// A reminder's launch is asked about over the window that shows the reminder: over the main
+// window when the alert only sounds, where a click on the main window leaves the question
+// above; over the alert window when that comes up, where a click on the alert leaves it
+// above; and over the main window again when the alert is closed before the answer.
+TEST_F(LaunchQuestionAbove, OverTheMainWindowAndOverTheAlertWindow) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "runs on the display that LaunchQuestionOnADisplay starts";
+  MakeTool("tools/run.sh");
+  WriteText("Data/Default/reminder.rml",
+            "[Звук]\nType=2\nTime=12:30\nText=Матч\nSound=Sounds/Reminder.wav\nLaunch=tools/run.sh - --sound\n"
+            "[Окно]\nType=2\nTime=12:31\nText=Кино\nLaunch=tools/run.sh - --window\n");
+  ASSERT_TRUE(Ini.OnlySound);
+  plat::ScopedShellRecorder shell;
+  auto win = Start();
+  SettleWindows();
+  TReminderLaunches& launches = win->ReminderLaunches();
+
+  // Its sound plays: the alert window stays away.
+  TickAt(*win, AtSecond(13, 12, 30));
+  EXPECT_FALSE(AlertRemWin->isVisible());
+  ASSERT_EQ(launches.Questions().size(), 1u);
+  TLaunchAskWin* question = launches.Questions()[0];
+  EXPECT_EQ(question->parentWidget(), win.get());
+  ASSERT_TRUE(WaitUntil([question] { return question->isVisible(); }));
+  SettleWindows();
+  EXPECT_TRUE(Above(question, win.get()));
+  Shot("1-main");
+  ClickBeside(*win, *question);
+  EXPECT_TRUE(Above(question, win.get()));
+  Shot("2-main-clicked");
+  Child<QPushButton>(question, "bNo")->click();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // No sound: the alert window comes up with both alerts, and the question over it.
+  TickAt(*win, AtSecond(13, 12, 31));
+  EXPECT_TRUE(AlertRemWin->isVisible());
+  ASSERT_EQ(launches.Questions().size(), 1u);
+  question = launches.Questions()[0];
+  EXPECT_EQ(question->parentWidget(), AlertRemWin);
+  ASSERT_TRUE(WaitUntil([question] { return question->isVisible(); }));
+  SettleWindows();
+  EXPECT_TRUE(Above(question, AlertRemWin));
+  Shot("3-alert");
+  ClickBeside(*AlertRemWin, *question);
+  EXPECT_TRUE(Above(question, AlertRemWin));
+  Shot("4-alert-clicked");
+
+  // Both alerts closed: the question, still open, goes over to the main window.
+  for (int alerts = AlertRemWin->Queue().Count(); alerts > 0; --alerts) Child<QPushButton>(AlertRemWin, "bOK")->click();
+  EXPECT_FALSE(AlertRemWin->isVisible());
+  ASSERT_EQ(launches.Questions().size(), 1u);
+  EXPECT_EQ(launches.Questions()[0], question);
+  EXPECT_EQ(question->parentWidget(), win.get());
+  ASSERT_TRUE(WaitUntil([question] { return question->isVisible(); }));
+  SettleWindows();
+  EXPECT_TRUE(Above(question, win.get()));
+  Shot("5-alert-closed");
+  ClickBeside(*win, *question);
+  EXPECT_TRUE(Above(question, win.get()));
+  Child<QPushButton>(question, "bYes")->click();
+  EXPECT_EQ(LaunchesWith(shell, "--window"), 1);
+  EXPECT_EQ(LaunchesWith(shell, "--sound"), 0);
+}
+
+// With the main window minimized and the alert only sounding, nothing of the program is on
+// the screen: the question comes as a window of its own (a minimized window would take its
+// dialog down with it), and once the main window is back it is its dialog again.
+TEST_F(LaunchQuestionAbove, OnItsOwnWhileNoWindowOfTheProgramShows) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "runs on the display that LaunchQuestionOnADisplay starts";
+  MakeTool("tools/run.sh");
+  WriteText("Data/Default/reminder.rml",
+            "[Звук]\nType=2\nTime=12:30\nText=Матч\nSound=Sounds/Reminder.wav\nLaunch=tools/run.sh - --sound\n");
+  auto win = Start();
+  SettleWindows();
+  win->showMinimized();
+  // Not SettleWindows: that waits for every shown window to be on the screen.
+  ASSERT_TRUE(WaitUntil([&win] { return !win->windowHandle()->isExposed(); }));
+  TickAt(*win, AtSecond(13, 12, 30));
+  EXPECT_FALSE(AlertRemWin->isVisible());
+  ASSERT_EQ(win->ReminderLaunches().Questions().size(), 1u);
+  TLaunchAskWin* question = win->ReminderLaunches().Questions()[0];
+  EXPECT_EQ(question->parentWidget(), nullptr);
+  EXPECT_TRUE(WaitUntil([question] { return question->windowHandle() != nullptr && question->windowHandle()->isExposed(); }));
+  Shot("6-main-minimized");
+  win->showNormal();
+  SettleWindows();
+  EXPECT_EQ(question->parentWidget(), win.get());
+  ASSERT_TRUE(WaitUntil([question] { return question->isVisible(); }));
+  SettleWindows();
+  EXPECT_TRUE(Above(question, win.get()));
+  ClickBeside(*win, *question);
+  EXPECT_TRUE(Above(question, win.get()));
+  Shot("7-main-restored");
+  question->close();
 }

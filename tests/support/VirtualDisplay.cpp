@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -20,6 +22,21 @@ bool WaitForFile(const fs::path& file, ChildProcess& maker, std::chrono::seconds
     std::this_thread::sleep_for(20ms);
   }
   return true;
+}
+
+// The manager's own configuration, but for the animation of minimizing and restoring: a
+// restored window is on the screen once the manager has answered, not after the animation.
+// Empty (the manager reads its configuration itself) when the system has none to copy.
+fs::path ManagerConfiguration(const fs::path& folder) {
+  std::ifstream in("/etc/xdg/openbox/rc.xml");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string animated = "<animateIconify>yes</animateIconify>";
+  const std::size_t at = text.find(animated);
+  if (at == std::string::npos) return {};
+  text.replace(at, animated.size(), "<animateIconify>no</animateIconify>");
+  const fs::path file = folder / "rc.xml";
+  std::ofstream(file) << text;
+  return file;
 }
 
 }  // namespace
@@ -67,8 +84,10 @@ VirtualDisplay::VirtualDisplay() {
   name_ = ":" + number;
 
   const fs::path ready = dir_.path() / "wm-ready";
-  manager_ = std::make_unique<ChildProcess>(ProgramOnPath("openbox"),
-                                            std::vector<std::string>{"--startup", "touch " + ready.string()},
+  std::vector<std::string> arguments = {"--startup", "touch " + ready.string()};
+  if (const fs::path configuration = ManagerConfiguration(dir_.path()); !configuration.empty())
+    arguments.insert(arguments.end(), {"--config-file", configuration.string()});
+  manager_ = std::make_unique<ChildProcess>(ProgramOnPath("openbox"), arguments,
                                             std::vector<std::string>{"DISPLAY=" + name_});
   managerReady_ = WaitForFile(ready, *manager_, kHangLimit);
   if (!managerReady_) problem_ = "the window manager did not start";

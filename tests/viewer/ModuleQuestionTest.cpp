@@ -1,17 +1,15 @@
 // The module question as a user meets it on a desktop, with a second data package made from
 // a copy of the program's own and chosen in the settings: its libraries are asked about over
-// the main window, its converters over the modal conversion window. A window manager decides
+// the main window, its converters over the modal conversion window, and both again over the
+// modal settings dialog. A window manager decides
 // what stays above what, so the checks run on a virtual display with one, at 96 and 120 DPI.
 // With VIDORRA_SCREENSHOT_DIR set, each step also leaves a picture of the screen there.
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -54,39 +52,7 @@ class ModuleQuestionAbove : public MainWindowTest {
 
   // The whole screen as the user sees it, when pictures are asked for.
   void Shot(const char* step) const {
-    if (shots_.empty()) return;
-    fs::create_directories(shots_);
-    // What a window has still to paint is painted first.
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (window->isVisible()) window->repaint();
-    QApplication::processEvents();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const int dpi = qRound(screen->logicalDotsPerInch() * screen->devicePixelRatio());
-    const fs::path file = shots_ / ("module-question-" + std::to_string(dpi) + "dpi-" + step + ".png");
-    EXPECT_TRUE(screen->grabWindow(0).save(QString::fromStdString(file.string()))) << file;
-  }
-
-  // A click on a free spot of `window` that `question` does not cover, as the user makes it;
-  // the window manager then focuses and raises the window.
-  static void ClickBeside(QWidget& window, const QWidget& question) {
-    // As a user does: once the question has come up, with the focus.
-    EXPECT_TRUE(WaitUntil([&] { return question.isActiveWindow(); }));
-    const QRect covered = question.frameGeometry();
-    // Where a click does nothing but focus and raise: the window's own background, or the
-    // empty room of a list.
-    const auto idle = [&window](const QPoint& at) {
-      const QWidget* child = window.childAt(at);
-      return child == nullptr || qobject_cast<const QAbstractItemView*>(child->parentWidget()) != nullptr;
-    };
-    for (int y = window.height() - 8; y > 0; y -= 16)
-      for (int x = 4; x < window.width(); x += 32) {
-        const QPoint spot = window.mapToGlobal(QPoint(x, y));
-        if (covered.contains(spot) || !idle(QPoint(x, y))) continue;
-        EXPECT_TRUE(ClickOnScreen(spot));
-        SettleWindows();
-        return;
-      }
-    ADD_FAILURE() << "no free spot to click";
+    if (!shots_.empty()) SaveScreen(shots_, "module-question", step);
   }
 
   // Whether the window manager has put upper above lower, once it has handled what it was
@@ -189,6 +155,59 @@ TEST_F(ModuleQuestionAbove, OverTheMainWindowAndOverTheConversionWindow) {
   });
   Child<QAction>(win.get(), "mFileGet")->trigger();
   EXPECT_EQ(steps, 3);
+}
+
+// A library refused at the start is asked about again from the settings: «Модули пакета...»
+// brings the question above the modal settings dialog, it stays there when the dialog is
+// clicked, and once it is answered "Да" there is nothing left to ask.
+TEST_F(ModuleQuestionAbove, AskedAgainOverTheSettingsDialog) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "runs on the display that ModuleQuestionOnADisplay starts";
+  fs::create_directories(ProgramFolder() / "Data");
+  for (const char* package : {"Default", "Second"})
+    fs::copy(fs::path(VIDORRA_PROGRAM_DIR) / "Data" / "Default", ProgramFolder() / "Data" / package,
+             fs::copy_options::recursive);
+  Ini.DirOfData = "Data\\Second\\";
+  WriteIni();
+  auto win = std::make_unique<TMainWin>(TMainWin::TFirstList::AfterFirstPaint);
+  win->StartShown(true);
+  ASSERT_TRUE(WaitUntil([] { return ModuleQuestions().size() == 1 && ModuleQuestions()[0]->isVisible(); }));
+  Child<QPushButton>(ModuleQuestions()[0], "bNo")->click();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  SettleWindows();
+
+  int steps = 0;
+  AnswerNext<TOptionsWin>([&](TOptionsWin& settings) {
+    struct TClose {
+      TOptionsWin& window;
+      ~TClose() { Child<QPushButton>(&window, "bCancel")->click(); }
+    } const close{settings};
+    auto* modules = Child<QPushButton>(&settings, "bPacketModules");
+    EXPECT_TRUE(modules->isEnabled());
+    SettleWindows();
+    Shot("7-settings");
+    modules->click();
+    TModuleAskWin* question = OnlyQuestion();
+    if (question == nullptr) return;
+    EXPECT_EQ(question->parentWidget(), &settings);
+    EXPECT_TRUE(question->Question().contains(QStringLiteral("default.vdl"))) << question->Question().toStdString();
+    SettleWindows();
+    EXPECT_TRUE(Above(question, &settings));
+    EXPECT_TRUE(Above(&settings, win.get()));
+    Shot("8-settings-asked-again");
+    ClickBeside(settings, *question);
+    EXPECT_TRUE(Above(question, &settings));
+    Shot("9-settings-clicked");
+    ++steps;
+
+    Child<QPushButton>(question, "bYes")->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ModuleQuestions().empty());
+    EXPECT_FALSE(modules->isEnabled());
+    ++steps;
+  });
+  Child<QAction>(win.get(), "mOptionsMain")->trigger();
+  EXPECT_EQ(steps, 2);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // What the start loads: the image libraries that the catalogues' pictures name.
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QPointer>
 #include <QPushButton>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +17,8 @@
 #include "MainWin.h"
 #include "MainWindowTest.h"
 #include "ModuleAskWin.h"
+#include "ModulePermits.h"
+#include "OptionsWin.h"
 #include "Picture.h"
 #include "Settings.h"
 #include "TextFile.h"
@@ -34,6 +39,24 @@ class StartUpLibrariesTest : public MainWindowTest {
     MainWindowTest::TearDown();
   }
   std::string Log() const { return ReadBytes(log_); }
+
+  // The middle of each channel's logo, past "[Все каналы]".
+  static std::vector<QRgb> Logos(const TMainWin& win) {
+    std::vector<QRgb> middles;
+    for (std::size_t i = 1; i < win.Channels().size(); ++i) {
+      const QImage picture = win.Channels()[i].channel.FPicture->Pixmap.toImage();
+      middles.push_back(picture.pixel(picture.width() / 2, picture.height() / 2));
+    }
+    return middles;
+  }
+  // Two channels with the default picture, and with the pictures of chanlogos.vdl that
+  // kChanlogosChannels names: red OKT, blue ALV.
+  static std::vector<QRgb> DefaultLogos() {
+    const QImage fallback = SetDefaultImg(ikChannel).toImage();
+    return std::vector<QRgb>(2, fallback.pixel(fallback.width() / 2, fallback.height() / 2));
+  }
+  static constexpr char kChanlogosChannels[] = "Первый = k1.vdg, chanlogos.vdl:OKT\nВторой = k2.vdg, chanlogos.vdl:alv\n";
+  const std::vector<QRgb> kDrawnLogos = {0xFFFF0000u, 0xFF0000FFu};
 
   fs::path log_;
 };
@@ -88,23 +111,15 @@ TEST_F(StartUpLibrariesTest, APackagesOwnLibraryIsUsedOnlyOnceThisUserAllowedIt)
     SCOPED_TRACE(c.package);
     const std::string package = std::string("Data/") + c.package + "/";
     Place(fs::path(VIDORRA_TEST_IMAGELIBS_DIR) / "chanlogos.vdl", package + "chanlogos.vdl");
-    WriteText(package + "channel.chl", "Первый = k1.vdg, chanlogos.vdl:OKT\nВторой = k2.vdg, chanlogos.vdl:alv\n");
+    WriteText(package + "channel.chl", kChanlogosChannels);
     WriteText(package + "categor.ctl", "Новости = pictures.vdl:News, новости\n");
     Ini.DirOfData = std::string("Data\\") + c.package + "\\";
     WriteIni();
     fs::remove(log_);
 
-    const auto logos = [](const TMainWin& win) {
-      std::vector<QRgb> middles;
-      for (std::size_t i = 1; i < win.Channels().size(); ++i) {
-        const QImage picture = win.Channels()[i].channel.FPicture->Pixmap.toImage();
-        middles.push_back(picture.pixel(picture.width() / 2, picture.height() / 2));
-      }
-      return middles;
-    };
-    const QImage fallback = SetDefaultImg(ikChannel).toImage();
-    const std::vector<QRgb> defaults(2, fallback.pixel(fallback.width() / 2, fallback.height() / 2));
-    const std::vector<QRgb> drawn = {0xFFFF0000u, 0xFF0000FFu};
+    const auto logos = &Logos;
+    const std::vector<QRgb> defaults = DefaultLogos();
+    const std::vector<QRgb>& drawn = kDrawnLogos;
     {
       auto win = NewMainWin();
       EXPECT_EQ(Log(), "load pictures\nunload pictures\n");
@@ -137,6 +152,73 @@ TEST_F(StartUpLibrariesTest, APackagesOwnLibraryIsUsedOnlyOnceThisUserAllowedIt)
     EXPECT_EQ(ModuleQuestions().size(), c.askedAgain ? 1u : 0u);
     for (TModuleAskWin* question : ModuleQuestions()) question->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// A library this user refused is asked about again from the settings: «Модули пакета...» is
+// offered for a package whose modules do not load, and "Да" draws the logos at once, also
+// when the settings were closed before the answer (the question stays, over the main
+// window).
+TEST_F(StartUpLibrariesTest, ARefusedLibraryIsAskedAboutAgainFromTheSettings) {
+  Place(fs::path(VIDORRA_TEST_IMAGELIBS_DIR) / "chanlogos.vdl", "Data/Default/chanlogos.vdl");
+  Place(fs::path(VIDORRA_TEST_IMAGELIBS_DIR) / "chanlogos.vdl", "Data/Gift/chanlogos.vdl");
+  WriteText("Data/Gift/channel.chl", kChanlogosChannels);
+  const fs::path library = fs::canonical(ProgramFolder() / "Data/Gift/chanlogos.vdl");
+  Ini.DirOfData = "Data\\Gift\\";
+  WriteIni();
+  const struct {
+    const char* name;
+    bool closedFirst;  // the settings are closed while the question is open
+  } cases[] = {{"answered over the settings", false}, {"answered after them", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(RememberModule(FileIdentityOf(library), false));
+    auto win = NewMainWin();
+    bool settled = false;
+    win->AfterFirstList([&settled] { settled = true; });
+    ASSERT_TRUE(WaitUntil([&settled] { return settled; }));
+    // Refused: left out, and not asked about.
+    EXPECT_TRUE(ModuleQuestions().empty());
+    EXPECT_EQ(Logos(*win), DefaultLogos());
+
+    QPointer<TModuleAskWin> question;
+    bool asked = false;
+    AnswerNext<TOptionsWin>([&](TOptionsWin& settings) {
+      auto* city = Child<QComboBox>(&settings, "lbCity");
+      auto* modules = Child<QPushButton>(&settings, "bPacketModules");
+      // The program's own package brings nothing to ask about.
+      city->setCurrentText(QStringLiteral("Default"));
+      EXPECT_FALSE(modules->isEnabled());
+      city->setCurrentText(QStringLiteral("Gift"));
+      EXPECT_TRUE(modules->isEnabled());
+      modules->click();
+      if (ModuleQuestions().size() == 1) question = ModuleQuestions()[0];
+      asked = !question.isNull();
+      if (asked) {
+        EXPECT_EQ(question->parentWidget(), &settings);
+        EXPECT_TRUE(question->Question().contains(QStringLiteral("chanlogos.vdl"))) << question->Question().toStdString();
+        if (!c.closedFirst) {
+          Child<QPushButton>(question.data(), "bYes")->click();
+          EXPECT_EQ(Logos(*win), kDrawnLogos);
+          EXPECT_FALSE(modules->isEnabled());
+        }
+      }
+      Child<QPushButton>(&settings, "bCancel")->click();
+    });
+    Child<QAction>(win.get(), "mOptionsMain")->trigger();
+    ASSERT_TRUE(asked);
+    if (c.closedFirst) {
+      ASSERT_FALSE(question.isNull());
+      EXPECT_TRUE(question->IsOpen());
+      EXPECT_EQ(question->parentWidget(), win.get());
+      EXPECT_EQ(question->windowModality(), Qt::NonModal);
+      EXPECT_EQ(Logos(*win), DefaultLogos());
+      Child<QPushButton>(question.data(), "bYes")->click();
+      EXPECT_EQ(Logos(*win), kDrawnLogos);
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ModuleQuestions().empty());
+    EXPECT_EQ(CheckModule(library).Use, TModuleUse::Load);
   }
 }
 

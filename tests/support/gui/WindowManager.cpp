@@ -1,7 +1,11 @@
 #include "WindowManager.h"
 
+#include <QAbstractItemView>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QPixmap>
+#include <QRect>
+#include <QScreen>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QWidget>
@@ -12,6 +16,8 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "GuiTestSupport.h"
 
@@ -183,6 +189,42 @@ bool ClickOnScreen(const QPoint& global) {
   (void)global;
   return false;
 #endif
+}
+
+bool ClickBeside(QWidget& window, const QWidget& cover) {
+  // As a user does: once the window over it has come up, with the focus.
+  EXPECT_TRUE(WaitUntil([&] { return cover.isActiveWindow(); }));
+  const QRect covered = cover.frameGeometry();
+  const auto idle = [&window](const QPoint& at) {
+    const QWidget* child = window.childAt(at);
+    return child == nullptr || qobject_cast<const QAbstractItemView*>(child->parentWidget()) != nullptr;
+  };
+  for (int y = window.height() - 8; y > 0; y -= 16)
+    for (int x = 4; x < window.width(); x += 32) {
+      const QPoint spot = window.mapToGlobal(QPoint(x, y));
+      if (covered.contains(spot) || !idle(QPoint(x, y))) continue;
+      const bool clicked = ClickOnScreen(spot);
+      EXPECT_TRUE(clicked);
+      WaitForWindowManager();
+      return clicked;
+    }
+  ADD_FAILURE() << "no free spot to click";
+  return false;
+}
+
+bool SaveScreen(const std::filesystem::path& folder, const std::string& name, const std::string& step) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  // What a window has still to paint is painted first.
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible()) window->repaint();
+  QApplication::processEvents();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const int dpi = qRound(screen->logicalDotsPerInch() * screen->devicePixelRatio());
+  const std::filesystem::path file = folder / (name + "-" + std::to_string(dpi) + "dpi-" + step + ".png");
+  const bool saved = screen->grabWindow(0).save(QString::fromStdString(file.string()));
+  EXPECT_TRUE(saved) << file;
+  return saved;
 }
 
 bool IsStackedAbove(const QWidget* upper, const QWidget* lower) {

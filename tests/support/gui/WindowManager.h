@@ -1,4 +1,7 @@
 #pragma once
+#include <filesystem>
+#include <string>
+
 // Waiting for the window system rather than for a time. On an X display a window manager
 // frames, places, moves and resizes windows in its own time, so what a test reads of a window
 // right after showing or moving it may be the program's request, not the outcome.
@@ -19,6 +22,16 @@ class QWidget;
 // real one (and, on a window, focuses and raises it as a click does). False off an X display
 // or when the server has no such extension.
 bool ClickOnScreen(const QPoint& global);
+// A click, as the user makes it (ClickOnScreen), on a free spot of `window` that `cover` (a
+// window over it) leaves in sight, once `cover` has come up with the focus: the window's own
+// background or the empty room of a list, where a click does nothing but focus and raise the
+// window; then waits for the window manager (WaitForWindowManager). False, with a failure of
+// the test, when there is no such spot or the click could not be made.
+bool ClickBeside(QWidget& window, const QWidget& cover);
+// The whole screen as the user sees it, every shown window painted first, into
+// folder/<name>-<DPI>dpi-<step>.png (the folder made when missing); false, with a failure of
+// the test, when the file could not be written.
+bool SaveScreen(const std::filesystem::path& folder, const std::string& name, const std::string& step);
 // Whether the window manager stacks upper's window (with its frame) above lower's, as the
 // display has them now. False off an X display, and when either is not shown.
 bool IsStackedAbove(const QWidget* upper, const QWidget* lower);
