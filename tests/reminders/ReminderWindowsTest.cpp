@@ -1245,15 +1245,7 @@ TEST_F(ReminderWindowsTest, WindowsFitTheirCaptions) {
 // checks run on a virtual display with one, at 96 and 120 DPI. With VIDORRA_SCREENSHOT_DIR
 // set, each step also leaves a picture of the screen there.
 TEST(LaunchQuestionOnADisplay, StaysAboveTheWindowItIsAskedOverAt96And120Dpi) {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (platform != nullptr && std::string(platform) == "xcb") GTEST_SKIP() << "already on a display";
-  if (!VirtualDisplay::Available()) GTEST_SKIP() << "needs Xvfb and openbox (scripts/install-deps.sh)";
-  const VirtualDisplay display;
-  ASSERT_TRUE(display.Ready()) << display.Problem();
-  for (const std::string dpi : {"96", "120"}) {
-    SCOPED_TRACE(dpi);
-    EXPECT_EQ(display.RunTests("LaunchQuestionAbove.*", {"QT_FONT_DPI=" + dpi}), 0) << "on " << display.Name();
-  }
+  RunTestsOnAVirtualDisplay("LaunchQuestionAbove.*", {96, 120});
 }
 
 class LaunchQuestionAbove : public ReminderWindowsTest {
@@ -1266,12 +1258,6 @@ class LaunchQuestionAbove : public ReminderWindowsTest {
   void Shot(const char* step) const {
     if (!shots_.empty()) SaveScreen(shots_, "launch-question", step);
   }
-  // Whether the window manager has put upper above lower, once it has handled what it was
-  // asked or told so far.
-  static bool Above(const QWidget* upper, const QWidget* lower) {
-    return WaitUntil([&] { return IsStackedAbove(upper, lower); });
-  }
-
   fs::path shots_;
 };
 
@@ -1300,10 +1286,10 @@ TEST_F(LaunchQuestionAbove, OverTheMainWindowAndOverTheAlertWindow) {
   EXPECT_EQ(question->parentWidget(), win.get());
   ASSERT_TRUE(WaitUntil([question] { return question->isVisible(); }));
   SettleWindows();
-  EXPECT_TRUE(Above(question, win.get()));
+  EXPECT_TRUE(StaysStackedAbove(question, win.get()));
   Shot("1-main");
   ClickBeside(*win, *question);
-  EXPECT_TRUE(Above(question, win.get()));
+  EXPECT_TRUE(StaysStackedAbove(question, win.get()));
   Shot("2-main-clicked");
   Child<QPushButton>(question, "bNo")->click();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1316,10 +1302,10 @@ TEST_F(LaunchQuestionAbove, OverTheMainWindowAndOverTheAlertWindow) {
   EXPECT_EQ(question->parentWidget(), AlertRemWin);
   ASSERT_TRUE(WaitUntil([question] { return question->isVisible(); }));
   SettleWindows();
-  EXPECT_TRUE(Above(question, AlertRemWin));
+  EXPECT_TRUE(StaysStackedAbove(question, AlertRemWin));
   Shot("3-alert");
   ClickBeside(*AlertRemWin, *question);
-  EXPECT_TRUE(Above(question, AlertRemWin));
+  EXPECT_TRUE(StaysStackedAbove(question, AlertRemWin));
   Shot("4-alert-clicked");
 
   // Both alerts closed: the question, still open, goes over to the main window.
@@ -1330,10 +1316,10 @@ TEST_F(LaunchQuestionAbove, OverTheMainWindowAndOverTheAlertWindow) {
   EXPECT_EQ(question->parentWidget(), win.get());
   ASSERT_TRUE(WaitUntil([question] { return question->isVisible(); }));
   SettleWindows();
-  EXPECT_TRUE(Above(question, win.get()));
+  EXPECT_TRUE(StaysStackedAbove(question, win.get()));
   Shot("5-alert-closed");
   ClickBeside(*win, *question);
-  EXPECT_TRUE(Above(question, win.get()));
+  EXPECT_TRUE(StaysStackedAbove(question, win.get()));
   Child<QPushButton>(question, "bYes")->click();
   EXPECT_EQ(LaunchesWith(shell, "--window"), 1);
   EXPECT_EQ(LaunchesWith(shell, "--sound"), 0);
@@ -1365,9 +1351,9 @@ TEST_F(LaunchQuestionAbove, OnItsOwnWhileNoWindowOfTheProgramShows) {
   EXPECT_EQ(question->parentWidget(), win.get());
   ASSERT_TRUE(WaitUntil([question] { return question->isVisible(); }));
   SettleWindows();
-  EXPECT_TRUE(Above(question, win.get()));
+  EXPECT_TRUE(StaysStackedAbove(question, win.get()));
   ClickBeside(*win, *question);
-  EXPECT_TRUE(Above(question, win.get()));
+  EXPECT_TRUE(StaysStackedAbove(question, win.get()));
   Shot("7-main-restored");
   question->close();
 }

@@ -10,6 +10,8 @@
 #include <memory>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -108,4 +110,21 @@ int VirtualDisplay::RunTests(const std::string& filter, const std::vector<std::s
   all.insert(all.end(), env.begin(), env.end());
   ChildProcess tests(fs::read_symlink("/proc/self/exe"), {"--gtest_filter=" + filter}, all);
   return tests.WaitForExit(limit);
+}
+
+void RunTestsOnAVirtualDisplay(const std::string& filter, const std::vector<int>& fontDpis) {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform != nullptr && std::string(platform) == "xcb") GTEST_SKIP() << "already on a display";
+  if (!VirtualDisplay::Available()) GTEST_SKIP() << "needs Xvfb and openbox (scripts/install-deps.sh)";
+  const VirtualDisplay display;
+  ASSERT_TRUE(display.Ready()) << display.Problem();
+  if (fontDpis.empty()) {
+    EXPECT_EQ(display.RunTests(filter), 0) << "the tests " << filter << " failed on " << display.Name();
+    return;
+  }
+  for (const int dpi : fontDpis) {
+    SCOPED_TRACE(dpi);
+    EXPECT_EQ(display.RunTests(filter, {"QT_FONT_DPI=" + std::to_string(dpi)}), 0)
+        << "the tests " << filter << " failed on " << display.Name() << " at " << dpi << " DPI";
+  }
 }

@@ -46,3 +46,10 @@ class VirtualDisplay {
   bool managerReady_ = false;
   std::string problem_;
 };
+
+// The whole test of a program that runs offscreen and must see what a window manager makes
+// of its windows: starts a virtual display and runs the tests that `filter` selects on it,
+// once with each font DPI of `fontDpis` (once as the display has it when empty), failing for
+// each run that fails. Skips, when there is no Xvfb or openbox, or when the program runs on
+// a display already (the selected tests do their work there).
+void RunTestsOnAVirtualDisplay(const std::string& filter, const std::vector<int>& fontDpis = {});

@@ -31,15 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ModuleQuestionOnADisplay, StaysAboveTheWindowItConcernsAt96And120Dpi) {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (platform != nullptr && std::string(platform) == "xcb") GTEST_SKIP() << "already on a display";
-  if (!VirtualDisplay::Available()) GTEST_SKIP() << "needs Xvfb and openbox (scripts/install-deps.sh)";
-  const VirtualDisplay display;
-  ASSERT_TRUE(display.Ready()) << display.Problem();
-  for (const std::string dpi : {"96", "120"}) {
-    SCOPED_TRACE(dpi);
-    EXPECT_EQ(display.RunTests("ModuleQuestionAbove.*", {"QT_FONT_DPI=" + dpi}), 0) << "on " << display.Name();
-  }
+  RunTestsOnAVirtualDisplay("ModuleQuestionAbove.*", {96, 120});
 }
 
 class ModuleQuestionAbove : public MainWindowTest {
@@ -53,12 +45,6 @@ class ModuleQuestionAbove : public MainWindowTest {
   // The whole screen as the user sees it, when pictures are asked for.
   void Shot(const char* step) const {
     if (!shots_.empty()) SaveScreen(shots_, "module-question", step);
-  }
-
-  // Whether the window manager has put upper above lower, once it has handled what it was
-  // asked or told so far (a click is handled in more than one step).
-  static bool Above(const QWidget* upper, const QWidget* lower) {
-    return WaitUntil([&] { return IsStackedAbove(upper, lower); });
   }
 
   // The one module question open now, or null (and a failure).
@@ -100,11 +86,11 @@ TEST_F(ModuleQuestionAbove, OverTheMainWindowAndOverTheConversionWindow) {
   EXPECT_EQ(libraries->parentWidget(), win.get());
   EXPECT_FALSE(libraries->isModal());
   SettleWindows();
-  EXPECT_TRUE(Above(libraries, win.get()));
+  EXPECT_TRUE(StaysStackedAbove(libraries, win.get()));
   Shot("1-libraries");
   // A click on the main window raises it and makes it active.
   ClickBeside(*win, *libraries);
-  EXPECT_TRUE(Above(libraries, win.get()));
+  EXPECT_TRUE(StaysStackedAbove(libraries, win.get()));
   Shot("2-libraries-main-clicked");
   Child<QPushButton>(libraries, "bNo")->click();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -122,11 +108,11 @@ TEST_F(ModuleQuestionAbove, OverTheMainWindowAndOverTheConversionWindow) {
     if (converters == nullptr) return;
     EXPECT_EQ(converters->parentWidget(), &conversion);
     SettleWindows();
-    EXPECT_TRUE(Above(converters, &conversion));
-    EXPECT_TRUE(Above(&conversion, win.get()));
+    EXPECT_TRUE(StaysStackedAbove(converters, &conversion));
+    EXPECT_TRUE(StaysStackedAbove(&conversion, win.get()));
     Shot("3-converters");
     ClickBeside(conversion, *converters);
-    EXPECT_TRUE(Above(converters, &conversion));
+    EXPECT_TRUE(StaysStackedAbove(converters, &conversion));
     ++steps;
 
     Child<QPushButton>(converters, "bNo")->click();
@@ -143,7 +129,7 @@ TEST_F(ModuleQuestionAbove, OverTheMainWindowAndOverTheConversionWindow) {
     TModuleAskWin* again = OnlyQuestion();
     if (again == nullptr) return;
     SettleWindows();
-    EXPECT_TRUE(Above(again, &conversion));
+    EXPECT_TRUE(StaysStackedAbove(again, &conversion));
     Shot("5-converters-asked-again");
     Child<QPushButton>(again, "bYes")->click();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -192,11 +178,11 @@ TEST_F(ModuleQuestionAbove, AskedAgainOverTheSettingsDialog) {
     EXPECT_EQ(question->parentWidget(), &settings);
     EXPECT_TRUE(question->Question().contains(QStringLiteral("default.vdl"))) << question->Question().toStdString();
     SettleWindows();
-    EXPECT_TRUE(Above(question, &settings));
-    EXPECT_TRUE(Above(&settings, win.get()));
+    EXPECT_TRUE(StaysStackedAbove(question, &settings));
+    EXPECT_TRUE(StaysStackedAbove(&settings, win.get()));
     Shot("8-settings-asked-again");
     ClickBeside(settings, *question);
-    EXPECT_TRUE(Above(question, &settings));
+    EXPECT_TRUE(StaysStackedAbove(question, &settings));
     Shot("9-settings-clicked");
     ++steps;
 

@@ -270,3 +270,7 @@ bool WaitForWindowManager() {
   QGuiApplication::sync();
   return settled;
 }
+
+bool StaysStackedAbove(const QWidget* upper, const QWidget* lower) {
+  return WaitUntil([&] { return IsStackedAbove(upper, lower); });
+}

@@ -35,3 +35,6 @@ bool SaveScreen(const std::filesystem::path& folder, const std::string& name, co
 // Whether the window manager stacks upper's window (with its frame) above lower's, as the
 // display has them now. False off an X display, and when either is not shown.
 bool IsStackedAbove(const QWidget* upper, const QWidget* lower);
+// Whether the window manager has put upper above lower once it has handled what it was asked
+// or told so far (a click is handled in more than one step): waits for it until a hang.
+bool StaysStackedAbove(const QWidget* upper, const QWidget* lower);
